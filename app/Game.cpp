@@ -1,0 +1,64 @@
+#include "app/Game.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/GameRegistry.h"
+#include "app/device/Store.h"
+#include "platform/SceneLoader.h"
+#include "platform/Services.h"
+
+#ifndef ZANDORIX_ASSETS
+#define ZANDORIX_ASSETS "assets"
+#endif
+#ifndef ZANDORIX_BUILD_ASSETS
+#define ZANDORIX_BUILD_ASSETS "assets"
+#endif
+
+std::string GameSession::AssetsDir() {
+  if (const char* d = std::getenv("ZANDORIX_ASSETS"); d && *d) return d;
+  return ZANDORIX_ASSETS;
+}
+
+std::string GameSession::GeneratedAssetsDir() {
+  if (const char* d = std::getenv("ZANDORIX_GENERATED_ASSETS"); d && *d) return d;
+  return ZANDORIX_BUILD_ASSETS;
+}
+
+bool GameSession::Boot(const Options& o, bool headless, std::string& error) {
+  RegisterGame();
+  platform::Environment& env = platform::Env();
+  env.log.SetEcho(true);
+  if (o.seed) env.random.SetSeed(*o.seed);
+  if (!o.clock.empty()) {
+    env.clock = std::make_unique<platform::SettableClock>(*platform::ParseDateTime(o.clock.c_str()));
+    driver_.advanceClockWithFrames = true;
+  } else if (headless) {
+    env.clock = std::make_unique<platform::SettableClock>(platform::SystemClock().Now());
+    driver_.advanceClockWithFrames = true;
+  }
+  env.resources.SetRoot(GeneratedAssetsDir());
+
+  std::string scenePath = o.scene.empty() ? AssetsDir() + "/scene.json" : o.scene;
+  try {
+    platform::LoadSceneFile(scenePath, *env.scene);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  if (o.screenWidth > 0) env.scene->SetScreenSize(o.screenWidth, o.screenHeight);
+
+  if (!o.dataDir.empty() || !headless) {
+    std::string dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    auto store = OpenPlayerStore(dir, error);
+    if (!store) return false;
+    env.prefs = std::move(store);
+  }
+  try {
+    driver_.Start();
+  } catch (const platform::SceneFault& e) {
+    error = scenePath + ": " + e.what();
+    return false;
+  }
+  return true;
+}

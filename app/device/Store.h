@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Prefs.h"
+
+// Opens the player's preferences store in the data directory (creating the directory when
+// needed). Returns null with a one-line reason when the store cannot be used, for example
+// because another copy of the game holds it.
+std::unique_ptr<platform::Prefs> OpenPlayerStore(const std::string& dataDir, std::string& error);
+// The default data directory: $XDG_DATA_HOME/zandorix, else ~/.local/share/zandorix.
+std::string DefaultDataDir();

@@ -1,0 +1,44 @@
+#include <fstream>
+#include <iostream>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "app/headless/ScriptRunner.h"
+
+#ifdef ZANDORIX_HAVE_DESKTOP
+#include "app/desktop/Desktop.h"
+#endif
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::cerr << "zandorix: " << error << "\n" << UsageText();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (options.headless) {
+    std::ifstream script(options.script);
+    if (!script) {
+      std::cerr << "zandorix: cannot read the script " << options.script << "\n";
+      return 2;
+    }
+    GameSession game;
+    if (!game.Boot(options, true, error)) {
+      std::cerr << "zandorix: " << error << "\n";
+      return 1;
+    }
+    HeadlessHost host(game.Driver());
+    ScriptRunner runner(game.Driver(), host, std::cout, std::cerr);
+    return runner.Run(script);
+  }
+#ifdef ZANDORIX_HAVE_DESKTOP
+  return RunDesktop(options);
+#else
+  std::cerr << "zandorix: this build has no window; run zandorix --headless --script FILE\n";
+  return 1;
+#endif
+}

@@ -1,0 +1,9 @@
+#include "audio/SoundController.h"
+
+#include "platform/Registry.h"
+
+void SoundController::Register() {
+  auto& r = platform::Registry::Instance();
+  r.ControllerClass<SoundController>();
+  r.Field("SoundController.SoundMuted", &SoundController::SoundMuted);
+}

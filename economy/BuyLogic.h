@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Controller.h"
+
+// The four buy operations, one per catalogue, bound to the buy buttons of the lists with a
+// 1-based item number.
+class BuyLogic : public platform::ControllerOf<BuyLogic> {
+ public:
+  static constexpr const char* kTypeName = "BuyLogic";
+
+  // Set by every accepted purchase until its prices are recomputed; while set, every buy
+  // operation refuses.
+  static inline bool CooldownBuy = false;
+
+  void BuyProperty(int PropertyNum);
+  void BuyClicks(int ClicksNum);
+  void BuyAVault(int VaultNum);
+  void BuyBVault(int VaultNum);
+
+  static void Register();
+};

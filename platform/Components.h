@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace platform {
+
+// One scene binding: a registered operation and the argument the scene passes to it.
+struct Binding {
+  std::string call;  // "Class.Operation"
+  std::string arg;   // converted to the operation's parameter type when it runs
+  bool hasArg = false;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextLabel {
+  std::string text;
+  Color color{0, 0, 0, 1};
+  int fontSize = 36;
+  TextAlign align = TextAlign::Center;
+  bool bold = false;
+};
+
+struct Image {
+  Color color{1, 1, 1, 1};
+  std::string picture;  // resource path of the picture shown; empty: none
+  int cornerRadius = 0; // drawing hint for the renderer
+};
+
+struct Slider {
+  double value = 0;
+  double min = 0;
+  double max = 1;
+};
+
+struct Button {
+  std::vector<Binding> onClick;
+};
+
+// Pointer handlers of an object: finger down and up on it, a held finger entering or leaving it.
+struct PointerHandlers {
+  std::vector<Binding> onDown;
+  std::vector<Binding> onUp;
+  std::vector<Binding> onEnter;
+  std::vector<Binding> onExit;
+};
+
+// A scrolling list: its child "Content" moves; the object's own size is the viewport.
+struct ScrollView {
+  double offset = 0;  // how far the content is scrolled up, in logical pixels
+  bool vertical = true;
+};
+
+// A particle effect such as the money shower. Children with an effect of their own follow
+// Play and Stop when withChildren is set.
+struct ParticleEffect {
+  bool playing = false;
+  Color color{1, 0.85f, 0.2f, 1};
+};
+
+struct AudioPlayer {
+  std::string clip;  // resource path of the current clip
+  bool playing = false;
+  bool mute = false;
+  bool loop = false;
+  double volume = 1;
+};
+
+}  // namespace platform

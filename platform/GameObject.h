@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Components.h"
+#include "platform/Controller.h"
+#include "platform/Math.h"
+
+namespace platform {
+
+class Scene;
+
+// A 2D interface object: a name, an active flag, a parent with ordered children, a local
+// transform, a size for drawing and hit-testing, and optional components. Objects belong to
+// their Scene; create and destroy them through it.
+class GameObject {
+ public:
+  const std::string& Name() const { return name_; }
+  GameObject* Parent() const { return parent_; }
+  Scene* OwnerScene() const { return scene_; }
+
+  // Own flag; an object is shown and found only when it and all its parents are active.
+  bool ActiveSelf() const { return active_; }
+  bool ActiveInHierarchy() const;
+  // Activates or deactivates the object; takes effect at once.
+  void SetActive(bool active) { active_ = active; }
+
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  // Returns the n-th child (0-based) or null when there is none.
+  GameObject* Child(int n) const;
+  // Returns the direct child with this name, active or not, or null.
+  GameObject* FindChild(const std::string& name) const;
+  // Returns the first object with this name below this one (depth first), active or not.
+  GameObject* FindDescendant(const std::string& name) const;
+  const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+
+  // Local transform relative to the parent; rotation in Euler degrees (z turns in the screen).
+  Vec3 localPosition;
+  Vec3 localRotation;
+  Vec3 localScale{1, 1, 1};
+  double width = 0, height = 0;
+
+  // World position (logical screen pixels, origin bottom-left, y up).
+  Vec3 Position() const;
+  void SetPosition(const Vec3& world);
+  // World rotation about the screen's normal, in degrees.
+  double WorldRotationZ() const;
+  // World scale factors in x and y.
+  double WorldScaleX() const;
+  double WorldScaleY() const;
+  // Moves the object along its own axes (its rotation applies, its scale does not).
+  void Translate(const Vec3& delta);
+  // Turns the object about its own axes by these Euler angles in degrees.
+  void Rotate(const Vec3& degrees);
+
+  std::optional<TextLabel> text;
+  std::optional<Image> image;
+  std::optional<Slider> slider;
+  std::optional<Button> button;
+  std::optional<PointerHandlers> pointer;
+  std::optional<ScrollView> scroll;
+  std::optional<ParticleEffect> particles;
+  std::optional<AudioPlayer> audio;
+  std::vector<std::unique_ptr<Controller>> controllers;
+
+  // Returns the first text label in this object or below it (this object first), or null.
+  TextLabel* LabelInOrBelow();
+
+  // Returns the first controller of type T on this object, or null.
+  template <class T>
+  T* GetController() const {
+    for (auto& c : controllers)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed) return t;
+    return nullptr;
+  }
+
+  // Plays or stops this object's particle effect, and with withChildren those below it.
+  void PlayParticles(bool withChildren);
+  void StopParticles(bool withChildren);
+
+  bool destroyed = false;  // Destroy was called; gone at the end of the frame
+
+ private:
+  friend class Scene;
+  std::string name_;
+  bool active_ = true;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+}  // namespace platform

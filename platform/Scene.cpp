@@ -1,0 +1,291 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform {
+
+namespace {
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+void RotateXY(double deg, double& x, double& y) {
+  if (deg == 0) return;
+  double c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
+  double nx = x * c - y * s, ny = x * s + y * c;
+  x = nx;
+  y = ny;
+}
+}  // namespace
+
+// ---- GameObject -------------------------------------------------------------------------
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+GameObject* GameObject::Child(int n) const {
+  if (n < 0 || n >= ChildCount()) return nullptr;
+  return children_[n].get();
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+  for (auto& c : children_)
+    if (c->name_ == name) return c.get();
+  return nullptr;
+}
+
+GameObject* GameObject::FindDescendant(const std::string& name) const {
+  for (auto& c : children_) {
+    if (c->name_ == name) return c.get();
+    if (auto* d = c->FindDescendant(name)) return d;
+  }
+  return nullptr;
+}
+
+Vec3 GameObject::Position() const {
+  if (!parent_) return localPosition;
+  Vec3 p = parent_->Position();
+  double x = localPosition.x * parent_->WorldScaleX();
+  double y = localPosition.y * parent_->WorldScaleY();
+  RotateXY(parent_->WorldRotationZ(), x, y);
+  return {p.x + x, p.y + y, p.z + localPosition.z};
+}
+
+void GameObject::SetPosition(const Vec3& world) {
+  if (!parent_) {
+    localPosition = world;
+    return;
+  }
+  Vec3 p = parent_->Position();
+  double x = world.x - p.x, y = world.y - p.y;
+  RotateXY(-parent_->WorldRotationZ(), x, y);
+  double sx = parent_->WorldScaleX(), sy = parent_->WorldScaleY();
+  localPosition = {sx != 0 ? x / sx : x, sy != 0 ? y / sy : y, world.z - p.z};
+}
+
+double GameObject::WorldRotationZ() const {
+  return localRotation.z + (parent_ ? parent_->WorldRotationZ() : 0.0);
+}
+double GameObject::WorldScaleX() const {
+  return localScale.x * (parent_ ? parent_->WorldScaleX() : 1.0);
+}
+double GameObject::WorldScaleY() const {
+  return localScale.y * (parent_ ? parent_->WorldScaleY() : 1.0);
+}
+
+void GameObject::Translate(const Vec3& delta) {
+  double x = delta.x, y = delta.y;
+  RotateXY(WorldRotationZ(), x, y);
+  Vec3 p = Position();
+  SetPosition({p.x + x, p.y + y, p.z + delta.z});
+}
+
+void GameObject::Rotate(const Vec3& degrees) {
+  localRotation = localRotation + degrees;
+  // Keep angles in [0, 360) so a long-running rotation never loses precision.
+  localRotation.z = std::fmod(localRotation.z, 360.0);
+  if (localRotation.z < 0) localRotation.z += 360.0;
+}
+
+TextLabel* GameObject::LabelInOrBelow() {
+  if (text) return &*text;
+  for (auto& c : children_)
+    if (auto* l = c->LabelInOrBelow()) return l;
+  return nullptr;
+}
+
+void GameObject::PlayParticles(bool withChildren) {
+  if (particles) particles->playing = true;
+  if (withChildren)
+    for (auto& c : children_) c->PlayParticles(true);
+}
+
+void GameObject::StopParticles(bool withChildren) {
+  if (particles) particles->playing = false;
+  if (withChildren)
+    for (auto& c : children_) c->StopParticles(true);
+}
+
+// ---- Scene ------------------------------------------------------------------------------
+
+Scene::Scene() : root_(std::make_unique<GameObject>()) {
+  root_->name_ = "";
+  root_->scene_ = this;
+}
+
+Scene::~Scene() = default;
+
+const std::vector<std::unique_ptr<GameObject>>& Scene::Roots() const { return root_->children_; }
+
+GameObject* Scene::Create(const std::string& name, GameObject* parent) {
+  if (!parent) parent = root_.get();
+  auto o = std::make_unique<GameObject>();
+  o->name_ = name;
+  o->parent_ = parent;
+  o->scene_ = this;
+  GameObject* raw = o.get();
+  parent->children_.push_back(std::move(o));
+  IndexName(raw);
+  ++generation_;
+  return raw;
+}
+
+void Scene::IndexName(GameObject* o) { byName_[o->name_].push_back(o); }
+
+void Scene::UnindexName(GameObject* o) {
+  auto it = byName_.find(o->name_);
+  if (it == byName_.end()) return;
+  auto& v = it->second;
+  v.erase(std::remove(v.begin(), v.end(), o), v.end());
+  if (v.empty()) byName_.erase(it);
+}
+
+void Scene::Rename(GameObject* o, const std::string& name) {
+  UnindexName(o);
+  o->name_ = name;
+  IndexName(o);
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return nullptr;
+  for (GameObject* o : it->second)
+    if (o->ActiveInHierarchy()) return o;
+  return nullptr;
+}
+
+GameObject* Scene::Get(const std::string& name, const std::string& neededBy) const {
+  if (GameObject* o = Find(name)) return o;
+  throw SceneFault("scene has no active object \"" + name + "\" (needed by " + neededBy + ")");
+}
+
+GameObject* Scene::FindAny(const std::string& name) const {
+  auto it = byName_.find(name);
+  if (it == byName_.end() || it->second.empty()) return nullptr;
+  return it->second.front();
+}
+
+Controller* Scene::Attach(GameObject* o, std::unique_ptr<Controller> c) {
+  c->gameObject = o;
+  Controller* raw = c.get();
+  o->controllers.push_back(std::move(c));
+  controllers_.push_back(raw);
+  return raw;
+}
+
+std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& src, GameObject* parent,
+                                              const std::string& name) {
+  auto o = std::make_unique<GameObject>();
+  o->name_ = name;
+  o->active_ = src.active_;
+  o->parent_ = parent;
+  o->scene_ = this;
+  o->localPosition = src.localPosition;
+  o->localRotation = src.localRotation;
+  o->localScale = src.localScale;
+  o->width = src.width;
+  o->height = src.height;
+  o->text = src.text;
+  o->image = src.image;
+  o->slider = src.slider;
+  o->button = src.button;
+  o->pointer = src.pointer;
+  o->scroll = src.scroll;
+  o->particles = src.particles;
+  o->audio = src.audio;
+  IndexName(o.get());
+  for (auto& c : src.controllers)
+    if (!c->removed) Attach(o.get(), c->Clone());
+  for (auto& child : src.children_)
+    if (!child->destroyed) o->children_.push_back(CloneTree(*child, o.get(), child->name_));
+  return o;
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, const Vec3& worldPosition,
+                               const Vec3& rotation, GameObject* parent) {
+  if (!parent) parent = root_.get();
+  auto copy = CloneTree(original, parent, original.name_ + "(Clone)");
+  GameObject* raw = copy.get();
+  parent->children_.push_back(std::move(copy));
+  raw->localRotation = rotation;
+  raw->SetPosition(worldPosition);
+  ++generation_;
+  return raw;
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (!object || object->destroyed || object == root_.get()) return;
+  object->destroyed = true;
+  pendingDestroy_.push_back(object);
+}
+
+void Scene::UnindexTree(GameObject* o) {
+  UnindexName(o);
+  for (auto& c : o->controllers) {
+    auto it = std::find(controllers_.begin(), controllers_.end(), c.get());
+    if (it != controllers_.end()) controllers_.erase(it);
+  }
+  for (auto& c : o->children_) UnindexTree(c.get());
+}
+
+void Scene::EndFrame() {
+  // Controllers removed by RemoveSelf leave their objects now.
+  bool anyRemoved = false;
+  for (Controller* c : controllers_) anyRemoved |= c->removed;
+  if (anyRemoved) {
+    std::vector<Controller*> keep;
+    for (Controller* c : controllers_) {
+      if (!c->removed) {
+        keep.push_back(c);
+        continue;
+      }
+      auto& list = c->gameObject->controllers;
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [c](const std::unique_ptr<Controller>& p) { return p.get() == c; }),
+                 list.end());
+    }
+    controllers_ = std::move(keep);
+  }
+  if (pendingDestroy_.empty()) return;
+  auto pending = std::move(pendingDestroy_);
+  pendingDestroy_.clear();
+  for (GameObject* o : pending) {
+    // An object may sit below another destroyed object that is already gone: look it up
+    // from the root before touching it.
+    bool alive = false;
+    FindFirst([&](GameObject& x) { return alive = (&x == o); });
+    if (!alive) continue;
+    UnindexTree(o);
+    auto& siblings = o->parent_->children_;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                  [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; }),
+                   siblings.end());
+  }
+  ++generation_;
+}
+
+bool Scene::FindFirst(const std::function<bool(GameObject&)>& pred) const {
+  std::vector<GameObject*> stack;
+  for (auto it = root_->children_.rbegin(); it != root_->children_.rend(); ++it)
+    stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (pred(*o)) return true;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+      stack.push_back(it->get());
+  }
+  return false;
+}
+
+void Scene::ForEach(const std::function<void(GameObject&)>& visit) const {
+  FindFirst([&](GameObject& o) {
+    visit(o);
+    return false;
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#include "progression/ExperienceLogic.h"
+
+// Placeholder until experience and levels are built.
+void ExperienceLogic::RefreshLevel() {}
+void ExperienceLogic::ExpAdd(int) {}
+void ExperienceLogic::SetReward() {}
+void ExperienceLogic::LevelAppearPopup(double, bool) {}
+void ExperienceLogic::GiveReward(double, bool) {}
+void ExperienceLogic::CloseLevelPopup(const std::string&) {}
+void ExperienceLogic::Register() {}

@@ -1,0 +1,14 @@
+#include "progression/VaultLogic.h"
+
+// Placeholder until the vault is built.
+void VaultLogic::Update() {}
+void VaultLogic::SetSizeOfVault() {}
+void VaultLogic::MoneyComeToVault() {}
+void VaultLogic::Timer() {}
+void VaultLogic::ShowMoneyInVault() {}
+void VaultLogic::GrabMoney(bool) {}
+bool VaultLogic::OnVaultResume() { return false; }
+void VaultLogic::VaultAddFromResume() {}
+void VaultLogic::AppearPopupVault(platform::GameObject*) {}
+void VaultLogic::AppearPopupVaultResume() {}
+void VaultLogic::Register() {}

@@ -1,0 +1,40 @@
+#include "support/TestScene.h"
+
+#include <cstdlib>
+
+#include "app/GameRegistry.h"
+#include "platform/FrameDriver.h"
+#include "platform/SceneLoader.h"
+#include "platform/Services.h"
+
+namespace {
+platform::FrameDriver& Driver() {
+  static platform::FrameDriver d;
+  return d;
+}
+std::string Assets() {
+  const char* a = std::getenv("ZANDORIX_ASSETS");
+  return a ? a : "assets";
+}
+}  // namespace
+
+void LoadTestScene(const std::string& objectsJson) {
+  RegisterGame();
+  platform::LoadSceneText("{\"objects\": [" + objectsJson + "]}", "test-scene", Assets(), *platform::Env().scene,
+                          false);
+}
+
+void LoadGameScene() {
+  RegisterGame();
+  platform::LoadSceneFile(Assets() + "/scene.json", *platform::Env().scene);
+}
+
+void StartGame() {
+  LoadGameScene();
+  Driver().Start();
+}
+
+void RunFrames(int n, float dt) {
+  if (!Driver().Started()) Driver().Start();
+  for (int i = 0; i < n; ++i) Driver().Frame(dt);
+}
