@@ -11,4 +11,10 @@ void LanguageController::SetLang(const std::string& LANG) {
 void LanguageController::UpdateSettings() {}
 void LanguageController::RULangMassive() {}
 void LanguageController::SetSelected() {}
-void LanguageController::Register() { platform::Registry::Instance().ControllerClass<LanguageController>(); }
+void LanguageController::Register() {
+  auto& r = platform::Registry::Instance();
+  r.ControllerClass<LanguageController>();
+  r.InstanceOp<LanguageController>("LanguageController.SetLang", &LanguageController::SetLang);
+  r.Field("LanguageController.PrefferedLanguage", &LanguageController::PrefferedLanguage);
+  r.Field("LanguageController.NeedChangeLanguage", &LanguageController::NeedChangeLanguage);
+}

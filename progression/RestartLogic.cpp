@@ -1,5 +1,7 @@
 #include "progression/RestartLogic.h"
 
+#include "platform/Registry.h"
+
 // Placeholder until restart and modifiers are built.
 void RestartLogic::Update() {}
 void RestartLogic::RecountCostOfRestartProperty() {}
@@ -10,4 +12,10 @@ void RestartLogic::RecountRestartModifiers() {}
 void RestartLogic::BuyLevel(int) {}
 void RestartLogic::ResetPreapare() {}
 void RestartLogic::ResetProgressAndGiveCurrency() {}
-void RestartLogic::Register() {}
+void RestartLogic::Register() {
+  auto& r = platform::Registry::Instance();
+  r.ControllerClass<RestartLogic>();
+  r.InstanceOp<RestartLogic>("RestartLogic.BuyLevel", &RestartLogic::BuyLevel);
+  r.InstanceOp<RestartLogic>("RestartLogic.ResetPreapare", &RestartLogic::ResetPreapare);
+  r.InstanceOp<RestartLogic>("RestartLogic.ResetProgressAndGiveCurrency", &RestartLogic::ResetProgressAndGiveCurrency);
+}
