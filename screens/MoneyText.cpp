@@ -28,7 +28,7 @@ std::string GeneralText(double v, int digits) {
     if (s[i] != '.') mant += s[i];
   while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
   std::string out;
-  if (exp >= digits || exp < -5) {
+  if (exp >= digits || exp < -4) {
     out = mant.substr(0, 1);
     if (mant.size() > 1) out += "." + mant.substr(1);
     char eb[16];

@@ -30,8 +30,8 @@ while IFS= read -r line || [ -n "$line" ]; do
       if [ -s "$file" ] || [ "$part" -gt 0 ]; then run_part; fi
       part=$((part + 1)); file="$work/part$part.script"; : > "$file"
       eval "opts=(${line#\#launch})"; expect_exit=0; expect_err="" ;;
-    "#expect-exit "*) expect_exit=${line#\#expect-exit } ;;
-    "#expect-stderr "*) expect_err=${line#\#expect-stderr } ;;
+    "#expect-exit "*) expect_exit=${line#\#expect-exit }; printf '%s\n' "$line" >> "$file" ;;
+    "#expect-stderr "*) expect_err=${line#\#expect-stderr }; printf '%s\n' "$line" >> "$file" ;;
     *) printf '%s\n' "$line" >> "$file" ;;
   esac
 done < "$script"
