@@ -12,21 +12,26 @@ platform::FrameDriver& Driver() {
   static platform::FrameDriver d;
   return d;
 }
-std::string Assets() {
-  const char* a = std::getenv("ZANDORIX_ASSETS");
-  return a ? a : "assets";
-}
 }  // namespace
+
+std::string TestAssetsDir() {
+  if (const char* a = std::getenv("ZANDORIX_ASSETS")) return a;
+#ifdef ZANDORIX_TEST_ASSETS
+  return ZANDORIX_TEST_ASSETS;
+#else
+  return "assets";
+#endif
+}
 
 void LoadTestScene(const std::string& objectsJson) {
   RegisterGame();
-  platform::LoadSceneText("{\"objects\": [" + objectsJson + "]}", "test-scene", Assets(), *platform::Env().scene,
+  platform::LoadSceneText("{\"objects\": [" + objectsJson + "]}", "test-scene", TestAssetsDir(), *platform::Env().scene,
                           false);
 }
 
 void LoadGameScene() {
   RegisterGame();
-  platform::LoadSceneFile(Assets() + "/scene.json", *platform::Env().scene);
+  platform::LoadSceneFile(TestAssetsDir() + "/scene.json", *platform::Env().scene);
 }
 
 void StartGame() {

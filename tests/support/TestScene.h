@@ -5,6 +5,8 @@
 // Helpers for unit tests: each test runs in its own process, so the class-wide game state
 // starts fresh in every test.
 
+// The folder of the game's scene file.
+std::string TestAssetsDir();
 // Registers the game and loads a scene from JSON text (objects list only: pass the inside of
 // "objects": [...]). Checks of objects the code needs are skipped so tests stay small.
 void LoadTestScene(const std::string& objectsJson);

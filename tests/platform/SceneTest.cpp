@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/FrameDriver.h"
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+
+using platform::GameObject;
+using platform::Scene;
+using platform::Vec3;
+
+namespace {
+
+TEST(Scene, FindSeesActiveObjectsOnlyButNamedChildrenEvenInactive) {
+  Scene s;
+  GameObject* panel = s.Create("Panel");
+  GameObject* list = s.Create("List", panel);
+  GameObject* row = s.Create("Row", list);
+  EXPECT_EQ(s.Find("Row"), row);
+  list->SetActive(false);
+  EXPECT_EQ(s.Find("Row"), nullptr) << "an object below an inactive parent is not found";
+  EXPECT_EQ(s.Find("List"), nullptr);
+  EXPECT_EQ(panel->FindChild("List"), list);
+  EXPECT_EQ(list->FindChild("Row"), row);
+  EXPECT_THROW(s.Get("List", "the test"), platform::SceneFault);
+  try {
+    s.Get("List", "the test");
+  } catch (const platform::SceneFault& e) {
+    EXPECT_STREQ(e.what(), "scene has no active object \"List\" (needed by the test)");
+  }
+}
+
+TEST(Scene, ChildrenKeepTheirOrder) {
+  Scene s;
+  GameObject* p = s.Create("P");
+  s.Create("A", p);
+  s.Create("B", p);
+  EXPECT_EQ(p->ChildCount(), 2);
+  EXPECT_EQ(p->Child(1)->Name(), "B");
+  EXPECT_EQ(p->Child(2), nullptr);
+  EXPECT_EQ(p->Child(-1), nullptr);
+}
+
+TEST(Scene, CopyIsDeepNamedCloneAndPlacedInWorldCoordinates) {
+  Scene s;
+  GameObject* layer = s.Create("Layer");
+  layer->localPosition = {100, 200, 0};
+  GameObject* templ = s.Create("Popup");
+  templ->localPosition = {-3000, 50, 0};
+  templ->localScale = {2, 2, 2};
+  GameObject* label = s.Create("Label", templ);
+  label->text = platform::TextLabel{};
+  label->text->text = "hello";
+  GameObject* copy = s.Instantiate(*templ, {540, 960, 0}, {0, 0, 0}, layer);
+  copy->localScale = {1, 1, 1};
+  EXPECT_EQ(copy->Name(), "Popup(Clone)");
+  EXPECT_EQ(copy->Parent(), layer);
+  EXPECT_EQ(copy->Position(), (Vec3{540, 960, 0}));
+  EXPECT_EQ(copy->localPosition, (Vec3{440, 760, 0}));
+  ASSERT_NE(copy->FindChild("Label"), nullptr);
+  copy->FindChild("Label")->text->text = "changed";
+  EXPECT_EQ(label->text->text, "hello") << "the copy does not share the template's components";
+  EXPECT_EQ(s.Find("Popup(Clone)"), copy);
+}
+
+TEST(Scene, DestroyTakesEffectAtTheEndOfTheFrame) {
+  Scene s;
+  GameObject* layer = s.Create("Layer");
+  GameObject* a = s.Create("A", layer);
+  s.Create("Inner", a);
+  s.Destroy(a);
+  s.Destroy(a);
+  EXPECT_EQ(layer->ChildCount(), 1) << "still counted until the frame ends";
+  EXPECT_EQ(s.Find("A"), a);
+  s.EndFrame();
+  EXPECT_EQ(layer->ChildCount(), 0);
+  EXPECT_EQ(s.Find("A"), nullptr);
+  EXPECT_EQ(s.Find("Inner"), nullptr);
+}
+
+TEST(Scene, DestroyingAParentAndItsChildInOneFrameIsSafe) {
+  Scene s;
+  GameObject* a = s.Create("A");
+  GameObject* b = s.Create("B", a);
+  s.Destroy(a);
+  s.Destroy(b);
+  s.EndFrame();
+  EXPECT_TRUE(s.Roots().empty());
+}
+
+TEST(Scene, TranslateMovesAlongTheObjectsOwnAxes) {
+  Scene s;
+  GameObject* o = s.Create("O");
+  o->localPosition = {10, 10, 0};
+  o->Translate({0, 100, 0});
+  EXPECT_EQ(o->Position(), (Vec3{10, 110, 0}));
+  o->localRotation.z = 90;
+  o->Translate({0, 100, 0});
+  EXPECT_NEAR(o->Position().x, -90, 1e-9);
+  EXPECT_NEAR(o->Position().y, 110, 1e-9);
+  GameObject* child = s.Create("C", o);
+  child->localPosition = {10, 0, 0};
+  EXPECT_NEAR(child->Position().x, -90, 1e-9);
+  EXPECT_NEAR(child->Position().y, 120, 1e-9) << "a child turns with its parent";
+}
+
+TEST(Scene, RotationStaysWithinOneTurn) {
+  Scene s;
+  GameObject* o = s.Create("O");
+  for (int i = 0; i < 90; ++i) o->Rotate({0, 0, 1.5});
+  EXPECT_NEAR(o->localRotation.z, 135, 1e-9);
+  for (int i = 0; i < 1000; ++i) o->Rotate({0, 0, 4.5});
+  EXPECT_GE(o->localRotation.z, 0);
+  EXPECT_LT(o->localRotation.z, 360);
+}
+
+// A controller that records the order of its steps.
+std::vector<std::string> gSteps;
+struct Probe : platform::ControllerOf<Probe> {
+  static constexpr const char* kTypeName = "Probe";
+  std::string tag;
+  void Start() override { gSteps.push_back("start " + tag); }
+  void Update() override { gSteps.push_back("update " + tag); }
+};
+struct Early : platform::ControllerOf<Early> {
+  static constexpr const char* kTypeName = "GlobalVariables";
+  void Start() override { gSteps.push_back("start first"); }
+};
+
+TEST(FrameDriver, StartsTheGameStateFirstAndCopiesBeforeTheirFirstFrame) {
+  auto& scene = platform::TheScene();
+  auto* a = scene.Create("A");
+  auto p = std::make_unique<Probe>();
+  p->tag = "a";
+  scene.Attach(a, std::move(p));
+  scene.Attach(scene.Create("G"), std::make_unique<Early>());
+  platform::FrameDriver d;
+  d.Start();
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"start first", "start a"}));
+  gSteps.clear();
+  scene.Instantiate(*a, {0, 0, 0}, {0, 0, 0}, nullptr);
+  d.Frame(0.016f);
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"start a", "update a", "update a"}));
+  gSteps.clear();
+  a->SetActive(false);
+  d.Frame(0.016f);
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"update a"})) << "only the copy is active";
+}
+
+}  // namespace
