@@ -1,10 +1,14 @@
 #include "app/GameRegistry.h"
 
+#include "audio/MusicController.h"
 #include "audio/SoundController.h"
 #include "economy/BuyLogic.h"
 #include "economy/GlobalVariables.h"
+#include "economy/MoneyEarnLogic.h"
+#include "economy/Recycler_Logic.h"
 #include "economy/StatisticScript.h"
 #include "language/LanguageController.h"
+#include "language/TutorialLogic.h"
 #include "progression/DiamondLogic.h"
 #include "progression/ExperienceLogic.h"
 #include "progression/RestartLogic.h"
@@ -18,6 +22,8 @@ void RegisterGame() {
   GlobalVariables::Register();
   BuyLogic::Register();
   StatisticScript::Register();
+  MoneyEarnLogic::Register();
+  Recycler_Logic::Register();
   SoundController::Register();
   LanguageController::Register();
   MenuController::Register();
@@ -25,4 +31,6 @@ void RegisterGame() {
   ExperienceLogic::Register();
   RestartLogic::Register();
   DiamondLogic::Register();
+  TutorialLogic::Register();
+  MusicController::Register();
 }

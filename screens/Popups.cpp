@@ -1,11 +1,82 @@
+#include "audio/SoundController.h"
 #include "economy/GlobalVariables.h"
+#include "platform/Services.h"
 
-// Placeholder until the popups are built.
-void GlobalVariables::StaticShowPopupImpl(const std::string&, bool) {}
-void GlobalVariables::ShowAdjPopup(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const std::string&, const std::string&, const std::string&) {}
-void GlobalVariables::StaticClosePopupWindow(const std::string&) {}
+using platform::GameObject;
+using platform::TheScene;
+
+namespace {
+
+// A direct child of a popup template that a notice needs; a missing one is a fault of the
+// scene.
+GameObject* NeededChild(GameObject* parent, const std::string& name, const char* who) {
+  GameObject* c = parent->FindChild(name);
+  if (!c) throw platform::SceneFault("\"" + parent->Name() + "\" has no child \"" + name + "\" (needed by " + who + ")");
+  return c;
+}
+
+platform::TextLabel* NeededLabel(GameObject* o, const char* who) {
+  if (!o->text) throw platform::SceneFault("\"" + o->Name() + "\" has no text label (needed by " + who + ")");
+  return &*o->text;
+}
+
+}  // namespace
+
+GameObject* GlobalVariables::CopyPopup(GameObject* templ) {
+  if (!templ) return nullptr;
+  auto& scene = TheScene();
+  GameObject* layer = scene.Get("POPUpLayer", "GlobalVariables.CopyPopup");
+  // Whole pixels: each half of the screen size rounded toward zero.
+  platform::Vec3 centre{static_cast<double>(scene.ScreenWidth() / 2), static_cast<double>(scene.ScreenHeight() / 2), 0};
+  // The copy keeps the template's rotation on screen, whatever the layer's own.
+  platform::Vec3 rotation = templ->localRotation;
+  rotation.z = templ->WorldRotationZ() - layer->WorldRotationZ();
+  GameObject* copy = scene.Instantiate(*templ, centre, rotation, layer);
+  copy->localScale = {1, 1, 1};
+  return copy;
+}
+
+void GlobalVariables::StaticShowPopupImpl(const std::string& PopupName, bool isStatic) {
+  SoundController::PlaySound(SoundController::PopupAppear);
+  auto& scene = TheScene();
+  const char* who = isStatic ? "GlobalVariables.StaticShowPopup" : "GlobalVariables.ShowPopup";
+  GameObject* layer = scene.Get("POPUpLayer", who);
+  GameObject* templ = scene.Get(PopupName, who);
+  // Most popups refuse to open over another; the reset confirmation is asked for from the
+  // restart menu and opens over it.
+  bool overAnother = isStatic && PopupName == "PopupSureForReset";
+  if (layer->ChildCount() > 0 && !overAnother) return;
+  CopyPopup(templ);
+}
+
+void GlobalVariables::ShowAdjPopup(const std::string& NamePopup, const std::string& NameHeader,
+                                   const std::string& NameText, const std::string& NameButton,
+                                   const std::string& Header, const std::string& Text,
+                                   const std::string& ButtonText) {
+  SoundController::PlaySound(SoundController::PopupAppear);
+  auto& scene = TheScene();
+  const char* who = "GlobalVariables.ShowAdjPopup";
+  scene.Get("POPUpLayer", who);
+  GameObject* templ = scene.Get(NamePopup, who);
+  // The texts go into the template, so the copy shows them and the next notice from this
+  // template starts from them. Each label has its own condition.
+  if (!Text.empty()) NeededLabel(NeededChild(templ, NameText, who), who)->text = Text;
+  if (!NameHeader.empty()) NeededLabel(NeededChild(templ, NameHeader, who), who)->text = Header;
+  if (!NameButton.empty() && !ButtonText.empty()) {
+    GameObject* button = NeededChild(templ, NameButton, who);
+    GameObject* first = button->Child(0);
+    if (!first) throw platform::SceneFault("\"" + NameButton + "\" has no child for its label (needed by " + std::string(who) + ")");
+    NeededLabel(first, who)->text = ButtonText;
+  }
+  CopyPopup(templ);
+}
+
+void GlobalVariables::StaticClosePopupWindow(const std::string& sGO) {
+  SoundController::PlaySound(SoundController::ButtonPress);
+  // Gone at the end of the frame; until then the layer still counts it.
+  if (GameObject* copy = TheScene().Find(sGO + "(Clone)")) TheScene().Destroy(copy);
+}
+
 void GlobalVariables::GUITextUpdate(platform::TextLabel* TextLocal, const std::string& StrText) {
   if (TextLocal) TextLocal->text = StrText;
 }
-platform::GameObject* GlobalVariables::CopyPopup(platform::GameObject*) { return nullptr; }

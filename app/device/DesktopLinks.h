@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "platform/Services.h"
+
+// Opens links with the desktop's opener (xdg-open), started directly with an argument list:
+// no shell sees the link, so no text in it can run a command. Refuses anything that is not
+// an https link, with an error line in the log.
+class DesktopLinkOpener : public platform::LinkOpener {
+ public:
+  // program: the opener looked up on PATH; tests pass a stand-in.
+  explicit DesktopLinkOpener(std::string program = "xdg-open");
+  ~DesktopLinkOpener() override;
+
+  // Starts the opener for url and returns at once; false when refused or not started.
+  bool Open(const std::string& url) override;
+
+ private:
+  // Collects openers that have finished, without waiting for the others.
+  void ReapFinished();
+
+  std::string program_;
+  std::vector<pid_t> running_;
+};

@@ -1,0 +1,71 @@
+#include "economy/MoneyEarnLogic.h"
+
+#include "economy/GlobalVariables.h"
+#include "economy/StatisticScript.h"
+#include "platform/NumberText.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+
+void MoneyEarnLogic::Start() {
+  MoneyFX = platform::TheScene().Get("Money_FX", kTypeName);
+  if (!MoneyFX->particles)
+    throw platform::SceneFault("\"Money_FX\" has no particle effect (needed by MoneyEarnLogic)");
+  PS = &*MoneyFX->particles;
+}
+
+void MoneyEarnLogic::Update() {
+  TimerMoneyTime -= platform::Env().time.deltaTime;
+  if (TimerMoneyTime > 0 && !PS->playing) MoneyFX->PlayParticles(true);
+  if (TimerMoneyTime <= 0) MoneyFX->StopParticles(true);
+
+  // The flags belong to one hold: lifting the finger drops whatever was visited.
+  if (!HoldOnScreen) {
+    if (TimerMoneyTime <= 0) MoneyFX->StopParticles(false);
+    RU = RD = LD = LU = false;
+    return;
+  }
+  if (RU && RD && LD && LU) {
+    MoneyFX->PlayParticles(true);
+    ClickMake();
+    RU = RD = LD = LU = false;
+  }
+}
+
+bool MoneyEarnLogic::Configure(const std::string& field, const std::string& value) {
+  if (field != "TimerMoneyTime") return false;
+  auto v = platform::ParseNumber<float>(value);
+  if (!v) return false;
+  TimerMoneyTime = *v;
+  return true;
+}
+
+void MoneyEarnLogic::Holding(bool HoldIf) { HoldOnScreen = HoldIf; }
+
+void MoneyEarnLogic::SetCycleVar(const std::string& VAR) {
+  if (VAR == "RU") RU = true;
+  else if (VAR == "RD") RD = true;
+  else if (VAR == "LD") LD = true;
+  else if (VAR == "LU") LU = true;
+}
+
+void MoneyEarnLogic::ClickMake() {
+  TimerMoneyTime = kShowerSeconds;
+  GlobalVariables::MoneyComeFinger();
+  StatisticScript::StatFingerCircles += 1;
+}
+
+void MoneyEarnLogic::Register() {
+  auto& r = platform::Registry::Instance();
+  using M = MoneyEarnLogic;
+  r.ControllerClass<M>();
+  r.InstanceOp<M>("MoneyEarnLogic.Holding", &M::Holding);
+  r.InstanceOp<M>("MoneyEarnLogic.SetCycleVar", &M::SetCycleVar);
+  r.InstanceOp<M>("MoneyEarnLogic.ClickMake", &M::ClickMake);
+  r.InstanceField<M>("MoneyEarnLogic.HoldOnScreen", &M::HoldOnScreen);
+  r.InstanceField<M>("MoneyEarnLogic.RU", &M::RU);
+  r.InstanceField<M>("MoneyEarnLogic.RD", &M::RD);
+  r.InstanceField<M>("MoneyEarnLogic.LD", &M::LD);
+  r.InstanceField<M>("MoneyEarnLogic.LU", &M::LU);
+  r.InstanceField<M>("MoneyEarnLogic.TimerMoneyTime", &M::TimerMoneyTime);
+  r.Require("Money_FX", kTypeName);
+}
