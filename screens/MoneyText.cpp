@@ -1,7 +1,9 @@
 #include "screens/MoneyText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,40 +12,63 @@
 
 namespace {
 
-// Writes v with `digits` significant digits, correctly rounded, in the general form.
-std::string GeneralText(double v, int digits) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
-  if (v == 0) return "0";
+// Writes v with at most `digits` significant digits, correctly rounded, in the general form,
+// into out (at least 40 bytes); returns the length.
+size_t WriteGeneral(char* out, double v, int digits) {
+  if (std::isnan(v)) return static_cast<size_t>(std::snprintf(out, 40, "NaN"));
+  if (std::isinf(v)) return static_cast<size_t>(std::snprintf(out, 40, v < 0 ? "-Infinity" : "Infinity"));
+  if (v == 0) {
+    out[0] = '0';
+    return 1;
+  }
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
-  std::string s(buf, r.ptr);
-  // s: [-]d.ddddde[+-]xx
-  bool neg = s[0] == '-';
-  if (neg) s.erase(0, 1);
-  auto epos = s.find('e');
-  int exp = std::atoi(s.c_str() + epos + 1);
-  std::string mant;
-  for (size_t i = 0; i < epos; ++i)
-    if (s[i] != '.') mant += s[i];
-  while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
-  std::string out;
+  // The shortest text that reads back is the correctly rounded one whenever it has no more
+  // digits than asked for (the value lies far closer to it than to any rounding border).
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  char* e = std::find(buf, r.ptr, 'e');
+  int sig = 0;
+  for (const char* q = buf; q < e; ++q) sig += *q >= '0' && *q <= '9';
+  if (sig > digits) {
+    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
+    e = std::find(buf, r.ptr, 'e');
+  }
+  *r.ptr = '\0';
+  int exp = std::atoi(e + 1);
+  const char* p = buf;
+  bool neg = *p == '-';
+  if (neg) ++p;
+  char mant[32];
+  int m = 0;
+  for (; p < e; ++p)
+    if (*p != '.') mant[m++] = *p;
+  while (m > 1 && mant[m - 1] == '0') --m;
+  size_t n = 0;
+  if (neg) out[n++] = '-';
   if (exp >= digits || exp < -4) {
-    out = mant.substr(0, 1);
-    if (mant.size() > 1) out += "." + mant.substr(1);
-    char eb[16];
-    std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
-    out += eb;
+    out[n++] = mant[0];
+    if (m > 1) {
+      out[n++] = '.';
+      for (int i = 1; i < m; ++i) out[n++] = mant[i];
+    }
+    n += static_cast<size_t>(std::snprintf(out + n, 16, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp)));
   } else if (exp >= 0) {
-    if (static_cast<int>(mant.size()) <= exp + 1) {
-      out = mant + std::string(exp + 1 - mant.size(), '0');
-    } else {
-      out = mant.substr(0, exp + 1) + "." + mant.substr(exp + 1);
+    for (int i = 0; i <= exp; ++i) out[n++] = i < m ? mant[i] : '0';
+    if (m > exp + 1) {
+      out[n++] = '.';
+      for (int i = exp + 1; i < m; ++i) out[n++] = mant[i];
     }
   } else {
-    out = "0." + std::string(-exp - 1, '0') + mant;
+    out[n++] = '0';
+    out[n++] = '.';
+    for (int i = 0; i < -exp - 1; ++i) out[n++] = '0';
+    for (int i = 0; i < m; ++i) out[n++] = mant[i];
   }
-  return neg ? "-" + out : out;
+  return n;
+}
+
+std::string GeneralText(double v, int digits) {
+  char out[64];
+  return std::string(out, WriteGeneral(out, v, digits));
 }
 
 struct Band {
@@ -66,18 +91,34 @@ std::string NumberText(double v) { return GeneralText(v, 15); }
 std::string NumberText(float v) { return GeneralText(static_cast<double>(v), 7); }
 
 double RoundToDecimals(double v, int n) {
-  double p = std::pow(10.0, n);
+  static const double kPow[] = {1, 10, 100, 1000};
+  double p = n >= 0 && n < 4 ? kPow[n] : std::pow(10.0, n);
   return std::nearbyint(v * p) / p;
 }
 
-std::string ShortMoneyText(double a, bool floorFirst) {
+namespace {
+// Writes the short form into out (at least 64 bytes); returns the length, 0 for none.
+size_t WriteShort(char* out, double a, bool floorFirst) {
   if (floorFirst) a = std::floor(a);
   // Not a number or beyond every band: no short form, as for 10^30 and more.
-  if (!(a < 1e30)) return "";
+  if (!(a < 1e30)) return 0;
+  const char* suffix = "$";
   for (const Band& b : kBands) {
-    if (a >= b.lower) return NumberText(RoundToDecimals(a / b.divisor, b.decimals)) + b.suffix;
+    if (a >= b.lower) {
+      a = RoundToDecimals(a / b.divisor, b.decimals);
+      suffix = b.suffix;
+      break;
+    }
   }
-  return NumberText(a) + "$";
+  size_t n = WriteGeneral(out, a, 15);
+  for (const char* s = suffix; *s; ++s) out[n++] = *s;
+  return n;
+}
+}  // namespace
+
+std::string ShortMoneyText(double a, bool floorFirst) {
+  char out[64];
+  return std::string(out, WriteShort(out, a, floorFirst));
 }
 
 namespace {
@@ -143,14 +184,19 @@ std::string FullMoneyText(double m, int (*digit)(void*), void* ctx) {
 
 void GlobalVariables::GUIMoneyTextOutput(platform::TextLabel* TXT, double MoneyToShow, const std::string& PreFix,
                                          const std::string& PostFix) {
-  std::string s = ShortMoneyText(MoneyToShow, true);
-  if (s.empty() || !TXT) return;
-  std::string text;
-  text.reserve(PreFix.size() + s.size() + PostFix.size());
-  text += PreFix;
-  text += s;
-  text += PostFix;
-  if (TXT->text != text) TXT->text = std::move(text);
+  if (!TXT) return;
+  char out[64];
+  size_t n = WriteShort(out, MoneyToShow, true);
+  if (n == 0) return;
+  std::string& t = TXT->text;
+  // Rewrite in place: the label keeps its buffer from frame to frame.
+  size_t total = PreFix.size() + n + PostFix.size();
+  if (t.size() == total && t.compare(0, PreFix.size(), PreFix) == 0 &&
+      t.compare(PreFix.size(), n, out, n) == 0 && t.compare(PreFix.size() + n, PostFix.size(), PostFix) == 0)
+    return;
+  t.assign(PreFix);
+  t.append(out, n);
+  t.append(PostFix);
 }
 
 std::string GlobalVariables::RoundMoneyText(double MoneyToRound) { return ShortMoneyText(MoneyToRound, false); }
