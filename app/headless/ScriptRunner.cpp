@@ -266,7 +266,8 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
     return Malformed(number, "unknown expectation \"" + kind + "\"");
   }
   if (cmd == "print") {
-    if (w.size() != 3) return Malformed(number, "print takes text NAME, field Class.Field or pref KEY");
+    if (w.size() != 3 && !(w.size() == 2 && w[1] == "link"))
+      return Malformed(number, "print takes text NAME, field Class.Field, pref KEY or link");
     if (w[1] == "text") {
       GameObject* o = Resolve(w[2]);
       if (!o || !o->text) return Fail(number, "no active label \"" + w[2] + "\"");
