@@ -1,0 +1,299 @@
+#include "app/desktop/DesktopApp.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/device/DesktopLinks.h"
+#include "platform/Services.h"
+
+namespace desktop {
+
+DesktopApp::~DesktopApp() {
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) {
+    IMG_Quit();
+    TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+}
+
+bool DesktopApp::Open(std::string& error) {
+  const char* headless = "; run zandorix --headless --script FILE, or set SDL_VIDEODRIVER=offscreen to draw without one";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
+    return false;
+  }
+  sdlStarted_ = true;
+  // Without a display (the offscreen driver of tests and screenshots) the software renderer
+  // draws into the window's own memory; a GL context there would only cost start-up time.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (TTF_Init() != 0) {
+    error = std::string("cannot start the font library (") + TTF_GetError() + ")";
+    return false;
+  }
+  IMG_Init(IMG_INIT_PNG);
+
+  // Portrait, 540 x 960 at first; smaller when the screen cannot hold that.
+  int w = kFirstWidth, h = kFirstHeight;
+  SDL_Rect usable;
+  if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200 && usable.h < h + 60) {
+    h = usable.h - 60;
+    w = h * kFirstWidth / kFirstHeight;
+  }
+  window_ = SDL_CreateWindow("Zandorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!window_) {
+    error = std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
+    return false;
+  }
+  if (!offscreen) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_) {
+    error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  renderer_ = std::make_unique<SceneRenderer>(sdl_);
+  return renderer_->Init(error);
+}
+
+bool DesktopApp::Boot(const Options& options, std::string& error) {
+  platform::Env().links = std::make_unique<DesktopLinkOpener>();
+  if (!game_.Boot(options, false, error)) return false;
+  if (!renderer_->CheckScenePictures(platform::TheScene(), error)) return false;
+  auto& scene = platform::TheScene();
+  renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
+  Relayout();
+  SDL_ShowWindow(window_);
+  lastFrame_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void DesktopApp::Relayout() {
+  layout_.Build(platform::TheScene());
+  pointer_.bindingsRan = false;
+}
+
+void DesktopApp::CloseWindow() {
+  if (!running_) return;
+  running_ = false;
+  Driver().Quit();  // the game saves
+}
+
+void DesktopApp::WindowToLogical(double wx, double wy, double& x, double& y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Viewport& v = renderer_->View();
+  double px = wx * v.outW / std::max(ww, 1), py = wy * v.outH / std::max(wh, 1);
+  v.ToLogical(px, py, x, y);
+}
+
+void DesktopApp::LogicalToWindow(double x, double y, int& wx, int& wy) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Viewport& v = renderer_->View();
+  float px, py;
+  v.ToPixel(x, y, px, py);
+  wx = static_cast<int>(std::lround(px * std::max(ww, 1) / v.outW));
+  wy = static_cast<int>(std::lround(py * std::max(wh, 1) / v.outH));
+}
+
+void DesktopApp::HandleEvent(const SDL_Event& e) {
+  auto& scene = platform::TheScene();
+  double x = 0, y = 0;
+  switch (e.type) {
+    case SDL_QUIT:
+      CloseWindow();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          CloseWindow();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Driver().Focus(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          pointer_.Cancel();
+          Driver().Focus(false);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimised_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          minimised_ = false;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      renderer_->DropCaches();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      WindowToLogical(e.button.x, e.button.y, x, y);
+      // A press in the letterbox bars is outside the game.
+      if (renderer_->View().InsideLogical(x, y)) pointer_.Press(x, y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      WindowToLogical(e.motion.x, e.motion.y, x, y);
+      pointer_.Move(x, y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      WindowToLogical(e.button.x, e.button.y, x, y);
+      pointer_.Release(x, y);
+      break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      WindowToLogical(mx, my, x, y);
+      double clicks = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+      if (renderer_->View().InsideLogical(x, y)) pointer_.Wheel(x, y, clicks);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // The first finger drives the pointer; further fingers are ignored until it lifts.
+      if (e.type == SDL_FINGERDOWN && !fingerDown_) {
+        finger_ = e.tfinger.fingerId;
+      } else if (!fingerDown_ || e.tfinger.fingerId != finger_) {
+        break;
+      }
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      WindowToLogical(e.tfinger.x * ww, e.tfinger.y * wh, x, y);
+      if (e.type == SDL_FINGERDOWN) {
+        if (!renderer_->View().InsideLogical(x, y)) break;
+        fingerDown_ = true;
+        pointer_.Press(x, y);
+      } else if (e.type == SDL_FINGERMOTION) {
+        pointer_.Move(x, y);
+      } else {
+        fingerDown_ = false;
+        pointer_.Release(x, y);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void DesktopApp::PumpEvents() {
+  SDL_Event e;
+  while (running_ && SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void DesktopApp::UpdateKeys() {
+  float axis = 0;
+  if (SDL_GetKeyboardFocus() == window_) {
+    const Uint8* k = SDL_GetKeyboardState(nullptr);
+    if (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]) axis -= 1;
+    if (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) axis += 1;
+  }
+  platform::Env().input.horizontal = axis;
+}
+
+void DesktopApp::Render() {
+  auto& scene = platform::TheScene();
+  renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
+  Relayout();
+  renderer_->Draw(layout_, 0);
+}
+
+void DesktopApp::Step(float dt, bool pace) {
+  PumpEvents();
+  if (!running_) return;
+  if (minimised_) {
+    // In the background no frame runs; sleep until the window comes back.
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(e);
+    lastFrame_ = SDL_GetPerformanceCounter();
+    return;
+  }
+  UpdateKeys();
+  Driver().Frame(dt);
+  auto& scene = platform::TheScene();
+  renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
+  Relayout();
+  renderer_->Draw(layout_, dt);
+  SDL_RenderPresent(sdl_);
+  if (!pace) {
+    lastFrame_ = SDL_GetPerformanceCounter();
+    return;
+  }
+  // The frame lasts dt in real time: vsync may have waited already; sleep for the rest.
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 period = static_cast<Uint64>(dt * freq);
+  Uint64 due = lastFrame_ + period;
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (now < due) {
+    SDL_Delay(static_cast<Uint32>((due - now) * 1000 / freq));
+    lastFrame_ = due;
+  } else {
+    // Behind by more than a frame: start counting afresh instead of hurrying.
+    lastFrame_ = now - due > period ? now : due;
+  }
+}
+
+int DesktopApp::Play() {
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 previous = SDL_GetPerformanceCounter();
+  while (running_) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    // The game sees the real time between frames, kept within sane bounds after a stall.
+    float dt = static_cast<float>(std::clamp((now - previous) / freq, 1.0 / 240, 0.25));
+    if (minimised_) dt = 1.0f / static_cast<float>(kFrameCap);
+    previous = now;
+    Step(minimised_ ? 0 : dt, false);
+    if (!running_) break;
+    // Frame cap: at most kFrameCap frames a second, sleeping (never spinning) for the rest.
+    Uint64 due = previous + static_cast<Uint64>(freq / kFrameCap);
+    Uint64 after = SDL_GetPerformanceCounter();
+    if (after < due) SDL_Delay(static_cast<Uint32>((due - after) * 1000 / freq));
+  }
+  return 0;
+}
+
+bool DesktopApp::Screenshot(const std::string& path, std::string& error) {
+  Render();
+  const Viewport& v = renderer_->View();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, v.outW, v.outH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    error = std::string("cannot take the screenshot (") + SDL_GetError() + ")";
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+  if (!ok) error = std::string("cannot read the frame (") + SDL_GetError() + ")";
+  if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
+    error = "cannot write the screenshot " + path + " (" + IMG_GetError() + ")";
+    ok = false;
+  }
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace desktop

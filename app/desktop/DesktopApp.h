@@ -1,0 +1,82 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "app/desktop/PointerRouter.h"
+#include "app/desktop/SceneLayout.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/headless/ScriptRunner.h"
+
+namespace desktop {
+
+// The desktop game: one window showing the logical screen scaled to fit, the game session,
+// the renderer and the pointer. One exists per process (the game's state is class-wide).
+class DesktopApp : public ScriptHost {
+ public:
+  static constexpr int kFirstWidth = 540, kFirstHeight = 960;
+  static constexpr double kFrameCap = 60;  // frames per second when vsync does not pace
+
+  DesktopApp() = default;
+  ~DesktopApp() override;
+  DesktopApp(const DesktopApp&) = delete;
+  DesktopApp& operator=(const DesktopApp&) = delete;
+
+  // Opens the window and its renderer; false with a one-line reason (no display, ...).
+  bool Open(std::string& error);
+  // Starts the game as the headless runner does, then checks the scene's pictures; false with
+  // a one-line reason.
+  bool Boot(const Options& options, std::string& error);
+
+  // Plays until the window is closed; returns the exit code.
+  int Play();
+
+  // One frame as in play: events, the game's frame of dt seconds, drawing, presenting, and
+  // (with pace) waiting out the rest of the frame's time.
+  void Step(float dt, bool pace);
+
+  // ScriptHost: frames paced as in play, screenshots of the current frame.
+  void RunFrame(float dt) override { Step(dt, true); }
+  bool Screenshot(const std::string& path, std::string& error) override;
+  bool Running() const override { return running_; }
+
+  // Draws the current state without running a frame (for screenshots and the benchmark).
+  void Render();
+  // Window coordinates of a logical point (for tests that send real mouse events).
+  void LogicalToWindow(double x, double y, int& wx, int& wy) const;
+
+  SDL_Window* Window() const { return window_; }
+  SceneRenderer& Renderer() { return *renderer_; }
+  SceneLayout& Layout() { return layout_; }
+  platform::FrameDriver& Driver() { return game_.Driver(); }
+  bool Minimised() const { return minimised_; }
+
+ private:
+  void PumpEvents();
+  void HandleEvent(const SDL_Event& e);
+  void WindowToLogical(double wx, double wy, double& x, double& y) const;
+  void UpdateKeys();
+  void Relayout();
+  void CloseWindow();
+
+  GameSession game_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<SceneRenderer> renderer_;
+  SceneLayout layout_;
+  PointerRouter pointer_{layout_};
+  bool running_ = true;
+  bool minimised_ = false;
+  bool vsync_ = false;
+  bool sdlStarted_ = false;
+  SDL_FingerID finger_ = 0;
+  bool fingerDown_ = false;
+  Uint64 lastFrame_ = 0;
+  float lastDt_ = 1.0f / 60.0f;
+};
+
+}  // namespace desktop

@@ -1,0 +1,171 @@
+#include "app/desktop/SceneLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace desktop {
+
+namespace {
+constexpr double kDeg = std::numbers::pi / 180.0;
+}
+
+Box Box::Intersect(const Box& o) const {
+  return {std::max(left, o.left), std::max(bottom, o.bottom), std::min(right, o.right), std::min(top, o.top)};
+}
+
+Box Box::Union(const Box& o) const {
+  return {std::min(left, o.left), std::min(bottom, o.bottom), std::max(right, o.right), std::max(top, o.top)};
+}
+
+void Placed::ToWorld(double lx, double ly, double& wx, double& wy) const {
+  lx *= scaleX;
+  ly *= scaleY;
+  if (rotation != 0) {
+    double c = std::cos(rotation * kDeg), s = std::sin(rotation * kDeg);
+    double rx = lx * c - ly * s, ry = lx * s + ly * c;
+    lx = rx;
+    ly = ry;
+  }
+  wx = x + lx;
+  wy = y + ly;
+}
+
+Box Placed::Bounds() const {
+  double hw = object->width / 2, hh = object->height / 2;
+  Box b{1e300, 1e300, -1e300, -1e300};
+  const double cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
+  for (int i = 0; i < 4; ++i) {
+    double wx, wy;
+    ToWorld(cx[i], cy[i], wx, wy);
+    b.left = std::min(b.left, wx);
+    b.right = std::max(b.right, wx);
+    b.bottom = std::min(b.bottom, wy);
+    b.top = std::max(b.top, wy);
+  }
+  return b;
+}
+
+bool Placed::Hit(double px, double py) const {
+  if (clipped && !clip.Contains(px, py)) return false;
+  double w = object->width * std::abs(scaleX), h = object->height * std::abs(scaleY);
+  if (w <= 0 || h <= 0) return false;
+  double dx = px - x, dy = py - y;
+  if (rotation != 0) {
+    // Into the object's own axes.
+    double c = std::cos(-rotation * kDeg), s = std::sin(-rotation * kDeg);
+    double rx = dx * c - dy * s, ry = dx * s + dy * c;
+    dx = rx;
+    dy = ry;
+  }
+  return std::abs(dx) <= w / 2 && std::abs(dy) <= h / 2;
+}
+
+void SceneLayout::Build(platform::Scene& scene) {
+  scene_ = &scene;
+  entries_.clear();
+  index_.clear();
+  ranges_.clear();
+  for (auto& root : scene.Roots())
+    if (root->ActiveSelf() && !root->destroyed) Place(*root, -1, 0, 0, false, Box{});
+}
+
+int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, double shiftY, bool clipped,
+                       const Box& clip) {
+  Placed p;
+  p.object = &o;
+  p.parent = parent;
+  p.clipped = clipped;
+  p.clip = clip;
+  if (parent < 0) {
+    p.x = o.localPosition.x;
+    p.y = o.localPosition.y;
+    p.rotation = o.localRotation.z;
+    p.scaleX = o.localScale.x;
+    p.scaleY = o.localScale.y;
+  } else {
+    const Placed& up = entries_[parent];
+    // The parent's scale and turn apply to the local position; the same rule as the scene's.
+    double lx = o.localPosition.x * up.scaleX, ly = o.localPosition.y * up.scaleY;
+    if (up.rotation != 0) {
+      double c = std::cos(up.rotation * kDeg), s = std::sin(up.rotation * kDeg);
+      double rx = lx * c - ly * s, ry = lx * s + ly * c;
+      lx = rx;
+      ly = ry;
+    }
+    p.x = up.x + lx;
+    p.y = up.y + ly;
+    p.rotation = up.rotation + o.localRotation.z;
+    p.scaleX = up.scaleX * o.localScale.x;
+    p.scaleY = up.scaleY * o.localScale.y;
+  }
+  p.x += shiftX;
+  p.y += shiftY;
+  int me = static_cast<int>(entries_.size());
+  entries_.push_back(p);
+  index_[&o] = me;
+
+  if (!o.scroll) {
+    for (auto& c : o.Children())
+      if (c->ActiveSelf() && !c->destroyed) Place(*c, me, 0, 0, clipped, clip);
+    return me;
+  }
+  // A scroll view clips what lies below it to its own rectangle; its child "Content" moves
+  // by the scroll offset.
+  Box viewport = p.Bounds();
+  Box inner = clipped ? clip.Intersect(viewport) : viewport;
+  for (auto& c : o.Children()) {
+    if (!c->ActiveSelf() || c->destroyed) continue;
+    if (c->Name() != "Content") {
+      Place(*c, me, 0, 0, true, inner);
+      continue;
+    }
+    bool vertical = o.scroll->vertical;
+    double offset = o.scroll->offset;
+    size_t first = entries_.size();
+    Place(*c, me, vertical ? 0 : -offset, vertical ? offset : 0, true, inner);
+    // The content's extent at offset 0 gives the range the list may scroll.
+    Box ext{1e300, 1e300, -1e300, -1e300};
+    for (size_t i = first; i < entries_.size(); ++i)
+      if (entries_[i].object->width > 0 && entries_[i].object->height > 0) ext = ext.Union(entries_[i].Bounds());
+    ScrollRange r;
+    if (ext.right > ext.left) {
+      if (vertical) {
+        r.hi = std::max(0.0, viewport.bottom - (ext.bottom - offset));
+        r.lo = std::min(0.0, viewport.top - (ext.top - offset));
+      } else {
+        r.hi = std::max(0.0, (ext.right + offset) - viewport.right);
+        r.lo = std::min(0.0, (ext.left + offset) - viewport.left);
+      }
+    }
+    ranges_[&o] = r;
+    double clamped = std::clamp(offset, r.lo, r.hi);
+    if (clamped != offset) {
+      // The list got shorter (or the view taller): lay it out again inside the range.
+      o.scroll->offset = clamped;
+      for (size_t i = first; i < entries_.size(); ++i) index_.erase(entries_[i].object);
+      entries_.resize(first);
+      Place(*c, me, vertical ? 0 : -clamped, vertical ? clamped : 0, true, inner);
+    }
+  }
+  return me;
+}
+
+std::vector<int> SceneLayout::HitsAt(double x, double y) const {
+  std::vector<int> hits;
+  for (int i = static_cast<int>(entries_.size()) - 1; i >= 0; --i)
+    if (entries_[i].Hit(x, y)) hits.push_back(i);
+  return hits;
+}
+
+int SceneLayout::IndexOf(const platform::GameObject* o) const {
+  auto it = index_.find(o);
+  return it == index_.end() ? -1 : it->second;
+}
+
+ScrollRange SceneLayout::RangeOf(const platform::GameObject* scrollView) const {
+  auto it = ranges_.find(scrollView);
+  return it == ranges_.end() ? ScrollRange{} : it->second;
+}
+
+}  // namespace desktop

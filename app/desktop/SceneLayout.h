@@ -1,0 +1,68 @@
+#pragma once
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Scene.h"
+
+namespace desktop {
+
+// An axis-aligned rectangle in logical pixels (origin bottom-left, y up).
+struct Box {
+  double left = 0, bottom = 0, right = 0, top = 0;
+  bool Contains(double x, double y) const { return x >= left && x <= right && y >= bottom && y <= top; }
+  bool Empty() const { return right <= left || top <= bottom; }
+  Box Intersect(const Box& o) const;
+  Box Union(const Box& o) const;
+};
+
+// One active object as it stands on the screen this frame: centre, turn, scale and the clip
+// of the scroll views it sits in.
+struct Placed {
+  platform::GameObject* object = nullptr;
+  int parent = -1;                 // index of the parent's entry, -1 at the top
+  double x = 0, y = 0;             // world centre, logical pixels
+  double rotation = 0;             // degrees, counter-clockwise
+  double scaleX = 1, scaleY = 1;   // world scale
+  bool clipped = false;
+  Box clip;                        // valid when clipped
+  // The rectangle width x height times the world scale, turned, as its bounding box.
+  Box Bounds() const;
+  // True when (px, py) lies inside the object's turned rectangle and its clip.
+  bool Hit(double px, double py) const;
+  // Converts a point of the object's own axes (unscaled pixels from its centre) to the screen.
+  void ToWorld(double lx, double ly, double& wx, double& wy) const;
+};
+
+// How far a scroll view's "Content" may move: the offsets that keep the content covering the
+// viewport where it can.
+struct ScrollRange {
+  double lo = 0, hi = 0;
+};
+
+// The scene laid out for drawing and hit-testing: every active object in drawing order
+// (parents before children, siblings in order), with the scroll offsets applied to each
+// scroll view's child "Content". Rebuilt after every frame and after every event that ran
+// bindings, so that the pointer always meets what the player sees.
+class SceneLayout {
+ public:
+  void Build(platform::Scene& scene);
+  const std::vector<Placed>& Entries() const { return entries_; }
+  // Entries under the point, topmost first (later in drawing order is on top).
+  std::vector<int> HitsAt(double x, double y) const;
+  // Index of the object's entry, or -1 when it is not laid out (inactive, destroyed).
+  int IndexOf(const platform::GameObject* o) const;
+  ScrollRange RangeOf(const platform::GameObject* scrollView) const;
+  const platform::Scene* LaidOutScene() const { return scene_; }
+
+ private:
+  int Place(platform::GameObject& o, int parent, double shiftX, double shiftY, bool clipped, const Box& clip);
+
+  const platform::Scene* scene_ = nullptr;
+  std::vector<Placed> entries_;
+  std::unordered_map<const platform::GameObject*, int> index_;
+  std::unordered_map<const platform::GameObject*, ScrollRange> ranges_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,459 @@
+#include "app/desktop/SceneRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/Services.h"
+
+namespace desktop {
+
+using platform::GameObject;
+
+namespace {
+
+SDL_Color ToSdl(const platform::Color& c, float alpha = 1) {
+  auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a * alpha)};
+}
+
+const char* const kFontDirs[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
+                                 "/usr/local/share/fonts/dejavu"};
+
+// Labels unseen for this many frames give their texture back.
+constexpr long kLabelKeepFrames = 180;
+constexpr size_t kMaxParticles = 600;
+constexpr double kParticlesPerSecond = 45;
+
+}  // namespace
+
+void Viewport::Fit(int outputW, int outputH, int logicalWidth, int logicalHeight) {
+  outW = std::max(outputW, 1);
+  outH = std::max(outputH, 1);
+  logicalW = std::max(logicalWidth, 1);
+  logicalH = std::max(logicalHeight, 1);
+  scale = std::min(static_cast<double>(outW) / logicalW, static_cast<double>(outH) / logicalH);
+  offsetX = (outW - logicalW * scale) / 2;
+  offsetY = (outH - logicalH * scale) / 2;
+}
+
+void Viewport::ToPixel(double x, double y, float& px, float& py) const {
+  px = static_cast<float>(offsetX + x * scale);
+  py = static_cast<float>(offsetY + (logicalH - y) * scale);
+}
+
+void Viewport::ToLogical(double px, double py, double& x, double& y) const {
+  x = (px - offsetX) / scale;
+  y = logicalH - (py - offsetY) / scale;
+}
+
+SceneRenderer::~SceneRenderer() {
+  DropCaches();
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  if (disc_) SDL_DestroyTexture(disc_);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+  for (const char* dir : kFontDirs) {
+    std::error_code ec;
+    std::string regular = std::string(dir) + "/DejaVuSans.ttf";
+    if (std::filesystem::is_regular_file(regular, ec)) {
+      fontPath_ = regular;
+      std::string bold = std::string(dir) + "/DejaVuSans-Bold.ttf";
+      boldPath_ = std::filesystem::is_regular_file(bold, ec) ? bold : regular;
+      break;
+    }
+  }
+  if (fontPath_.empty()) {
+    error = "cannot find the font DejaVuSans.ttf (install fonts-dejavu-core)";
+    return false;
+  }
+  if (!Font(36, false)) {
+    error = fontPath_ + ": cannot read the font (" + TTF_GetError() + ")";
+    return false;
+  }
+  const int n = 128;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    error = std::string("cannot make a texture: ") + SDL_GetError();
+    return false;
+  }
+  auto* px = static_cast<Uint8*>(s->pixels);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      double d = std::hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0);
+      double a = std::clamp(n / 2.0 - d, 0.0, 1.0);
+      Uint8* p = px + y * s->pitch + x * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<Uint8>(std::lround(a * 255));
+    }
+  disc_ = SDL_CreateTextureFromSurface(sdl_, s);
+  SDL_FreeSurface(s);
+  if (!disc_) {
+    error = std::string("cannot make a texture: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureBlendMode(disc_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(disc_, SDL_ScaleModeLinear);
+  return true;
+}
+
+TTF_Font* SceneRenderer::Font(int pixelSize, bool bold) {
+  auto key = std::make_pair(pixelSize, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(bold ? boldPath_.c_str() : fontPath_.c_str(), pixelSize);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+SDL_Texture* SceneRenderer::Picture(const std::string& path) {
+  auto it = pictures_.find(path);
+  if (it != pictures_.end()) return it->second;
+  SDL_Texture* tex = nullptr;
+  auto& res = platform::Env().resources;
+  // A missing picture leaves the image plain, by design: no texture and no log line.
+  if (!res.LoadPicture(path).empty()) {
+    std::string file = res.FileOf(path);
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+      tex = SDL_CreateTextureFromSurface(sdl_, s);
+      SDL_FreeSurface(s);
+    }
+    if (tex) {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    } else {
+      platform::Env().log.Error(file + ": cannot read the picture (" + IMG_GetError() + ")");
+    }
+  }
+  pictures_[path] = tex;
+  return tex;
+}
+
+bool SceneRenderer::CheckScenePictures(const platform::Scene& scene, std::string& error) {
+  bool ok = true;
+  auto& res = platform::Env().resources;
+  scene.ForEach([&](GameObject& o) {
+    if (!ok || !o.image || o.image->picture.empty()) return;
+    if (res.LoadPicture(o.image->picture).empty()) return;
+    std::string file = res.FileOf(o.image->picture);
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) {
+      error = file + ": cannot read the picture (" + IMG_GetError() + ")";
+      ok = false;
+      return;
+    }
+    SDL_FreeSurface(s);
+  });
+  return ok;
+}
+
+void SceneRenderer::UpdateViewport(int logicalW, int logicalH) {
+  int w = 1, h = 1;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  double before = view_.scale;
+  view_.Fit(w, h, logicalW, logicalH);
+  // Labels are made at the output's pixel size, so a new scale needs new textures.
+  if (view_.scale != before) {
+    for (auto& [o, l] : labels_)
+      if (l.texture) SDL_DestroyTexture(l.texture);
+    labels_.clear();
+    for (auto& [k, f] : fonts_)
+      if (f) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+}
+
+void SceneRenderer::DropCaches() {
+  for (auto& [o, l] : labels_)
+    if (l.texture) SDL_DestroyTexture(l.texture);
+  labels_.clear();
+  for (auto& [p, t] : pictures_)
+    if (t) SDL_DestroyTexture(t);
+  pictures_.clear();
+}
+
+void SceneRenderer::SetClip(const Placed& p) {
+  if (!p.clipped) {
+    if (clipOn_) SDL_RenderSetClipRect(sdl_, nullptr);
+    clipOn_ = false;
+    return;
+  }
+  float x0, y0, x1, y1;
+  view_.ToPixel(p.clip.left, p.clip.top, x0, y0);
+  view_.ToPixel(p.clip.right, p.clip.bottom, x1, y1);
+  SDL_Rect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+  r.w = std::max(0, static_cast<int>(std::ceil(x1)) - r.x);
+  r.h = std::max(0, static_cast<int>(std::ceil(y1)) - r.y);
+  if (clipOn_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+  clip_ = r;
+  clipOn_ = true;
+  SDL_RenderSetClipRect(sdl_, &r);
+}
+
+void SceneRenderer::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
+                         float v0, float u1, float v1, SDL_Color c) {
+  SDL_Vertex v[4];
+  const double lx[4] = {x0, x1, x1, x0}, ly[4] = {y1, y1, y0, y0};
+  const float tu[4] = {u0, u1, u1, u0}, tv[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    double wx, wy;
+    p.ToWorld(lx[i], ly[i], wx, wy);
+    view_.ToPixel(wx, wy, v[i].position.x, v[i].position.y);
+    v[i].color = c;
+    v[i].tex_coord = {tu[i], tv[i]};
+  }
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
+}
+
+void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius,
+                              SDL_Color c) {
+  double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
+  double pixels = r * std::min(std::abs(p.scaleX), std::abs(p.scaleY)) * view_.scale;
+  if (pixels < 0.75) {
+    Quad(disc_, p, x0, y0, x1, y1, 0.5f, 0.5f, 0.5f, 0.5f, c);
+    return;
+  }
+  // A 4 x 4 grid: the corner cells show quarters of the disc, the edges its rim, the middle
+  // its solid centre.
+  const double gx[4] = {x0, x0 + r, x1 - r, x1}, gy[4] = {y1, y1 - r, y0 + r, y0};
+  const float g[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+  vertices_.resize(16);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      SDL_Vertex& v = vertices_[j * 4 + i];
+      double wx, wy;
+      p.ToWorld(gx[i], gy[j], wx, wy);
+      view_.ToPixel(wx, wy, v.position.x, v.position.y);
+      v.color = c;
+      v.tex_coord = {g[i], g[j]};
+    }
+  indices_.clear();
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      int a = j * 4 + i;
+      indices_.insert(indices_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+    }
+  SDL_RenderGeometry(sdl_, disc_, vertices_.data(), 16, indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void SceneRenderer::DrawImage(const Placed& p) {
+  const GameObject& o = *p.object;
+  const auto& im = *o.image;
+  if (im.color.a <= 0.0f || o.width <= 0 || o.height <= 0) return;
+  double hw = o.width / 2, hh = o.height / 2;
+  SDL_Color c = ToSdl(im.color);
+  if (!im.picture.empty()) {
+    if (SDL_Texture* tex = Picture(im.picture)) {
+      Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
+      return;
+    }
+  }
+  RoundRect(p, -hw, -hh, hw, hh, im.cornerRadius, c);
+}
+
+// A slider is a track with a fill from its left end to its value: the fill takes the
+// object's image colour (gold without an image), the track a dark shade.
+void SceneRenderer::DrawSlider(const Placed& p) {
+  const GameObject& o = *p.object;
+  if (o.width <= 0 || o.height <= 0) return;
+  const auto& s = *o.slider;
+  double hw = o.width / 2, hh = o.height / 2;
+  platform::Color fill = o.image ? o.image->color : platform::Color{1.0f, 0.84f, 0.29f, 1.0f};
+  double radius = o.image && o.image->cornerRadius > 0 ? o.image->cornerRadius : hh;
+  RoundRect(p, -hw, -hh, hw, hh, radius, SDL_Color{10, 12, 20, static_cast<Uint8>(170 * fill.a)});
+  double span = s.max - s.min;
+  double f = span > 0 ? std::clamp((s.value - s.min) / span, 0.0, 1.0) : 0.0;
+  if (!(f > 0)) return;
+  double inset = std::min(6.0, hh / 4);
+  double x1 = -hw + inset + (o.width - 2 * inset) * f;
+  RoundRect(p, -hw + inset, -hh + inset, x1, hh - inset, std::max(0.0, radius - inset), ToSdl(fill));
+}
+
+void SceneRenderer::DrawLabel(const Placed& p) {
+  const GameObject& o = *p.object;
+  const auto& t = *o.text;
+  if (t.text.empty() || t.color.a <= 0.0f) {
+    labels_.erase(&o);
+    return;
+  }
+  int pixelSize = static_cast<int>(std::lround(t.fontSize * view_.scale));
+  if (pixelSize < 2) return;
+  pixelSize = std::min(pixelSize, 720);
+  int wrap = o.width > 0 ? std::max(1, static_cast<int>(std::lround(o.width * view_.scale))) : 0;
+  int align = static_cast<int>(t.align);
+  LabelTexture& l = labels_[&o];
+  if (!l.texture || l.text != t.text || l.pixelSize != pixelSize || l.bold != t.bold || l.wrap != wrap ||
+      l.align != align) {
+    if (l.texture) SDL_DestroyTexture(l.texture);
+    l.texture = nullptr;
+    l.text = t.text;
+    l.pixelSize = pixelSize;
+    l.bold = t.bold;
+    l.wrap = wrap;
+    l.align = align;
+    ++labelRenders;
+    if (TTF_Font* font = Font(pixelSize, t.bold)) {
+      TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                    : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                 : TTF_WRAPPED_ALIGN_CENTER);
+      // White text, tinted when drawn: a change of colour needs no new texture.
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(wrap))) {
+        l.texture = SDL_CreateTextureFromSurface(sdl_, s);
+        l.w = s->w;
+        l.h = s->h;
+        SDL_FreeSurface(s);
+        if (l.texture) {
+          SDL_SetTextureBlendMode(l.texture, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(l.texture, SDL_ScaleModeLinear);
+        }
+      }
+    }
+  }
+  l.lastUsed = frame_;
+  if (!l.texture) return;
+  double w = l.w / view_.scale, h = l.h / view_.scale;
+  double x0 = -w / 2;
+  if (o.width > 0 && align == 0) x0 = -o.width / 2;
+  if (o.width > 0 && align == 2) x0 = o.width / 2 - w;
+  Quad(l.texture, p, x0, -h / 2, x0 + w, h / 2, 0, 0, 1, 1, ToSdl(t.color));
+}
+
+void SceneRenderer::Emit(const Placed& p, float dt) {
+  const GameObject& o = *p.object;
+  Emitter& e = emitters_[&o];
+  e.lastSeen = frame_;
+  if (!o.particles->playing) {
+    e.carry = 0;
+    return;
+  }
+  e.carry += kParticlesPerSecond * dt;
+  std::uniform_real_distribution<double> u(0, 1);
+  SDL_Color c = ToSdl(o.particles->color);
+  double scale = std::max(std::abs(p.scaleX), 0.2);
+  while (e.carry >= 1 && particles_.size() < kMaxParticles) {
+    e.carry -= 1;
+    Particle q{};
+    double w = o.width * std::abs(p.scaleX), h = o.height * std::abs(p.scaleY);
+    if (w > 0 && h > 0) {
+      // A shower: money falls from the top of the object's rectangle across its width.
+      q.x = p.x + (u(random_) - 0.5) * w;
+      q.y = p.y + h / 2 - u(random_) * h * 0.15;
+      q.vx = (u(random_) - 0.5) * 160;
+      q.vy = -(150 + u(random_) * 300);
+      q.maxLife = 0.4 + h / 700.0 + u(random_) * 0.5;
+    } else {
+      // A burst from the object's centre.
+      double a = u(random_) * 3.14159265358979 * 2;
+      double speed = 350 + u(random_) * 450;
+      q.x = p.x;
+      q.y = p.y;
+      q.vx = std::cos(a) * speed;
+      q.vy = std::sin(a) * speed + 300;
+      q.maxLife = 0.9 + u(random_) * 0.6;
+    }
+    q.life = q.maxLife;
+    q.angle = u(random_) * 360;
+    q.spin = (u(random_) - 0.5) * 540;
+    q.size = (44 + u(random_) * 28) * scale;
+    q.color = c;
+    q.kind = u(random_) < 0.6 ? 0 : 1;
+    q.from = &o;
+    particles_.push_back(q);
+  }
+}
+
+void SceneRenderer::DrawParticles(const GameObject* from) {
+  if (particles_.empty()) return;
+  SetClip(Placed{});
+  SDL_Texture* coin = Picture("OwnGraphics/FX/Coin");
+  SDL_Texture* note = Picture("OwnGraphics/FX/Banknote");
+  GameObject dummy;
+  for (const Particle& q : particles_) {
+    if (from ? q.from != from : emitters_.count(q.from) && emitters_[q.from].lastSeen == frame_) continue;
+    Placed p;
+    p.object = &dummy;
+    p.x = q.x;
+    p.y = q.y;
+    p.rotation = q.angle;
+    double fade = std::clamp(q.life / 0.25, 0.0, 1.0);
+    SDL_Color c = q.color;
+    SDL_Texture* tex = q.kind == 0 ? coin : note;
+    if (tex) c = SDL_Color{255, 255, 255, 255};
+    c.a = static_cast<Uint8>(c.a * fade);
+    double hw = q.size / 2, hh = q.kind == 0 ? hw : hw * 0.55;
+    if (tex) Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
+    else RoundRect(p, -hw, -hh, hw, hh, q.kind == 0 ? hw : 4, c);
+  }
+}
+
+void SceneRenderer::DrawEntry(const Placed& p) {
+  const GameObject& o = *p.object;
+  if (o.particles) {
+    // The shower is drawn in the emitter's place: over the playfield, under later siblings
+    // such as the popups.
+    Emit(p, dt_);
+    DrawParticles(&o);
+  }
+  // Only what lies on the logical screen is drawn: templates wait far outside it.
+  if (o.width <= 0 && o.height <= 0 && !o.text) return;
+  Box b = p.Bounds();
+  if (o.text && o.width <= 0) b = {p.x - 4000, p.y - 400, p.x + 4000, p.y + 400};
+  Box screen{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
+  if (b.Intersect(screen).Empty()) return;
+  if (p.clipped && b.Intersect(p.clip).Empty()) return;
+  SetClip(p);
+  if (o.slider) DrawSlider(p);
+  else if (o.image) DrawImage(p);
+  if (o.text) DrawLabel(p);
+}
+
+void SceneRenderer::Draw(const SceneLayout& layout, float dt) {
+  ++frame_;
+  dt_ = std::clamp(dt, 0.0f, 0.25f);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  clipOn_ = false;
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  // The logical screen itself, under everything the scene draws.
+  SDL_Rect screen{static_cast<int>(std::lround(view_.offsetX)), static_cast<int>(std::lround(view_.offsetY)),
+                  static_cast<int>(std::lround(view_.logicalW * view_.scale)),
+                  static_cast<int>(std::lround(view_.logicalH * view_.scale))};
+  SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
+  SDL_RenderFillRect(sdl_, &screen);
+
+  // Particles fly on their own once emitted.
+  for (Particle& q : particles_) {
+    q.vy -= 900 * dt_;
+    q.x += q.vx * dt_;
+    q.y += q.vy * dt_;
+    q.angle += q.spin * dt_;
+    q.life -= dt_;
+  }
+  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& q) { return q.life <= 0; }),
+                   particles_.end());
+
+  for (const Placed& p : layout.Entries()) DrawEntry(p);
+  DrawParticles(nullptr);  // those whose emitter is gone
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  clipOn_ = false;
+
+  // Forget labels and emitters of objects that are gone or no longer shown.
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (frame_ - it->second.lastUsed > kLabelKeepFrames || layout.IndexOf(it->first) < 0) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = emitters_.begin(); it != emitters_.end();)
+    it = it->second.lastSeen != frame_ ? emitters_.erase(it) : std::next(it);
+}
+
+}  // namespace desktop

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/desktop/SceneLayout.h"
+
+namespace desktop {
+
+// Where the logical screen sits in the window's pixels: scaled to fit, centred, the rest
+// letterboxed.
+struct Viewport {
+  int outW = 1, outH = 1;          // output pixels (high-density pixels on such screens)
+  int logicalW = 1080, logicalH = 1920;
+  double scale = 1, offsetX = 0, offsetY = 0;
+  void Fit(int outputW, int outputH, int logicalWidth, int logicalHeight);
+  void ToPixel(double x, double y, float& px, float& py) const;
+  void ToLogical(double px, double py, double& x, double& y) const;
+  bool InsideLogical(double x, double y) const { return x >= 0 && y >= 0 && x <= logicalW && y <= logicalH; }
+};
+
+// Draws the laid-out scene with SDL's renderer: images (colour, picture, rounded corners),
+// text labels (DejaVu Sans, wrapped inside the object's width), sliders, scroll clips, and the
+// particle effects that play. Owns every texture it makes; textures of labels are made again
+// only when a label's text, font size or wrap width changes (colour is applied when drawn).
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(SDL_Renderer* renderer) : sdl_(renderer) {}
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Opens the fonts and makes the shape textures; false with a one-line reason.
+  bool Init(std::string& error);
+  // Reads every picture the scene names now; false with "FILE: cannot read the picture (...)"
+  // for a picture file that exists but cannot be read. A missing picture is no fault.
+  bool CheckScenePictures(const platform::Scene& scene, std::string& error);
+
+  // Fits the logical screen into the renderer's current output.
+  void UpdateViewport(int logicalW, int logicalH);
+  const Viewport& View() const { return view_; }
+
+  // Moves the particles by dt seconds and draws the frame into the back buffer (no present).
+  void Draw(const SceneLayout& layout, float dt);
+  // Frees every cached texture (after a resize the sizes change, after a device reset they
+  // are lost).
+  void DropCaches();
+
+  // Counters for tests and the benchmark.
+  long labelRenders = 0;
+  size_t CachedLabelCount() const { return labels_.size(); }
+  size_t LiveParticleCount() const { return particles_.size(); }
+
+ private:
+  struct LabelTexture {
+    std::string text;
+    int pixelSize = 0;
+    bool bold = false;
+    int wrap = 0;
+    int align = 0;
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    long lastUsed = 0;
+  };
+  struct Particle {
+    double x, y, vx, vy, angle, spin, life, maxLife, size;
+    SDL_Color color;
+    int kind;  // 0 coin, 1 banknote
+    const platform::GameObject* from;
+  };
+  struct Emitter {
+    double carry = 0;  // fractional particles owed
+    long lastSeen = 0;
+  };
+
+  TTF_Font* Font(int pixelSize, bool bold);
+  SDL_Texture* Picture(const std::string& path);
+  void DrawEntry(const Placed& p);
+  void DrawImage(const Placed& p);
+  void DrawSlider(const Placed& p);
+  void DrawLabel(const Placed& p);
+  void Emit(const Placed& p, float dt);
+  // Draws the particles of one emitter, or with null those whose emitter was not drawn.
+  void DrawParticles(const platform::GameObject* from);
+  // A textured quad over the local rectangle (object axes, unscaled) with texture coordinates.
+  void Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
+            float u1, float v1, SDL_Color c);
+  // A rectangle with round corners (radius in local pixels) from the disc texture.
+  void RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
+  void SetClip(const Placed& p);
+
+  SDL_Renderer* sdl_;
+  Viewport view_;
+  std::string fontPath_, boldPath_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  SDL_Texture* disc_ = nullptr;  // white anti-aliased disc: corners, dots, plain fills
+  std::unordered_map<std::string, SDL_Texture*> pictures_;
+  std::unordered_map<const platform::GameObject*, LabelTexture> labels_;
+  std::unordered_map<const platform::GameObject*, Emitter> emitters_;
+  std::vector<Particle> particles_;
+  std::mt19937 random_{20260101u};
+  long frame_ = 0;
+  float dt_ = 0;
+  bool clipOn_ = false;
+  SDL_Rect clip_{};
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+}  // namespace desktop
