@@ -1,17 +1,115 @@
-#include "economy/GlobalVariables.h"
-#include "platform/Services.h"
+// The saved game: one key per value in the preferences store, written every 1.5 seconds of
+// play and at quit, read back at the start. The key "TutorialDone" is the marker that a
+// saved game exists.
 
-// Placeholder until the saved game is built: the timer runs, nothing is written.
-void GlobalVariables::LoadGame() {}
-void GlobalVariables::SaveGame() {}
+#include <cmath>
+
+#include "audio/MusicController.h"
+#include "audio/SoundController.h"
+#include "economy/GlobalVariables.h"
+#include "economy/StatisticScript.h"
+#include "language/LanguageController.h"
+#include "language/TutorialLogic.h"
+#include "persistence/PackedPrefs.h"
+#include "persistence/SavedValues.h"
+#include "platform/Services.h"
+#include "progression/DiamondLogic.h"
+#include "progression/ExperienceLogic.h"
+#include "progression/RestartLogic.h"
+#include "progression/VaultLogic.h"
+
+using platform::Env;
+
+namespace {
+constexpr const char* kMarker = "TutorialDone";
+constexpr float kSavePeriod = 1.5f;
+}  // namespace
+
+void GlobalVariables::SaveGame() {
+  auto& p = *Env().prefs;
+  p.SetDouble("Money", Money);
+
+  PackedPrefs::SetFloatArray("PropertyCostNew", PropertyCostNew);
+  PackedPrefs::SetIntArray("PropertyOwn", PropertyOwn);
+  PackedPrefs::SetIntArray("PropertyCanBuy", PropertyCanBuy);
+  PackedPrefs::SetFloatArray("ClicksCostNew", ClicksCostNew);
+  PackedPrefs::SetIntArray("ClicksOwn", ClicksOwn);
+  PackedPrefs::SetFloatArray("ClicksCanBuy", ClicksCanBuy);
+  PackedPrefs::SetFloatArray("VaultACostNew", VaultACostNew);
+  PackedPrefs::SetIntArray("VaultAOwn", VaultAOwn);
+  PackedPrefs::SetIntArray("VaultACanBuy", VaultACanBuy);
+  PackedPrefs::SetFloatArray("VaultBCostNew", VaultBCostNew);
+  PackedPrefs::SetIntArray("VaultBOwn", VaultBOwn);
+  PackedPrefs::SetIntArray("VaultBCanBuy", VaultBCanBuy);
+
+  // One reading of the local clock; fractions of a second are not stored.
+  platform::DateTime now = Env().clock->Now();
+  p.SetInt("RYear", now.year);
+  p.SetInt("RMonth", now.month);
+  p.SetInt("RDay", now.day);
+  p.SetInt("RHour", now.hour);
+  p.SetInt("RMinute", now.minute);
+  p.SetInt("RSecond", static_cast<int32_t>(std::floor(now.second)));
+
+  PackedPrefs::SetBool("YesOnReview", YesOnReview);
+  RestartLogic::SaveRestartModifiers();
+  DiamondLogic::DiamondSave();
+  VaultLogic::SaveValues();
+  ExperienceLogic::ExpSave();
+  TutorialLogic::SaveTutorial();
+  StatisticScript::SaveStatics();
+  MusicController::SaveMusicSettings();
+  LanguageController::SaveLanguage();
+  SoundController::SoundSave();
+}
+
+void GlobalVariables::LoadGame() {
+  auto& p = *Env().prefs;
+  if (!p.HasKey(kMarker)) return;  // first run: every field keeps its initial value
+
+  Money = saved_values::FiniteAmount("Money", p.GetDouble("Money"));
+
+  PropertyCostNew = PackedPrefs::GetFloatArray("PropertyCostNew");
+  PropertyOwn = PackedPrefs::GetIntArray("PropertyOwn");
+  PropertyCanBuy = PackedPrefs::GetIntArray("PropertyCanBuy");
+  ClicksCostNew = PackedPrefs::GetFloatArray("ClicksCostNew");
+  ClicksOwn = PackedPrefs::GetIntArray("ClicksOwn");
+  ClicksCanBuy = PackedPrefs::GetFloatArray("ClicksCanBuy");
+  VaultACostNew = PackedPrefs::GetFloatArray("VaultACostNew");
+  VaultAOwn = PackedPrefs::GetIntArray("VaultAOwn");
+  VaultACanBuy = PackedPrefs::GetIntArray("VaultACanBuy");
+  VaultBCostNew = PackedPrefs::GetFloatArray("VaultBCostNew");
+  VaultBOwn = PackedPrefs::GetIntArray("VaultBOwn");
+  VaultBCanBuy = PackedPrefs::GetIntArray("VaultBCanBuy");
+
+  YesOnReview = PackedPrefs::GetBool("YesOnReview");
+  LanguageController::LoadLanguage();
+  // The restart multipliers come before the vault, which credits the time away with them.
+  RestartLogic::LoadRestartModifiers();
+  DiamondLogic::DiamondLoad();
+  VaultLogic::LoadValues();
+  ExperienceLogic::ExpLoad();
+  MusicController::LoadMusicSettings();
+  SoundController::SoundLoad();
+  StatisticScript::LoadStatics();
+  if (p.HasKey(kMarker)) TutorialLogic::LoadTutorial();
+}
+
 void GlobalVariables::TimerSave() {
-  curr_timeSave -= platform::Env().time.deltaTime;
+  curr_timeSave -= Env().time.deltaTime;
   if (curr_timeSave <= 0) {
     SaveGame();
-    curr_timeSave = 1.5f;
+    curr_timeSave = kSavePeriod;  // the overshoot is dropped
   }
 }
+
 void GlobalVariables::QuitHandler() { SaveGame(); }
+
 void GlobalVariables::FocusHandler(bool hasFocus) {
-  platform::Env().log.Info(std::string("Focus: ") + (hasFocus ? "True" : "False"));
+  Env().log.Info(std::string("Focus: ") + (hasFocus ? "True" : "False"));
+  if (!hasFocus || !Env().prefs->HasKey(kMarker)) return;
+  if (VaultLogic::OnVaultResume() && VaultLogic::PastSecondsFromQuit > 250) {
+    VaultLogic::LoadValues();
+    Env().log.Info("Foucs - Loading Vault");
+  }
 }

@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 
-// Placeholder until the file-backed store is built: the game plays on an in-memory store.
+#include "app/device/SqliteStore.h"
+
 std::unique_ptr<platform::Prefs> OpenPlayerStore(const std::string& dataDir, std::string& error) {
-  (void)dataDir;
-  (void)error;
-  return std::make_unique<platform::MemoryPrefs>();
+  return SqliteStore::Open(dataDir, error);
 }
 
 std::string DefaultDataDir() {
