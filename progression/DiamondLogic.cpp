@@ -1,17 +1,118 @@
 #include "progression/DiamondLogic.h"
 
-#include "platform/Registry.h"
+#include <algorithm>
 
-// Placeholder until diamonds and offers are built.
-void DiamondLogic::Start() {}
-void DiamondLogic::Update() {}
+#include "audio/SoundController.h"
+#include "economy/GlobalVariables.h"
+#include "economy/StatisticScript.h"
+#include "language/LanguageController.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "progression/SceneParts.h"
+#include "progression/VaultLogic.h"
+
+using platform::TheScene;
+
+void DiamondLogic::Start() {
+  // The list may start switched off (the menus switch it on with the diamond page); the
+  // object is kept either way so that the frame step can follow its active flag.
+  ScrollViewDiamond = TheScene().Find("ScrollViewDiamond");
+  if (!ScrollViewDiamond) ScrollViewDiamond = TheScene().FindAny("ScrollViewDiamond");
+  if (ScrollViewDiamond && ScrollViewDiamond->ActiveInHierarchy() && LanguageController::NeedChangeLanguage == 0)
+    SetDiamondName();
+}
+
+void DiamondLogic::Update() {
+  DiamondAppear();
+  if (ScrollViewDiamond && ScrollViewDiamond->ActiveInHierarchy()) SetDiamondName();
+}
+
 void DiamondLogic::DiamondAdd(int Number) { Diamond += Number; }
-void DiamondLogic::DiamondAppear() {}
-void DiamondLogic::SetDiamondName() {}
-void DiamondLogic::BuyForDiamonds(int) {}
-void DiamondLogic::ConfirmOffer(int) {}
+
+void DiamondLogic::DiamondAppear() { progression::Label("DiamondText", "DiamondLogic.DiamondAppear").text = std::to_string(Diamond); }
+
+void DiamondLogic::SetDiamondName() {
+  const char* who = "DiamondLogic.SetDiamondName";
+  using LC = LanguageController;
+  auto& scene = TheScene();
+  const platform::Color canBuy = progression::ColourOf("CanBuy", who);
+  const platform::Color cantBuy = progression::ColourOf("CantBuy", who);
+  const size_t count = std::min({static_cast<size_t>(std::max(DiamondOfferCount, 0)), DiamondOfferNames.size(),
+                                 DiamondOfferDescription.size(), DiamondOfferCost.size()});
+  for (size_t i = 0; i < count; ++i) {
+    platform::GameObject* row = scene.Get(progression::RowName("FormOfDiamond", static_cast<int>(i)), who);
+    platform::TextLabel& name = progression::LabelOn(progression::ChildOf(row, "PropertyName", who), who);
+    platform::TextLabel& description = progression::LabelOn(progression::ChildOf(row, "Description", who), who);
+    if (LC::PrefferedLanguage == "EN") {
+      name.text = DiamondOfferNames[i];
+      description.text = DiamondOfferDescription[i];
+    } else if (LC::PrefferedLanguage == "RU") {
+      if (i < LC::DiamondOfferNamesRU.size()) name.text = LC::DiamondOfferNamesRU[i];
+      if (i < LC::DiamondOfferDescriptionRU.size()) description.text = LC::DiamondOfferDescriptionRU[i];
+    }
+    // The picture is named after the English offer name, whatever the language.
+    progression::ImageOn(progression::ChildOf(row, "PropertyPic", who), who).picture =
+        platform::Env().resources.LoadPicture("OwnGraphics/ICONSDiamondOffer/" + DiamondOfferNames[i]);
+    platform::GameObject* button = progression::ChildOf(row, "BuyButton", who);
+    progression::LabelOn(progression::ChildOf(button, "Text", who), who).text = std::to_string(DiamondOfferCost[i]);
+    progression::ImageOn(button, who).color = Diamond >= DiamondOfferCost[i] ? canBuy : cantBuy;
+  }
+}
+
+void DiamondLogic::BuyForDiamonds(int Num) {
+  if (TheScene().Get("POPUpLayer", "DiamondLogic.BuyForDiamonds")->ChildCount() > 0) return;
+  const int i = Num - 1;
+  if (i < 0 || static_cast<size_t>(i) >= DiamondOfferCost.size()) return;
+  if (Diamond < DiamondOfferCost[i]) return;
+  Diamond -= DiamondOfferCost[i];
+  SoundController::PlaySound(SoundController::BuyAny);
+  ConfirmOffer(i);
+  StatisticScript::StatForDiamondsBuy += 1;
+}
+
+void DiamondLogic::ConfirmOffer(int Num) {
+  using LC = LanguageController;
+  using G = GlobalVariables;
+  if (Num < 0 || Num > 4 || static_cast<size_t>(Num) >= DiamondOfferNames.size()) return;
+  std::string head;
+  if (LC::PrefferedLanguage == "EN")
+    head = LC::BuyOfferText1 + DiamondOfferNames[Num] + "\".";
+  else if (LC::PrefferedLanguage == "RU" && static_cast<size_t>(Num) < LC::DiamondOfferNamesRU.size())
+    head = LC::BuyOfferText1 + LC::DiamondOfferNamesRU[Num] + "\".";
+  // One hour of the vault's rate capped at its capacity, plus one hour of the per-second
+  // income at six ticks a second without the restart multiplier.
+  const double B = std::min(VaultLogic::ValueMoneyToVault * 60 * 60, VaultLogic::SizeOfVault) +
+                   G::MoneyToComeInSec * 6 * 60 * 60;
+  double A = 0;
+  switch (Num) {
+    case 0: A = B; break;
+    case 1: A = 6 * B; break;
+    case 2: A = 12 * B; break;
+    case 3: A = 24 * B; break;
+    default: A = G::Money; break;
+  }
+  const std::string message = head + LC::BuyOfferText3 + G::RoundMoneyText(A) + "." + LC::BuyOfferText2;
+  G::Money += A;
+  G::ShowAdjPopup("PopupAdjText", "NoticeATHeader", "NoticeAT", "ButtonOK", LC::OfferHeader, message, "OK");
+}
+
 void DiamondLogic::Register() {
   auto& r = platform::Registry::Instance();
+  using D = DiamondLogic;
   r.ControllerClass<DiamondLogic>();
-  r.InstanceOp<DiamondLogic>("DiamondLogic.BuyForDiamonds", &DiamondLogic::BuyForDiamonds);
+  r.Field("DiamondLogic.Diamond", &D::Diamond);
+  r.Field("DiamondLogic.DiamondOfferCount", &D::DiamondOfferCount);
+  r.Field("DiamondLogic.DiamondOfferNames", &D::DiamondOfferNames);
+  r.Field("DiamondLogic.DiamondOfferDescription", &D::DiamondOfferDescription);
+  r.Field("DiamondLogic.DiamondOfferCost", &D::DiamondOfferCost);
+
+  r.Op("DiamondLogic.DiamondAdd", &D::DiamondAdd);
+  r.Op("DiamondLogic.DiamondAppear", &D::DiamondAppear);
+  r.Op("DiamondLogic.SetDiamondName", &D::SetDiamondName);
+  r.InstanceOp<DiamondLogic>("DiamondLogic.BuyForDiamonds", &D::BuyForDiamonds);
+  r.InstanceOp<DiamondLogic>("DiamondLogic.ConfirmOffer", &D::ConfirmOffer);
+  r.Op("DiamondLogic.DiamondSave", &D::DiamondSave);
+  r.Op("DiamondLogic.DiamondLoad", &D::DiamondLoad);
+
+  r.Require("DiamondText", "DiamondLogic");
 }

@@ -1,16 +1,151 @@
 #include "progression/ExperienceLogic.h"
 
-#include "platform/Registry.h"
+#include <algorithm>
+#include <cmath>
 
-// Placeholder until experience and levels are built.
-void ExperienceLogic::RefreshLevel() {}
-void ExperienceLogic::ExpAdd(int) {}
-void ExperienceLogic::SetReward() {}
-void ExperienceLogic::LevelAppearPopup(double, bool) {}
-void ExperienceLogic::GiveReward(double, bool) {}
-void ExperienceLogic::CloseLevelPopup(const std::string&) {}
+#include "audio/SoundController.h"
+#include "economy/GlobalVariables.h"
+#include "language/LanguageController.h"
+#include "platform/NumberText.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "progression/DiamondLogic.h"
+#include "progression/SceneParts.h"
+#include "screens/MoneyText.h"
+
+using platform::TheScene;
+
+void ExperienceLogic::ExpAdd(int Number) {
+  Experience += Number;
+  ExperienceVisual += Number;
+  if (Experience < NeedToNextLevel) return;
+  // The level itself advances at the next frame step; until then every call finds the
+  // threshold reached and opens a further popup.
+  SetReward();
+  double value = RewardD != 0 ? RewardD : RewardM;
+  if (value == 0) return;
+  LevelAppearPopup(value, giveDiamonds);
+}
+
+void ExperienceLogic::SetReward() {
+  const int32_t L = CurrentLevel;  // the level being completed
+  giveDiamonds = (L + 1) % 5 == 0;
+  if (giveDiamonds) {
+    RewardD = std::min((L + 1) / 5, 5);
+    RewardM = 0;
+    return;
+  }
+  using G = GlobalVariables;
+  double P = G::MoneyToCome > G::MoneyToComeInSec ? G::MoneyToCome : G::MoneyToComeInSec;
+  RewardM = std::floor(P * (30.0 * L + 30.0));
+  if (RewardM <= 0) RewardM = std::floor(G::MoneyToComeInSec * 60);
+  RewardD = 0;
+}
+
+void ExperienceLogic::LevelAppearPopup(double Value, bool Diamonds) {
+  const char* who = "ExperienceLogic.LevelAppearPopup";
+  auto& scene = TheScene();
+  scene.Get("POPUpLayer", who);
+  platform::GameObject* popup = scene.Get("PopupLevel", who);
+  platform::TextLabel& label = progression::Label("PopupLevelValue", who);
+  // Text and colour go into the template before the copy, so the copy shows them.
+  if (Diamonds) {
+    label.color = progression::Label("DiamondText", who).color;
+    RewardD = Value;
+    const std::string& word = Value == 1  ? LanguageController::DiamondSkl1
+                              : Value < 5 ? LanguageController::DiamondSkl2
+                                          : LanguageController::DiamondSkl3;
+    label.text = NumberText(Value) + " " + word;
+  } else {
+    RewardM = Value;
+    label.color = progression::Label("PopupMoneyInVaultAdd", who).color;
+    GlobalVariables::GUIMoneyTextOutput(&label, RewardM, "", "");
+  }
+  GlobalVariables::CopyPopup(popup);
+  SoundController::PlaySound(SoundController::LevelUP);
+}
+
+void ExperienceLogic::CloseLevelPopup(const std::string& GO) {
+  // The pending reward is not cleared; the next SetReward replaces it.
+  if (RewardD != 0)
+    GiveReward(RewardD, true);
+  else if (RewardM != 0)
+    GiveReward(RewardM, false);
+  platform::GameObject* copy = TheScene().Find(GO + "(Clone)");
+  SoundController::PlaySound(SoundController::ButtonPress);
+  TheScene().Destroy(copy);
+}
+
+void ExperienceLogic::GiveReward(double Value, bool Diamonds) {
+  if (Diamonds)
+    DiamondLogic::DiamondAdd(static_cast<int>(platform::RoundHalfEven(Value)));
+  else
+    GlobalVariables::Money += Value;
+}
+
+void ExperienceLogic::RefreshLevel() {
+  // Silent level steps: after a load the level catches up with the experience, at most
+  // MaxLevel steps a frame, without popups or rewards.
+  for (int step = 0; step < MaxLevel; ++step) {
+    if (Experience < NeedToNextLevel) {
+      if (CurrentLevel == 0) CurrentLevel = 1;
+      break;
+    }
+    ExperienceVisual -= NeedToNextLevelVisual;
+    if (ExperienceVisual < 0) ExperienceVisual += NeedToNextLevelVisual;
+    CurrentLevel += 1;
+    NeedToNextLevelVisual += AddToNextLevel;
+    NeedToNextLevel += NeedToNextLevelVisual;
+  }
+  const char* who = "ExperienceLogic.RefreshLevel";
+  auto& scene = TheScene();
+  progression::Label("LevelText", who).text = std::to_string(CurrentLevel);
+  platform::GameObject* slider = scene.Get("LevelSlider", who);
+  if (!slider->slider) throw platform::SceneFault("scene object \"LevelSlider\" has no slider (needed by " + std::string(who) + ")");
+  slider->slider->value = static_cast<double>(ExperienceVisual) / static_cast<double>(NeedToNextLevelVisual);
+  progression::Label("ExperienceLevel", who).text =
+      std::to_string(ExperienceVisual) + "/" + std::to_string(NeedToNextLevelVisual);
+}
+
+namespace {
+std::pair<double, bool> ValueAndCurrency(const std::string& arg) {
+  auto space = arg.find(' ');
+  double value = platform::ParseNumber<double>(arg.substr(0, space)).value_or(0);
+  return {value, space != std::string::npos && arg.substr(space + 1) == "diamonds"};
+}
+}  // namespace
+
 void ExperienceLogic::Register() {
   auto& r = platform::Registry::Instance();
+  using E = ExperienceLogic;
   r.ControllerClass<ExperienceLogic>();
-  r.InstanceOp<ExperienceLogic>("ExperienceLogic.CloseLevelPopup", &ExperienceLogic::CloseLevelPopup);
+  r.Field("ExperienceLogic.CurrentLevel", &E::CurrentLevel);
+  r.Field("ExperienceLogic.Experience", &E::Experience);
+  r.Field("ExperienceLogic.NeedToNextLevel", &E::NeedToNextLevel);
+  r.Field("ExperienceLogic.ExperienceVisual", &E::ExperienceVisual);
+  r.Field("ExperienceLogic.NeedToNextLevelVisual", &E::NeedToNextLevelVisual);
+  r.Field("ExperienceLogic.AddToNextLevel", &E::AddToNextLevel);
+  r.Field("ExperienceLogic.MaxLevel", &E::MaxLevel);
+  r.Field("ExperienceLogic.RewardD", &E::RewardD);
+  r.Field("ExperienceLogic.RewardM", &E::RewardM);
+  r.Field("ExperienceLogic.giveDiamonds", &E::giveDiamonds);
+
+  r.InstanceOp<ExperienceLogic>("ExperienceLogic.RefreshLevel", &E::RefreshLevel);
+  r.InstanceOp<ExperienceLogic>("ExperienceLogic.CloseLevelPopup", &E::CloseLevelPopup);
+  r.Op("ExperienceLogic.ExpAdd", &E::ExpAdd);
+  r.Op("ExperienceLogic.SetReward", &E::SetReward);
+  // The two-argument operations take "VALUE" (money) or "VALUE diamonds" from the runner.
+  r.Op("ExperienceLogic.LevelAppearPopup", +[](const std::string& arg) {
+    auto [value, diamonds] = ValueAndCurrency(arg);
+    E::LevelAppearPopup(value, diamonds);
+  });
+  r.Op("ExperienceLogic.GiveReward", +[](const std::string& arg) {
+    auto [value, diamonds] = ValueAndCurrency(arg);
+    E::GiveReward(value, diamonds);
+  });
+  r.Op("ExperienceLogic.ExpSave", &E::ExpSave);
+  r.Op("ExperienceLogic.ExpLoad", &E::ExpLoad);
+
+  for (const char* name : {"LevelText", "LevelSlider", "ExperienceLevel", "PopupLevel", "PopupLevelValue"})
+    r.Require(name, "ExperienceLogic");
 }

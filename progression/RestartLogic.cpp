@@ -1,21 +1,228 @@
 #include "progression/RestartLogic.h"
 
-#include "platform/Registry.h"
+#include <cmath>
+#include <limits>
 
-// Placeholder until restart and modifiers are built.
-void RestartLogic::Update() {}
-void RestartLogic::RecountCostOfRestartProperty() {}
-void RestartLogic::SetRestartFormName() {}
-void RestartLogic::CountRestartIncome() {}
-void RestartLogic::ShowRestartIncome() {}
-void RestartLogic::RecountRestartModifiers() {}
-void RestartLogic::BuyLevel(int) {}
-void RestartLogic::ResetPreapare() {}
-void RestartLogic::ResetProgressAndGiveCurrency() {}
+#include "audio/SoundController.h"
+#include "economy/GlobalVariables.h"
+#include "language/LanguageController.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "progression/ExperienceLogic.h"
+#include "progression/SceneParts.h"
+#include "progression/VaultLogic.h"
+
+using platform::TheScene;
+
+namespace {
+
+// Whole-number conversions that stay defined for amounts beyond the target type: they
+// saturate instead.
+int32_t FloorToInt32(float v) {
+  double d = std::floor(static_cast<double>(v));
+  if (!(d < 2147483647.0)) return std::numeric_limits<int32_t>::max();
+  if (d < -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(d);
+}
+
+int64_t NearestToInt64(double v) {
+  double d = platform::RoundHalfEven(v);
+  if (std::isnan(d)) return 0;
+  if (!(d < 9223372036854775807.0)) return std::numeric_limits<int64_t>::max();
+  if (d < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(d);
+}
+
+// The restart screen being shown: the open copy, otherwise the template.
+platform::GameObject* RestartScreen(const char* who) {
+  if (platform::GameObject* copy = TheScene().Find("RestartMenu(Clone)")) return copy;
+  return TheScene().Get("RestartMenu", who);
+}
+
+platform::GameObject* RestartContent(platform::GameObject* menu, const char* who) {
+  return progression::ChildOf(progression::ChildOf(menu, "ScrollViewRestartMenu", who), "Content", who);
+}
+
+template <class T>
+void ResizeTo(std::vector<T>& v, size_t n) {
+  if (v.size() != n) v.resize(n, T(0));
+}
+
+}  // namespace
+
+void RestartLogic::Update() {
+  RecountCostOfRestartProperty();
+  if (LanguageController::NeedChangeLanguage != 1) SetRestartFormName();
+  CountRestartIncome();
+  ShowRestartIncome();
+}
+
+void RestartLogic::RecountCostOfRestartProperty() {
+  const size_t n = RestartPropertyName.size();
+  ResizeTo(RestartPropertyNewCost, n);
+  ResizeTo(RestartPropertyOwn, n);
+  for (size_t i = 0; i < n; ++i) {
+    int32_t price = i < RestartPropertyCost.size() ? RestartPropertyCost[i] : 0;
+    // Each level: 1.5 x price in single precision, rounded down.
+    for (int32_t k = 0; k < RestartPropertyOwn[i]; ++k)
+      price = FloorToInt32(GlobalVariables::RateToRestartIncrease * static_cast<float>(price));
+    RestartPropertyNewCost[i] = price;
+  }
+}
+
+void RestartLogic::SetRestartFormName() {
+  const char* who = "RestartLogic.SetRestartFormName";
+  using LC = LanguageController;
+  platform::GameObject* content = RestartContent(RestartScreen(who), who);
+  const platform::Color active = progression::ColourOf("RestartActive", who);
+  const platform::Color inactive = progression::ColourOf("RestartInactive", who);
+  const int rows = std::min<int>(CountRestartProperty, static_cast<int>(RestartPropertyNewCost.size()));
+  for (int i = 0; i < rows; ++i) {
+    platform::GameObject* row = progression::ChildOf(content, progression::RowName("FormOfRestart", i), who);
+    platform::TextLabel& title = progression::LabelOn(progression::ChildOf(row, "RestartTitle", who), who);
+    platform::TextLabel& description = progression::LabelOn(progression::ChildOf(row, "RestartDescription", who), who);
+    if (LC::PrefferedLanguage == "EN") {
+      if (static_cast<size_t>(i) < RestartPropertyName.size()) title.text = RestartPropertyName[i];
+      if (static_cast<size_t>(i) < RestartDescription.size()) description.text = RestartDescription[i];
+    } else if (LC::PrefferedLanguage == "RU") {
+      if (static_cast<size_t>(i) < LC::RestartPropertyNameRU.size()) title.text = LC::RestartPropertyNameRU[i];
+      if (static_cast<size_t>(i) < LC::RestartDescriptionRU.size()) description.text = LC::RestartDescriptionRU[i];
+    }
+    platform::GameObject* button = progression::ChildOf(row, "BuyButton", who);
+    progression::LabelOn(progression::ChildOf(button, "Text", who), who).text = std::to_string(RestartPropertyNewCost[i]);
+    progression::LabelOn(progression::ChildOf(row, "RestartOwn", who), who).text =
+        LC::Own + std::to_string(RestartPropertyOwn[i]);
+    progression::ImageOn(button, who).color =
+        GlobalVariables::RestartCurrency >= RestartPropertyNewCost[i] ? active : inactive;
+  }
+}
+
+void RestartLogic::CountRestartIncome() {
+  using G = GlobalVariables;
+  if (!(G::Money > static_cast<double>(RestartBorder))) {
+    RestartCurrencyCanGet = 0;
+    return;
+  }
+  const int32_t L = ExperienceLogic::CurrentLevel;
+  const double T = G::MoneyToCome, S = G::MoneyToComeInSec, V = VaultLogic::ValueMoneyToVault;
+  const int32_t levelTimes100 = L * 100;
+  // Evaluated in this order; the result is rounded to the nearest, ties to even.
+  double x = ((T / levelTimes100 + S + V / 99) / 9999999) * 3 * L;
+  RestartCurrencyCanGet = NearestToInt64(x);
+}
+
+void RestartLogic::ShowRestartIncome() {
+  const char* who = "RestartLogic.ShowRestartIncome";
+  using LC = LanguageController;
+  using G = GlobalVariables;
+  platform::GameObject* menu = RestartScreen(who);
+  progression::LabelOn(progression::ChildOf(progression::ChildOf(menu, "FormOfTitle", who), "RestartTitle", who), who)
+      .text = LC::RestartInfoNotice1 + std::to_string(G::RestartCurrency) + LC::RestartCurrency;
+
+  platform::GameObject* info = progression::ChildOf(RestartContent(menu, who), "FormOfRestartInfo", who);
+  // The row tests money >= border while the offer needs money > border: exactly at the
+  // border it offers 0.
+  const bool reached = G::Money >= static_cast<double>(RestartBorder);
+  progression::LabelOn(progression::ChildOf(info, "RestartDescription", who), who).text =
+      reached ? LC::RestartInfoNotice2 + std::to_string(RestartCurrencyCanGet) + LC::RestartCurrency
+              : LC::RestartInfoNoticeNotReach;
+  platform::GameObject* button = progression::ChildOf(info, "RestartButton", who);
+  progression::LabelInside(button, who).text = LC::RestartInfoButton;
+  progression::ImageOn(button, who).color =
+      progression::ColourOf(reached ? "RestartInfoActive" : "RestartInfoInactive", who);
+}
+
+void RestartLogic::RecountRestartModifiers() {
+  using G = GlobalVariables;
+  double* multipliers[4] = {&G::RestartModifierPerCircle, &G::RestartModifierPerSec, &G::RestartModifierVaultPerHour,
+                            &G::RestartModifierVaultMAX};
+  for (double* m : multipliers) *m = 1.0;
+  // Repeated addition, not a product: 3 levels give 1.3000000000000003.
+  for (size_t i = 0; i < 4 && i < RestartPropertyOwn.size() && i < RateToModifiers.size(); ++i)
+    for (int32_t k = 0; k < RestartPropertyOwn[i]; ++k) *multipliers[i] += RateToModifiers[i];
+}
+
+void RestartLogic::BuyLevel(int NUM) {
+  if (NUM < 0 || static_cast<size_t>(NUM) >= RestartPropertyNewCost.size() ||
+      static_cast<size_t>(NUM) >= RestartPropertyOwn.size())
+    return;
+  const int32_t price = RestartPropertyNewCost[NUM];
+  if (GlobalVariables::RestartCurrency < price) return;
+  SoundController::PlaySound(SoundController::BuyAny);
+  GlobalVariables::RestartCurrency -= price;
+  RestartPropertyOwn[NUM] += 1;
+  RecountRestartModifiers();
+}
+
+void RestartLogic::ResetPreapare() {
+  using LC = LanguageController;
+  if (RestartCurrencyCanGet != 0 && GlobalVariables::Money >= static_cast<double>(RestartBorder)) {
+    GlobalVariables::StaticShowPopup("PopupSureForReset");
+    platform::GameObject* copy = TheScene().Find("PopupSureForReset(Clone)");
+    if (!copy) return;
+    const char* who = "RestartLogic.ResetPreapare";
+    auto part = [&](const char* name) -> platform::GameObject* {
+      platform::GameObject* o = copy->FindDescendant(name);
+      if (!o) throw platform::SceneFault("scene object \"PopupSureForReset\" has no child \"" + std::string(name) +
+                                         "\" (needed by " + who + ")");
+      return o;
+    };
+    GlobalVariables::GUITextUpdate(&progression::LabelOn(part("NoticeAdjA"), who),
+                                   LC::RestartPopupNotice + std::to_string(RestartCurrencyCanGet) + LC::RestartCurrency +
+                                       "?");
+    GlobalVariables::GUITextUpdate(&progression::LabelOn(part("NoticeAdjAHeader"), who), LC::RestartPopupHeader);
+    GlobalVariables::GUITextUpdate(&progression::LabelInside(part("ButtonYES"), who), LC::Yes);
+    GlobalVariables::GUITextUpdate(&progression::LabelInside(part("ButtonNoThanks"), who), LC::RestartPopupButtonNo);
+  } else {
+    GlobalVariables::ShowAdjPopup("PopupAdjForAll", "NoticeAdjAHeader", "NoticeAdjA", "ButtonOK",
+                                  LC::RestartSorryHeader, LC::RestartSorryText, "OK");
+  }
+}
+
+void RestartLogic::ResetProgressAndGiveCurrency() {
+  using G = GlobalVariables;
+  G::RestartCurrency += RestartCurrencyCanGet;
+  G::Money = 0;
+  auto firstOnly = [](auto& canBuy) {
+    for (size_t i = 0; i < canBuy.size(); ++i) canBuy[i] = i == 0 ? 1 : 0;
+  };
+  for (auto* own : {&G::PropertyOwn, &G::ClicksOwn, &G::VaultAOwn, &G::VaultBOwn})
+    for (auto& n : *own) n = 0;
+  firstOnly(G::PropertyCanBuy);
+  firstOnly(G::ClicksCanBuy);
+  firstOnly(G::VaultACanBuy);
+  firstOnly(G::VaultBCanBuy);
+  G::UpgradeCostOfAll("All");
+  // The restart is stored at once.
+  G::SaveGame();
+}
+
 void RestartLogic::Register() {
   auto& r = platform::Registry::Instance();
+  using R = RestartLogic;
   r.ControllerClass<RestartLogic>();
-  r.InstanceOp<RestartLogic>("RestartLogic.BuyLevel", &RestartLogic::BuyLevel);
-  r.InstanceOp<RestartLogic>("RestartLogic.ResetPreapare", &RestartLogic::ResetPreapare);
-  r.InstanceOp<RestartLogic>("RestartLogic.ResetProgressAndGiveCurrency", &RestartLogic::ResetProgressAndGiveCurrency);
+  r.Field("RestartLogic.CountRestartProperty", &R::CountRestartProperty);
+  r.Field("RestartLogic.RestartCurrencyCanGet", &R::RestartCurrencyCanGet);
+  r.Field("RestartLogic.RestartBorder", &R::RestartBorder);
+  r.Field("RestartLogic.RestartPropertyName", &R::RestartPropertyName);
+  r.Field("RestartLogic.RestartDescription", &R::RestartDescription);
+  r.Field("RestartLogic.RestartPropertyCost", &R::RestartPropertyCost);
+  r.Field("RestartLogic.RestartPropertyNewCost", &R::RestartPropertyNewCost);
+  r.Field("RestartLogic.RestartPropertyOwn", &R::RestartPropertyOwn);
+  r.Field("RestartLogic.RateToModifiers", &R::RateToModifiers);
+
+  r.Op("RestartLogic.RecountCostOfRestartProperty", &R::RecountCostOfRestartProperty);
+  r.Op("RestartLogic.SetRestartFormName", &R::SetRestartFormName);
+  r.Op("RestartLogic.CountRestartIncome", &R::CountRestartIncome);
+  r.Op("RestartLogic.ShowRestartIncome", &R::ShowRestartIncome);
+  r.Op("RestartLogic.RecountRestartModifiers", &R::RecountRestartModifiers);
+  r.InstanceOp<RestartLogic>("RestartLogic.BuyLevel", &R::BuyLevel);
+  r.InstanceOp<RestartLogic>("RestartLogic.ResetPreapare", &R::ResetPreapare);
+  r.InstanceOp<RestartLogic>("RestartLogic.ResetProgressAndGiveCurrency", &R::ResetProgressAndGiveCurrency);
+  r.Op("RestartLogic.SaveRestartModifiers", &R::SaveRestartModifiers);
+  r.Op("RestartLogic.LoadRestartModifiers", &R::LoadRestartModifiers);
+
+  for (const char* name : {"RestartMenu", "PopupSureForReset", "RestartActive", "RestartInactive", "RestartInfoActive",
+                           "RestartInfoInactive"})
+    r.Require(name, "RestartLogic");
 }
