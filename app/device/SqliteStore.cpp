@@ -154,7 +154,32 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string& why) {
   // Exclusive locking first: the switch to WAL then takes the lock for good and keeps the
   // WAL index in memory, so a second copy of the game cannot open the file at all.
   if (!Exec("PRAGMA locking_mode=EXCLUSIVE", why)) return fail(lastCode_);
+  // The quick integrity check and the table's shape come before anything is written, so a
+  // damaged file is moved aside exactly as it was found.
   sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
+  std::string verdict;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_OK) return fail(sqlite3_extended_errcode(db_));
+  if (verdict != "ok") {
+    why = "integrity check: " + verdict;
+    return fail(SQLITE_CORRUPT);
+  }
+  rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", -1, &st, nullptr);
+  bool haveTable = rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+  sqlite3_finalize(st);
+  if (haveTable) {
+    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) {
+      why = std::string("not a preferences table: ") + sqlite3_errmsg(db_);
+      return fail(SQLITE_CORRUPT);
+    }
+  }
   rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
   std::string mode;
   if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -170,25 +195,11 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string& why) {
   if (!Exec(options_.synchronousFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", why) ||
       !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)", why))
     return fail(lastCode_);
-  // A quick integrity check at every start.
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
-  std::string verdict;
-  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_OK) return fail(sqlite3_extended_errcode(db_));
-  if (verdict != "ok") {
-    why = "integrity check: " + verdict;
-    return fail(SQLITE_CORRUPT);
-  }
   if (sqlite3_prepare_v2(db_,
                          "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                          -1, &upsert_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr) != SQLITE_OK) {
-    // The table exists with other columns: not a store of this game.
     why = std::string("not a preferences table: ") + sqlite3_errmsg(db_);
     return fail(SQLITE_CORRUPT);
   }
