@@ -81,6 +81,12 @@ class Registry {
   void InstanceField(const std::string& name, F T::*member) {
     AddField(name, KindOf<F>(), [name, member]() -> void* { return &(Instance<T>(name)->*member); });
   }
+  // Fields whose storage moves while the game runs (flags shared through a pointer): the
+  // address is asked for anew at every access.
+  template <class F>
+  void FieldAt(const std::string& name, F* (*address)()) {
+    AddField(name, KindOf<F>(), [address]() -> void* { return address(); });
+  }
 
   // Controller classes the scene file may attach, by class name.
   using ControllerFactory = std::function<std::unique_ptr<Controller>()>;

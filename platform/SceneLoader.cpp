@@ -123,6 +123,17 @@ class Loader {
       std::string incDir = std::filesystem::path(path).parent_path().string();
       if (inc.is_array()) {
         for (auto& e : inc) Entry(e, parent, path, incDir, rv);
+      } else if (inc.is_object() && !inc.contains("name") && inc.contains("objects")) {
+        // A part file with prototypes of its own: {"prototypes": {...}, "objects": [...]}.
+        for (auto& [k, v] : inc.items())
+          if (k != "objects" && k != "prototypes")
+            throw SceneLoadError(path + ": unknown top-level entry \"" + k + "\"");
+        if (inc.contains("prototypes")) {
+          if (!inc["prototypes"].is_object()) throw SceneLoadError(path + ": \"prototypes\" must be an object");
+          for (auto& [k, v] : inc["prototypes"].items()) prototypes_[k] = v;
+        }
+        if (!inc["objects"].is_array()) throw SceneLoadError(path + ": \"objects\" must be a list");
+        for (auto& e : inc["objects"]) Entry(e, parent, path, incDir, rv);
       } else {
         Entry(inc, parent, path, incDir, rv);
       }

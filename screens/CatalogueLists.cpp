@@ -1,6 +1,228 @@
-#include "economy/GlobalVariables.h"
+// The catalogue lists: every visible row is rewritten from the game state each frame.
 
-// Placeholder until the catalogue lists are built.
-void GlobalVariables::SetPropertyName() {}
-void GlobalVariables::SetClickUpgradeName() {}
-void GlobalVariables::SetVaultName() {}
+#include <string>
+#include <vector>
+
+#include "economy/GlobalVariables.h"
+#include "language/LanguageController.h"
+#include "platform/Services.h"
+
+using G = GlobalVariables;
+using L = LanguageController;
+using platform::GameObject;
+using platform::TextLabel;
+
+namespace {
+
+// One catalogue as a list row shows it.
+struct Catalogue {
+  const std::vector<std::string>& names;
+  const std::vector<std::string>& namesRU;
+  const std::vector<float>& costNew;
+  const std::vector<float>& income;
+  const std::vector<int32_t>& own;
+  const char* pictureFolder;  // "OwnGraphics/ICONSproperty/": the English name follows
+  const std::string& postfix;
+  bool tools;
+};
+
+// The children of a row that the refresh writes.
+struct RowParts {
+  TextLabel* name;
+  platform::Image* picture;
+  platform::Image* buyButton;
+  TextLabel* price;
+  TextLabel* owned;
+  TextLabel* income;
+  TextLabel* incomePer;
+};
+
+[[noreturn]] void MissingPart(const GameObject* o, const std::string& what, const char* who) {
+  throw platform::SceneFault("scene object \"" + o->Name() + "\" has no " + what + " (needed by " + who + ")");
+}
+
+GameObject* Child(GameObject* o, const std::string& name, const char* who) {
+  GameObject* c = o->FindChild(name);
+  if (!c) MissingPart(o, "child \"" + name + "\"", who);
+  return c;
+}
+
+TextLabel* LabelOf(GameObject* o, const char* who) {
+  if (!o->text) MissingPart(o, "text label", who);
+  return &*o->text;
+}
+
+platform::Image* ImageOf(GameObject* o, const char* who) {
+  if (!o->image) MissingPart(o, "image", who);
+  return &*o->image;
+}
+
+RowParts PartsOf(GameObject* row, const char* who) {
+  static const std::string kName = "PropertyName", kPic = "PropertyPic", kBuy = "BuyButton", kText = "Text",
+                           kOwn = "OwnName", kIncome = "IncomeName", kIncomePer = "IncomePerName";
+  GameObject* buy = Child(row, kBuy, who);
+  return RowParts{LabelOf(Child(row, kName, who), who),   ImageOf(Child(row, kPic, who), who),
+                  ImageOf(buy, who),                       LabelOf(Child(buy, kText, who), who),
+                  LabelOf(Child(row, kOwn, who), who),     LabelOf(Child(row, kIncome, who), who),
+                  LabelOf(Child(row, kIncomePer, who), who)};
+}
+
+void SetText(TextLabel* label, const std::string& text) {
+  if (label->text != text) label->text = text;
+}
+void SetText(TextLabel* label, const char* text) {
+  if (label->text != text) label->text = text;
+}
+
+// The colour of a swatch image ("CanBuy", "CantBuy"), read afresh for every row.
+platform::Color Swatch(const std::string& name, const char* who) {
+  return ImageOf(platform::TheScene().Get(name, who), who)->color;
+}
+
+// The names of a list's rows: the base name for row 0, then base + " (n)".
+const std::vector<std::string>& RowNames(const std::string& base, int count) {
+  static std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+  for (auto& [b, names] : lists) {
+    if (b != base) continue;
+    for (int n = static_cast<int>(names.size()); n < count; ++n) names.push_back(base + " (" + std::to_string(n) + ")");
+    return names;
+  }
+  lists.emplace_back(base, std::vector<std::string>{base});
+  auto& names = lists.back().second;
+  for (int n = 1; n < count; ++n) names.push_back(base + " (" + std::to_string(n) + ")");
+  return names;
+}
+
+// Writes item i of the catalogue into a row. Returns false when the catalogue's arrays do not
+// hold item i (the row is left as it is).
+bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, const char* who) {
+  if (i < 0 || i >= static_cast<int>(c.names.size()) || i >= static_cast<int>(c.costNew.size()) ||
+      i >= static_cast<int>(c.income.size()) || i >= static_cast<int>(c.own.size()))
+    return false;
+  static const std::string kCanBuy = "CanBuy", kCantBuy = "CantBuy", kQuestionMark = "OwnGraphics/ICONS/QuestionMark";
+  static std::string path;
+  RowParts p = PartsOf(row, who);
+  const float price = c.costNew[i];
+  const float perUnit = c.income[i];
+  const int32_t owned = c.own[i];
+  auto& resources = platform::Env().resources;
+
+  if (revealed) {
+    if (L::PrefferedLanguage == "EN") SetText(p.name, c.names[i]);
+    else if (L::PrefferedLanguage == "RU" && i < static_cast<int>(c.namesRU.size())) SetText(p.name, c.namesRU[i]);
+    // The English name names the picture whatever the language.
+    path.assign(c.pictureFolder);
+    path += c.names[i];
+    p.picture->picture = resources.LoadPicture(path);
+  } else {
+    SetText(p.name, "???");
+    p.picture->picture = resources.LoadPicture(kQuestionMark);
+  }
+
+  if (revealed || c.tools) G::GUIMoneyTextOutput(p.price, price, "", "");
+  if (!revealed) SetText(p.price, "?");
+
+  if (revealed) {
+    // The total is taken in single precision, as the incomes are summed.
+    G::GUIMoneyTextOutput(p.income, static_cast<double>(perUnit * static_cast<float>(owned)), "", c.postfix);
+    G::GUIMoneyTextOutput(p.incomePer, perUnit, "+", "");
+  } else {
+    path.assign("?$");
+    path += c.postfix;
+    SetText(p.income, path);
+    SetText(p.incomePer, "+?$");
+  }
+
+  path.assign(L::Own);
+  path += std::to_string(owned);
+  if (c.tools) path += "/3";
+  SetText(p.owned, path);
+
+  p.buyButton->color = G::Money >= static_cast<double>(price) ? Swatch(kCanBuy, who) : Swatch(kCantBuy, who);
+  if (!revealed) p.buyButton->color = Swatch(kCantBuy, who);
+  // At most three of a tool: the last word, over the hidden state too.
+  if (c.tools && owned > 2) {
+    p.buyButton->color = Swatch(kCantBuy, who);
+    SetText(p.price, "MAX");
+  }
+  return true;
+}
+
+// A crew or tools row. A row that exists but whose list is switched off this frame (the
+// menu has just been opened) is left for the next frame; a row the scene lacks is a fault.
+GameObject* ListRow(const std::string& name, const char* who) {
+  auto& scene = platform::TheScene();
+  if (GameObject* row = scene.Find(name)) return row;
+  if (scene.FindAny(name)) return nullptr;
+  return scene.Get(name, who);
+}
+
+template <class Flag>
+bool Revealed(const std::vector<Flag>& flags, int i) {
+  return i >= 0 && i < static_cast<int>(flags.size()) && flags[i] == Flag(1);
+}
+
+}  // namespace
+
+void GlobalVariables::SetPropertyName() {
+  static const char* const who = "GlobalVariables.SetPropertyName";
+  const Catalogue crew{PropertyNames, L::PropertyNamesRU, PropertyCostNew, PropertyIncome, PropertyOwn,
+                       "OwnGraphics/ICONSproperty/", L::PostfixForSecound, false};
+  const auto& rows = RowNames("FormOfProperty", PropertyCount);
+  for (int i = 0; i < PropertyCount; ++i)
+    if (GameObject* row = ListRow(rows[i], who)) ShowItem(row, crew, i, Revealed(PropertyCanBuy, i), who);
+}
+
+void GlobalVariables::SetClickUpgradeName() {
+  static const char* const who = "GlobalVariables.SetClickUpgradeName";
+  const Catalogue tools{ClicksNames, L::ClicksNamesRU, ClicksCostNew, ClicksIncome, ClicksOwn,
+                        "OwnGraphics/ICONSclicks/", L::PostfixForRounds, true};
+  const auto& rows = RowNames("FormOfClicks", ClicksCount);
+  for (int i = 0; i < ClicksCount; ++i)
+    if (GameObject* row = ListRow(rows[i], who)) ShowItem(row, tools, i, Revealed(ClicksCanBuy, i), who);
+}
+
+void GlobalVariables::SetVaultName() {
+  static const char* const who = "GlobalVariables.SetVaultName";
+  const Catalogue vaultA{VaultANames, L::VaultANamesRU, VaultACostNew, VaultAIncome, VaultAOwn,
+                         "OwnGraphics/ICONSvaultA/", L::PostfixForHour, false};
+  const Catalogue vaultB{VaultBNames, L::VaultBNamesRU, VaultBCostNew, VaultBIncome, VaultBOwn,
+                         "OwnGraphics/ICONSvaultB/", L::PostfixForMax, false};
+  auto& scene = platform::TheScene();
+
+  AorB = "A";
+  ACount = 0;
+  BCount = 0;
+  const int total = VaultACount + VaultBCount;
+  int first, last;
+  if (scene.Find("ScrollViewVault")) {
+    first = 0;
+    last = total / 2 - 1;
+    ACount = BCount = 0;
+  } else {
+    // The second page starts at half of each vault catalogue.
+    first = total / 2;
+    last = total - 1;
+    ACount = BCount = 15;
+  }
+  const auto& rows = RowNames("FormOfVault", total);
+  for (int r = first; r <= last; ++r) {
+    // A row that is not found does not advance the alternation.
+    GameObject* row = r >= 0 ? scene.Find(rows[r]) : nullptr;
+    if (!row) continue;
+    if (AorB == "A") {
+      AorB = "B";
+      ShowItem(row, vaultA, r - BCount, Revealed(VaultACanBuy, r - BCount), who);
+      ImageOf(row, who)->color = CVaultA;
+      ACount += 1;
+    } else {
+      AorB = "A";
+      ShowItem(row, vaultB, r - ACount, Revealed(VaultBCanBuy, r - ACount), who);
+      ImageOf(row, who)->color = CVaultB;
+      BCount += 1;
+    }
+  }
+  AorB = "A";
+  ACount = 0;
+  BCount = 0;
+}

@@ -1,13 +1,205 @@
 #include "screens/MenuController.h"
-#include "platform/Registry.h"
 
-// Placeholder until the menus are built: no menu opens.
-void MenuController::Start() {}
-void MenuController::Update() {}
-void MenuController::OpenMenu(int) {}
+#include "platform/Registry.h"
+#include "platform/Services.h"
+
+using platform::GameObject;
+using platform::TheScene;
+
+namespace {
+
+constexpr const char* kWho = "MenuController";
+
+struct MenuEntry {
+  const char* panel;
+  const char* point;
+};
+
+// NumOfMenu 1 to 4: the panel and its companion ("PointFor" + panel name).
+constexpr MenuEntry kMenus[4] = {
+    {"Property", "PointForProperty"},
+    {"Clicks", "PointForClicks"},
+    {"Vault", "PointForVault"},
+    {"VaultMenu", "PointForVaultMenu"},
+};
+
+void SetOn(GameObject* list, bool on) {
+  if (list) list->SetActive(on);
+}
+
+MenuController& TheMenuController(const char* field) {
+  auto* m = TheScene().FindController<MenuController>();
+  if (!m) throw platform::SceneFault(std::string("no active object carries MenuController (needed by ") + field + ")");
+  return *m;
+}
+
+}  // namespace
+
+void MenuController::Start() {
+  auto& scene = TheScene();
+  OpenedMenu = std::make_shared<Flags>(4, false);
+  RateClosedMenu = static_cast<float>(scene.Get("Property", kWho)->Position().y);
+  RateClosedVaultMenu = static_cast<float>(scene.Get("VaultMenu", kWho)->Position().x);
+  ScrollViewProperty = scene.Get("ScrollViewProperty", kWho);
+  ScrollViewClicks = scene.Get("ScrollViewClicks", kWho);
+  ScrollViewVault = scene.Get("ScrollViewVault", kWho);
+  ScrollViewVault2 = scene.Get("ScrollViewVault2", kWho);
+  ScrollViewDiamond = scene.Get("ScrollViewDiamond", kWho);
+  auto colourOf = [&](const char* swatch) {
+    platform::TextLabel* label = scene.Get(swatch, kWho)->LabelInOrBelow();
+    if (!label)
+      throw platform::SceneFault(std::string("scene object \"") + swatch + "\" holds no text label (needed by " + kWho + ")");
+    return label->color;
+  };
+  ButtonPressed = colourOf("ButtonPressed");
+  ButtonUnpressed = colourOf("ButtonUnpressed");
+}
+
+void MenuController::Update() {
+  ScrollViewSwitchOff();
+  ScrollViewSwitchOn();
+  OpenedMenuGlobFlags = OpenedMenu;
+  SlideStep();
+}
+
+// ---- Opening and closing ----------------------------------------------------------------
+
+void MenuController::OpenMenu(int NumOfMenu) {
+  // Only the scene's four menu buttons call this; any other number opens nothing.
+  if (NumOfMenu < 1 || NumOfMenu > 4) return;
+  const MenuEntry& m = kMenus[NumOfMenu - 1];
+  NameOfMenu = m.panel;
+  NameOfPoint = m.point;
+  if (NumOfMenu <= 3) ScrollViewShow_time = 1;
+
+  Flags& flags = *OpenedMenu;
+  if (flags[NumOfMenu - 1]) {
+    flags[NumOfMenu - 1] = false;
+    MenuSpeedY = MenuSpeedX = -100;
+    Opening = false;
+  } else {
+    flags[NumOfMenu - 1] = true;
+    MenuSpeedY = MenuSpeedX = 100;
+    Opening = true;
+  }
+  if (NumOfMenu == 4) MenuSpeedY = 0;
+  else MenuSpeedX = 0;
+}
+
+void MenuController::EndSlide() {
+  NameOfMenu.clear();
+  NameOfPoint.clear();
+}
+
+void MenuController::SlideStep() {
+  if (NameOfMenu.empty() || NameOfPoint.empty()) return;
+  auto& scene = TheScene();
+  GameObject* panel = scene.Get(NameOfMenu, kWho);
+  GameObject* point = scene.Get(NameOfPoint, kWho);
+
+  MenuCurr_time -= platform::Env().time.deltaTime;
+  if (MenuCurr_time <= 0) {
+    platform::Vec3 step{static_cast<double>(MenuSpeedX), static_cast<double>(MenuSpeedY), 0};
+    panel->Translate(step);
+    point->Translate(step);
+    MenuCurr_time = 0.0001f;
+  }
+
+  platform::Vec3 at = panel->Position();
+  if (Opening) {
+    // The open limits come from the screen size in pixels, in double precision.
+    double height = scene.ScreenHeight(), width = scene.ScreenWidth();
+    double rise = NameOfMenu == "Vault" ? height / 2.5 : height / 3.05;
+    if (MenuSpeedY != 0 && at.y >= static_cast<double>(RateClosedMenu) + rise) EndSlide();
+    else if (MenuSpeedX != 0 && at.x >= static_cast<double>(RateClosedVaultMenu) + width * 0.98) EndSlide();
+  } else {
+    // Closing snaps the panel to its closed place; the companion keeps where its steps took it.
+    if (MenuSpeedY != 0 && at.y <= static_cast<double>(RateClosedMenu) + 1) {
+      EndSlide();
+      at.y = RateClosedMenu;
+      panel->SetPosition(at);
+    } else if (MenuSpeedX != 0 && at.x <= static_cast<double>(RateClosedVaultMenu) + 1) {
+      EndSlide();
+      at.x = RateClosedVaultMenu;
+      panel->SetPosition(at);
+    }
+  }
+}
+
+// ---- The lists inside the menus ---------------------------------------------------------
+
+void MenuController::ShowVaultPage() {
+  switch (SelectedInVault) {
+    case 1:
+      SetOn(ScrollViewVault, true);
+      SetOn(ScrollViewVault2, false);
+      SetOn(ScrollViewDiamond, false);
+      break;
+    case 2:
+      SetOn(ScrollViewVault2, true);
+      SetOn(ScrollViewVault, false);
+      SetOn(ScrollViewDiamond, false);
+      break;
+    case 3:
+      SetOn(ScrollViewDiamond, true);
+      SetOn(ScrollViewVault, false);
+      SetOn(ScrollViewVault2, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void MenuController::ScrollViewSwitchOn() {
+  const Flags& flags = *OpenedMenu;
+  if (flags[0]) SetOn(ScrollViewProperty, true);
+  if (flags[1]) SetOn(ScrollViewClicks, true);
+  if (flags[2]) ShowVaultPage();
+}
+
+// Opening or closing a bottom menu restarts this countdown, so a closing panel keeps its list
+// for one second, until it has slid out of sight.
+void MenuController::ScrollViewSwitchOff() {
+  ScrollViewShow_time -= platform::Env().time.deltaTime;
+  if (ScrollViewShow_time > 0) return;
+  const Flags& flags = *OpenedMenu;
+  SetOn(ScrollViewProperty, flags[0]);
+  SetOn(ScrollViewClicks, flags[1]);
+  if (flags[2]) {
+    ShowVaultPage();
+  } else {
+    SetOn(ScrollViewVault, false);
+    SetOn(ScrollViewVault2, false);
+    SetOn(ScrollViewDiamond, false);
+  }
+  ScrollViewShow_time = 1;
+}
+
 void MenuController::SelectVaultScrollView(int Num) { SelectedInVault = Num; }
-void MenuController::EnterButtonPressedPopup(const std::string&) {}
-void MenuController::ExitButtonPressedPopup(const std::string&) {}
+
+// ---- Buttons of the popup on top --------------------------------------------------------
+
+void MenuController::HighlightPopupButton(const std::string& ButtonName, const platform::Color& colour, double scale) {
+  GameObject* layer = TheScene().Find("POPUpLayer");
+  if (!layer || layer->ChildCount() == 0) return;
+  GameObject* top = layer->Child(layer->ChildCount() > 1 ? 1 : 0);
+  GameObject* button = top->FindChild(ButtonName);
+  if (!button) button = top->FindDescendant(ButtonName);
+  if (!button) return;
+  if (platform::TextLabel* label = button->LabelInOrBelow()) label->color = colour;
+  button->localScale = {scale, scale, scale};
+}
+
+void MenuController::EnterButtonPressedPopup(const std::string& ButtonName) {
+  HighlightPopupButton(ButtonName, ButtonPressed, 1.2);
+}
+
+void MenuController::ExitButtonPressedPopup(const std::string& ButtonName) {
+  HighlightPopupButton(ButtonName, ButtonUnpressed, 1.0);
+}
+
+// ---- Registration -----------------------------------------------------------------------
+
 void MenuController::Register() {
   auto& r = platform::Registry::Instance();
   r.ControllerClass<MenuController>();
@@ -15,5 +207,26 @@ void MenuController::Register() {
   r.InstanceOp<MenuController>("MenuController.SelectVaultScrollView", &MenuController::SelectVaultScrollView);
   r.InstanceOp<MenuController>("MenuController.EnterButtonPressedPopup", &MenuController::EnterButtonPressedPopup);
   r.InstanceOp<MenuController>("MenuController.ExitButtonPressedPopup", &MenuController::ExitButtonPressedPopup);
+
   r.Field("MenuController.SelectedInVault", &MenuController::SelectedInVault);
+  r.FieldAt<Flags>("MenuController.OpenedMenuGlob", [] { return OpenedMenuGlobFlags.get(); });
+  r.FieldAt<Flags>("MenuController.OpenedMenu",
+                   [] { return TheMenuController("MenuController.OpenedMenu").OpenedMenu.get(); });
+  r.InstanceField("MenuController.MenuSpeedY", &MenuController::MenuSpeedY);
+  r.InstanceField("MenuController.MenuSpeedX", &MenuController::MenuSpeedX);
+  r.InstanceField("MenuController.Opening", &MenuController::Opening);
+  r.InstanceField("MenuController.MenuCurr_time", &MenuController::MenuCurr_time);
+  r.InstanceField("MenuController.RateClosedMenu", &MenuController::RateClosedMenu);
+  r.InstanceField("MenuController.RateClosedVaultMenu", &MenuController::RateClosedVaultMenu);
+  r.InstanceField("MenuController.ScrollViewShow_time", &MenuController::ScrollViewShow_time);
+  r.InstanceField("MenuController.NameOfMenu", &MenuController::NameOfMenu);
+  r.InstanceField("MenuController.NameOfPoint", &MenuController::NameOfPoint);
+  r.InstanceField("MenuController.ButtonPressed", &MenuController::ButtonPressed);
+  r.InstanceField("MenuController.ButtonUnpressed", &MenuController::ButtonUnpressed);
+
+  for (const char* name : {"Property", "Clicks", "Vault", "VaultMenu", "PointForProperty", "PointForClicks",
+                           "PointForVault", "PointForVaultMenu", "ScrollViewProperty", "ScrollViewClicks",
+                           "ScrollViewVault", "ScrollViewVault2", "ScrollViewDiamond", "ButtonPressed",
+                           "ButtonUnpressed"})
+    r.Require(name, kWho);
 }

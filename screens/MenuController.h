@@ -15,17 +15,22 @@ class MenuController : public platform::ControllerOf<MenuController> {
  public:
   static constexpr const char* kTypeName = "MenuController";
 
-  // Open flags of the four menus, shared by every reader: 0 crew, 1 tools, 2 vault, 3 side.
+  // Open flags of the four menus: 0 crew, 1 tools, 2 vault, 3 vault side menu.
   using Flags = std::vector<bool>;
+
+  // This menu controller's flags. Shared, not copied: once published, OpenedMenuGlob reads
+  // this very list, so a press shows to every reader at once.
   std::shared_ptr<Flags> OpenedMenu = std::make_shared<Flags>(4, false);
-  // From the first frame on the very same flags as OpenedMenu.
-  static inline std::shared_ptr<Flags> OpenedMenuGlobPtr = std::make_shared<Flags>(4, false);
-  // Reads flag i of OpenedMenuGlob.
+
+  // The flags other controllers read; from the first frame on the same list as OpenedMenu.
+  static inline std::shared_ptr<Flags> OpenedMenuGlobFlags = std::make_shared<Flags>(4, false);
   struct GlobView {
-    bool operator[](int i) const { return (*OpenedMenuGlobPtr)[i]; }
+    bool operator[](int i) const { return (*OpenedMenuGlobFlags)[i]; }
   };
+  // Reads flag i: MenuController::OpenedMenuGlob[0] is true while the crew menu is open.
   static inline GlobView OpenedMenuGlob;
-  // Vault page: 1 first vault page, 2 second, 3 diamond offers.
+
+  // Vault page: 1 first vault page, 2 second vault page, 3 diamond offers.
   static inline int32_t SelectedInVault = 1;
 
   int32_t MenuSpeedY = 0;
@@ -46,6 +51,7 @@ class MenuController : public platform::ControllerOf<MenuController> {
   platform::Color ButtonUnpressed;
 
   void Start() override;
+  // The list switch-off check, the list switch-on check, publishing the flags, the slide step.
   void Update() override;
 
   void OpenMenu(int NumOfMenu);
@@ -53,4 +59,12 @@ class MenuController : public platform::ControllerOf<MenuController> {
   void EnterButtonPressedPopup(const std::string& ButtonName);
   void ExitButtonPressedPopup(const std::string& ButtonName);
   static void Register();
+
+ private:
+  void ScrollViewSwitchOff();
+  void ScrollViewSwitchOn();
+  void ShowVaultPage();
+  void SlideStep();
+  void EndSlide();
+  void HighlightPopupButton(const std::string& ButtonName, const platform::Color& colour, double scale);
 };
