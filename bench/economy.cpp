@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -64,9 +66,11 @@ void BM_FrameStep(benchmark::State& state) {
       for (auto& n : *own) n = 2;
     G::Money = 1e9;
   }
+  auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) RunFrames(1);
-  state.counters["share_of_60fps_frame_%"] = benchmark::Counter(
-      100.0 / (1.0 / 60.0), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double perFrame = state.iterations() ? seconds / static_cast<double>(state.iterations()) : 0;
+  state.counters["share_of_60fps_frame_%"] = perFrame / (1.0 / 60.0) * 100.0;
 }
 BENCHMARK(BM_FrameStep)->Unit(benchmark::kMicrosecond);
 
