@@ -134,7 +134,8 @@ TEST_P(BuyColourAtPrice, CanBuyFromExactlyThePrice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CrewFirstItemAt200, BuyColourAtPrice,
-                         ::testing::Values(std::pair{200.0, true}, std::pair{199.999, false}, std::pair{1e9, true}));
+                         ::testing::Values(std::pair{200.0, true}, std::pair{199.999, false}, std::pair{1e9, true}),
+                         [](const auto& info) { return info.param.second ? "CanBuy" + std::to_string(info.index) : "CantBuy" + std::to_string(info.index); });
 
 struct ToolCase {
   int owned;
@@ -162,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(Flashlight, ToolRow,
                          ::testing::Values(ToolCase{3, true, "MAX", false, "Own: 3/3"},
                                            ToolCase{3, false, "MAX", false, "Own: 3/3"},
                                            ToolCase{2, true, "22$", true, "Own: 2/3"},
-                                           ToolCase{2, false, "?", false, "Own: 2/3"}));
+                                           ToolCase{2, false, "?", false, "Own: 2/3"}),
+                         [](const auto& info) {
+                           return "Owned" + std::to_string(info.param.owned) + (info.param.revealed ? "Revealed" : "Hidden");
+                         });
 
 TEST_F(Lists, ToolRowsUseTheirPostfixAndPictureFolder) {
   G::ClicksOwn[0] = 1;
@@ -185,7 +189,10 @@ TEST_P(NameLanguage, EnglishRussianOrUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, NameLanguage,
                          ::testing::Values(std::pair{"EN", "Newbie Thief"}, std::pair{"RU", "Вор-новичок"},
-                                           std::pair{"DE", "Old text"}, std::pair{"", "Old text"}));
+                                           std::pair{"DE", "Old text"}, std::pair{"", "Old text"}),
+                         [](const auto& info) {
+                           return std::string(*info.param.first ? info.param.first : "Empty");
+                         });
 
 struct VaultCase {
   int page;
@@ -219,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, VaultRow,
                                            VaultCase{1, 2, "Wallet", true}, VaultCase{1, 3, "Shop", false},
                                            VaultCase{1, 29, "Casino", false}, VaultCase{2, 30, "Picture", true},
                                            VaultCase{2, 31, "Exhibition", false}, VaultCase{2, 58, "CryptCoins", true},
-                                           VaultCase{2, 59, "Worldwide Database", false}));
+                                           VaultCase{2, 59, "Worldwide Database", false}),
+                         [](const auto& info) {
+                           return "Page" + std::to_string(info.param.page) + "Row" + std::to_string(info.param.row);
+                         });
 
 TEST_F(Lists, VaultBuyButtonFollowsTheVaultItemShown) {
   G::Money = 100;

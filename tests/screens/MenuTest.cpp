@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Services.h"
+#include "screens/MenuController.h"
+#include "support/TestScene.h"
+
+using platform::TheScene;
+
+namespace {
+
+// Panels at their closed places (bottom panels at y -230, the side panel at x -560), the
+// lists, the two text colours and the popup layer with `popups` open copies.
+std::string MenuScene(int popups = 0) {
+  std::string layer;
+  for (int i = 0; i < popups; ++i) {
+    if (i) layer += ",";
+    layer += R"({"name": "Popup)" + std::to_string(i) + R"x((Clone)", "children": [
+      {"name": "ButtonOK", "children": [{"name": "Text", "text": {"color": "#808080"}}]}]})x";
+  }
+  return R"({"name": "MenuController", "controllers": ["MenuController"]},
+    {"name": "Property", "pos": [540, -230]}, {"name": "PointForProperty", "pos": [540, 155]},
+    {"name": "Clicks", "pos": [540, -230]}, {"name": "PointForClicks", "pos": [540, 155]},
+    {"name": "Vault", "pos": [540, -230]}, {"name": "PointForVault", "pos": [540, 155]},
+    {"name": "VaultMenu", "pos": [-560, 830]}, {"name": "PointForVaultMenu", "pos": [-44, 830]},
+    {"name": "ScrollViewProperty"}, {"name": "ScrollViewClicks"}, {"name": "ScrollViewVault"},
+    {"name": "ScrollViewVault2"}, {"name": "ScrollViewDiamond"},
+    {"name": "ButtonPressed", "text": {"color": "#ffd54a"}}, {"name": "ButtonUnpressed", "text": {"color": "#ffffff"}},
+    {"name": "POPUpLayer", "children": [)" + layer + "]}";
+}
+
+const platform::Color kGrey{128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1};
+
+MenuController& Menu() { return *TheScene().FindController<MenuController>(); }
+platform::GameObject* Object(const char* name) { return TheScene().FindAny(name); }
+bool On(const char* name) { return Object(name)->ActiveSelf(); }
+
+// Runs frames until the running slide ends; returns the number of frames it took.
+int SlideToEnd() {
+  int frames = 0;
+  while (!Menu().NameOfMenu.empty() && frames < 100) {
+    RunFrames(1);
+    ++frames;
+  }
+  return frames;
+}
+
+class Menus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadTestScene(MenuScene());
+    RunFrames(1);
+  }
+};
+
+struct SlideCase {
+  int menu;
+  const char* panel;
+  const char* point;
+  bool horizontal;
+  int steps;
+};
+
+class MenuSlide : public Menus, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(MenuSlide, OpensInWholeStepsAndClosesToExactlyItsClosedPlace) {
+  const SlideCase& c = GetParam();
+  auto axis = [&](const char* name) {
+    auto p = Object(name)->Position();
+    return c.horizontal ? p.x : p.y;
+  };
+  const double closed = axis(c.panel), pointClosed = axis(c.point);
+
+  Menu().OpenMenu(c.menu);
+  EXPECT_TRUE(MenuController::OpenedMenuGlob[c.menu - 1]);
+  EXPECT_EQ(SlideToEnd(), c.steps);
+  EXPECT_EQ(axis(c.panel), closed + 100.0 * c.steps);
+  EXPECT_EQ(axis(c.point), pointClosed + 100.0 * c.steps);
+
+  Menu().OpenMenu(c.menu);
+  EXPECT_FALSE(MenuController::OpenedMenuGlob[c.menu - 1]);
+  EXPECT_EQ(SlideToEnd(), c.steps);
+  EXPECT_EQ(axis(c.panel), closed);
+  EXPECT_EQ(axis(c.point), pointClosed);
+}
+
+// On a 1920 x 1080 screen: 1920 / 3.05 = 629.5, 1920 / 2.5 = 768, 1080 x 0.98 = 1058.4.
+INSTANTIATE_TEST_SUITE_P(Screen1920, MenuSlide,
+                         ::testing::Values(SlideCase{1, "Property", "PointForProperty", false, 7},
+                                           SlideCase{2, "Clicks", "PointForClicks", false, 7},
+                                           SlideCase{3, "Vault", "PointForVault", false, 8},
+                                           SlideCase{4, "VaultMenu", "PointForVaultMenu", true, 11}),
+                         [](const auto& info) { return std::string(info.param.panel); });
+
+TEST(MenusOnAnotherScreen, OpenLimitsFollowTheScreenSize) {
+  LoadTestScene(MenuScene());
+  TheScene().SetScreenSize(720, 1280);
+  RunFrames(1);
+  // 1280 / 3.05 = 419.7: five steps; 720 x 0.98 = 705.6: eight steps.
+  Menu().OpenMenu(1);
+  EXPECT_EQ(SlideToEnd(), 5);
+  Menu().OpenMenu(4);
+  EXPECT_EQ(SlideToEnd(), 8);
+}
+
+TEST_F(Menus, ClosedBottomPanelsShareTheCrewPanelsClosedHeight) {
+  Object("Vault")->localPosition.y = -180;
+  Menu().OpenMenu(3);
+  SlideToEnd();
+  Menu().OpenMenu(3);
+  SlideToEnd();
+  EXPECT_EQ(Object("Vault")->Position().y, -230.0);
+}
+
+TEST_F(Menus, ASecondTabDuringTheSlideTakesItOver) {
+  Menu().OpenMenu(1);
+  RunFrames(3);
+  Menu().OpenMenu(2);
+  SlideToEnd();
+  EXPECT_EQ(Object("Property")->Position().y, -230.0 + 300);
+  EXPECT_EQ(Object("Clicks")->Position().y, -230.0 + 700);
+  EXPECT_TRUE(MenuController::OpenedMenuGlob[0]);
+  EXPECT_TRUE(MenuController::OpenedMenuGlob[1]);
+  RunFrames(10);
+  EXPECT_EQ(Object("Property")->Position().y, -230.0 + 300);
+}
+
+TEST_F(Menus, PressingAgainMidSlideReversesIt) {
+  Menu().OpenMenu(1);
+  RunFrames(3);
+  Menu().OpenMenu(1);
+  EXPECT_EQ(Menu().MenuSpeedY, -100);
+  EXPECT_EQ(Menu().MenuSpeedX, 0);
+  EXPECT_FALSE(Menu().Opening);
+  EXPECT_EQ(SlideToEnd(), 3);
+  EXPECT_EQ(Object("Property")->Position().y, -230.0);
+  EXPECT_FALSE(MenuController::OpenedMenuGlob[0]);
+}
+
+TEST_F(Menus, NumbersOutsideTheFourMenusOpenNothing) {
+  Menu().OpenMenu(0);
+  Menu().OpenMenu(5);
+  EXPECT_TRUE(Menu().NameOfMenu.empty());
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(MenuController::OpenedMenuGlob[i]);
+}
+
+TEST_F(Menus, AClosingListStaysOnForOneSecond) {
+  RunFrames(60);  // the start's countdown switches the unused lists off
+  EXPECT_FALSE(On("ScrollViewProperty"));
+  Menu().OpenMenu(1);
+  RunFrames(1);
+  EXPECT_TRUE(On("ScrollViewProperty"));
+  SlideToEnd();
+  RunFrames(120);
+  Menu().OpenMenu(1);
+  RunFrames(58);
+  EXPECT_TRUE(On("ScrollViewProperty"));
+  RunFrames(3);
+  EXPECT_FALSE(On("ScrollViewProperty"));
+}
+
+struct PageCase {
+  int selected;
+  bool vault, vault2, diamond;
+};
+
+class VaultPage : public Menus, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(VaultPage, OnlyTheSelectedListOfTheOpenVaultMenuIsOn) {
+  Menu().OpenMenu(3);
+  Menu().SelectVaultScrollView(GetParam().selected);
+  EXPECT_EQ(MenuController::SelectedInVault, GetParam().selected);
+  RunFrames(1);
+  EXPECT_EQ(On("ScrollViewVault"), GetParam().vault);
+  EXPECT_EQ(On("ScrollViewVault2"), GetParam().vault2);
+  EXPECT_EQ(On("ScrollViewDiamond"), GetParam().diamond);
+  RunFrames(90);
+  EXPECT_EQ(On("ScrollViewVault"), GetParam().vault);
+  EXPECT_EQ(On("ScrollViewVault2"), GetParam().vault2);
+  EXPECT_EQ(On("ScrollViewDiamond"), GetParam().diamond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, VaultPage,
+                         ::testing::Values(PageCase{1, true, false, false}, PageCase{2, false, true, false},
+                                           PageCase{3, false, false, true}),
+                         [](const auto& info) { return "Selected" + std::to_string(info.param.selected); });
+
+TEST_F(Menus, WithTheVaultMenuClosedNoVaultListStaysOn) {
+  RunFrames(60);
+  EXPECT_FALSE(On("ScrollViewVault"));
+  EXPECT_FALSE(On("ScrollViewVault2"));
+  EXPECT_FALSE(On("ScrollViewDiamond"));
+}
+
+TEST(MenuFlags, OpenedMenuGlobIsTheVerySameFlagsFromTheFirstFrameOn) {
+  LoadTestScene(MenuScene());
+  RunFrames(0);  // start steps only
+  Menu().OpenMenu(1);
+  EXPECT_FALSE(MenuController::OpenedMenuGlob[0]);
+  RunFrames(1);
+  EXPECT_TRUE(MenuController::OpenedMenuGlob[0]);
+  // Now a press shows to every reader at once, without waiting for a frame.
+  Menu().OpenMenu(2);
+  EXPECT_TRUE(MenuController::OpenedMenuGlob[1]);
+  EXPECT_EQ(MenuController::OpenedMenuGlobFlags.get(), Menu().OpenedMenu.get());
+}
+
+class PopupHighlight : public ::testing::TestWithParam<int> {};
+
+TEST_P(PopupHighlight, ActsOnThePopupOnTop) {
+  const int popups = GetParam();
+  LoadTestScene(MenuScene(popups));
+  RunFrames(1);
+  auto* layer = Object("POPUpLayer");
+  const int top = popups > 1 ? 1 : 0;
+  auto button = [&](int i) { return layer->Child(i)->FindChild("ButtonOK"); };
+
+  Menu().EnterButtonPressedPopup("ButtonOK");
+  for (int i = 0; i < popups; ++i) {
+    const bool lit = i == top;
+    const platform::Color expected = lit ? Menu().ButtonPressed : kGrey;
+    EXPECT_EQ(button(i)->LabelInOrBelow()->color, expected) << i;
+    EXPECT_EQ(button(i)->localScale.x, lit ? 1.2 : 1.0) << i;
+  }
+  EXPECT_EQ(Menu().ButtonPressed, (platform::Color{1, 213 / 255.0f, 74 / 255.0f, 1}));
+
+  Menu().ExitButtonPressedPopup("ButtonOK");
+  EXPECT_EQ(button(top)->LabelInOrBelow()->color, Menu().ButtonUnpressed);
+  EXPECT_EQ(button(top)->localScale, (platform::Vec3{1, 1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenPopups, PopupHighlight, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return std::to_string(info.param) + "Open"; });
+
+TEST(PopupHighlightNone, WithNoPopupOpenNothingHappens) {
+  LoadTestScene(MenuScene(0));
+  RunFrames(1);
+  EXPECT_NO_THROW(Menu().EnterButtonPressedPopup("ButtonOK"));
+  EXPECT_NO_THROW(Menu().ExitButtonPressedPopup("ButtonOK"));
+}
+
+}  // namespace
