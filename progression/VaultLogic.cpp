@@ -152,6 +152,7 @@ void VaultLogic::Register() {
   });
   r.Op("VaultLogic.AppearPopupVaultResume", &V::AppearPopupVaultResume);
 
-  for (const char* name : {"PopupVault", "PopupVaultResume", "PopupMoneyInVaultAdd", "PopupMoneyInVaultAddResume"})
+  for (const char* name : {"MoneyVaultSize", "MoneyVaultInHour", "MoneyVault", "PopupVault", "PopupVaultResume",
+                           "PopupMoneyInVaultAdd", "PopupMoneyInVaultAddResume"})
     r.Require(name, "VaultLogic");
 }
