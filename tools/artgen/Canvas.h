@@ -20,7 +20,7 @@ struct Pt {
 // borders. Coordinates are pixels from the top-left corner, y down.
 class Canvas {
  public:
-  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h) {}
+  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, Rgba{0, 0, 0, 0}) {}
   int Width() const { return w_; }
   int Height() const { return h_; }
 
@@ -36,7 +36,7 @@ class Canvas {
 
  private:
   int w_, h_;
-  std::vector<Rgba> px_;  // premultiplied
+  std::vector<Rgba> px_;  // premultiplied; starts transparent
 };
 
 // Distance functions of the shapes the pictures are made of.
