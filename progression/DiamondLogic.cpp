@@ -29,7 +29,9 @@ void DiamondLogic::Update() {
 
 void DiamondLogic::DiamondAdd(int Number) { Diamond += Number; }
 
-void DiamondLogic::DiamondAppear() { progression::Label("DiamondText", "DiamondLogic.DiamondAppear").text = std::to_string(Diamond); }
+void DiamondLogic::DiamondAppear() {
+  progression::Label("DiamondText", "DiamondLogic.DiamondAppear").text = std::to_string(Diamond);
+}
 
 void DiamondLogic::SetDiamondName() {
   const char* who = "DiamondLogic.SetDiamondName";
@@ -81,15 +83,25 @@ void DiamondLogic::ConfirmOffer(int Num) {
     head = LC::BuyOfferText1 + LC::DiamondOfferNamesRU[Num] + "\".";
   // One hour of the vault's rate capped at its capacity, plus one hour of the per-second
   // income at six ticks a second without the restart multiplier.
-  const double B = std::min(VaultLogic::ValueMoneyToVault * 60 * 60, VaultLogic::SizeOfVault) +
-                   G::MoneyToComeInSec * 6 * 60 * 60;
+  const double B =
+      std::min(VaultLogic::ValueMoneyToVault * 60 * 60, VaultLogic::SizeOfVault) + G::MoneyToComeInSec * 6 * 60 * 60;
   double A = 0;
   switch (Num) {
-    case 0: A = B; break;
-    case 1: A = 6 * B; break;
-    case 2: A = 12 * B; break;
-    case 3: A = 24 * B; break;
-    default: A = G::Money; break;
+    case 0:
+      A = B;
+      break;
+    case 1:
+      A = 6 * B;
+      break;
+    case 2:
+      A = 12 * B;
+      break;
+    case 3:
+      A = 24 * B;
+      break;
+    default:
+      A = G::Money;
+      break;
   }
   const std::string message = head + LC::BuyOfferText3 + G::RoundMoneyText(A) + "." + LC::BuyOfferText2;
   G::Money += A;

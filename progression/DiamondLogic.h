@@ -17,8 +17,8 @@ class DiamondLogic : public platform::ControllerOf<DiamondLogic> {
   static inline std::vector<std::string> DiamondOfferNames = {
       "1 hour money get", "6 hours money get", "12 hours money get", "24 hours money get", "Twice money"};
   static inline std::vector<std::string> DiamondOfferDescription = {
-      "You will take money for 1 hour", "You will take money for 6 hours",
-      "You will take money for 12 hours", "You will take money for 1 day", "You will double your money"};
+      "You will take money for 1 hour", "You will take money for 6 hours", "You will take money for 12 hours",
+      "You will take money for 1 day", "You will double your money"};
   static inline std::vector<int32_t> DiamondOfferCost = {2, 9, 15, 25, 40};
 
   platform::GameObject* ScrollViewDiamond = nullptr;

@@ -101,7 +101,8 @@ void ExperienceLogic::RefreshLevel() {
   auto& scene = TheScene();
   progression::Label("LevelText", who).text = std::to_string(CurrentLevel);
   platform::GameObject* slider = scene.Get("LevelSlider", who);
-  if (!slider->slider) throw platform::SceneFault("scene object \"LevelSlider\" has no slider (needed by " + std::string(who) + ")");
+  if (!slider->slider)
+    throw platform::SceneFault("scene object \"LevelSlider\" has no slider (needed by " + std::string(who) + ")");
   slider->slider->value = static_cast<double>(ExperienceVisual) / static_cast<double>(NeedToNextLevelVisual);
   progression::Label("ExperienceLevel", who).text =
       std::to_string(ExperienceVisual) + "/" + std::to_string(NeedToNextLevelVisual);
@@ -135,14 +136,16 @@ void ExperienceLogic::Register() {
   r.Op("ExperienceLogic.ExpAdd", &E::ExpAdd);
   r.Op("ExperienceLogic.SetReward", &E::SetReward);
   // The two-argument operations take "VALUE" (money) or "VALUE diamonds" from the runner.
-  r.Op("ExperienceLogic.LevelAppearPopup", +[](const std::string& arg) {
-    auto [value, diamonds] = ValueAndCurrency(arg);
-    E::LevelAppearPopup(value, diamonds);
-  });
-  r.Op("ExperienceLogic.GiveReward", +[](const std::string& arg) {
-    auto [value, diamonds] = ValueAndCurrency(arg);
-    E::GiveReward(value, diamonds);
-  });
+  r.Op(
+      "ExperienceLogic.LevelAppearPopup", +[](const std::string& arg) {
+        auto [value, diamonds] = ValueAndCurrency(arg);
+        E::LevelAppearPopup(value, diamonds);
+      });
+  r.Op(
+      "ExperienceLogic.GiveReward", +[](const std::string& arg) {
+        auto [value, diamonds] = ValueAndCurrency(arg);
+        E::GiveReward(value, diamonds);
+      });
   r.Op("ExperienceLogic.ExpSave", &E::ExpSave);
   r.Op("ExperienceLogic.ExpLoad", &E::ExpLoad);
 

@@ -89,7 +89,8 @@ void RestartLogic::SetRestartFormName() {
       if (static_cast<size_t>(i) < LC::RestartDescriptionRU.size()) description.text = LC::RestartDescriptionRU[i];
     }
     platform::GameObject* button = progression::ChildOf(row, "BuyButton", who);
-    progression::LabelOn(progression::ChildOf(button, "Text", who), who).text = std::to_string(RestartPropertyNewCost[i]);
+    progression::LabelOn(progression::ChildOf(button, "Text", who), who).text =
+        std::to_string(RestartPropertyNewCost[i]);
     progression::LabelOn(progression::ChildOf(row, "RestartOwn", who), who).text =
         LC::Own + std::to_string(RestartPropertyOwn[i]);
     progression::ImageOn(button, who).color =
@@ -163,13 +164,14 @@ void RestartLogic::ResetPreapare() {
     const char* who = "RestartLogic.ResetPreapare";
     auto part = [&](const char* name) -> platform::GameObject* {
       platform::GameObject* o = copy->FindDescendant(name);
-      if (!o) throw platform::SceneFault("scene object \"PopupSureForReset\" has no child \"" + std::string(name) +
-                                         "\" (needed by " + who + ")");
+      if (!o)
+        throw platform::SceneFault("scene object \"PopupSureForReset\" has no child \"" + std::string(name) +
+                                   "\" (needed by " + who + ")");
       return o;
     };
-    GlobalVariables::GUITextUpdate(&progression::LabelOn(part("NoticeAdjA"), who),
-                                   LC::RestartPopupNotice + std::to_string(RestartCurrencyCanGet) + LC::RestartCurrency +
-                                       "?");
+    GlobalVariables::GUITextUpdate(
+        &progression::LabelOn(part("NoticeAdjA"), who),
+        LC::RestartPopupNotice + std::to_string(RestartCurrencyCanGet) + LC::RestartCurrency + "?");
     GlobalVariables::GUITextUpdate(&progression::LabelOn(part("NoticeAdjAHeader"), who), LC::RestartPopupHeader);
     GlobalVariables::GUITextUpdate(&progression::LabelInside(part("ButtonYES"), who), LC::Yes);
     GlobalVariables::GUITextUpdate(&progression::LabelInside(part("ButtonNoThanks"), who), LC::RestartPopupButtonNo);

@@ -15,11 +15,10 @@ class RestartLogic : public platform::ControllerOf<RestartLogic> {
   static inline int64_t RestartCurrencyCanGet = 0;
   static inline int64_t RestartBorder = 57000000000LL;
   static inline std::vector<std::string> RestartPropertyName = {
-      "Modifier for Clicks", "Modifier for Money/Sec", "Modifier for Offshore Income",
-      "Modifier for Offshore MAX"};
+      "Modifier for Clicks", "Modifier for Money/Sec", "Modifier for Offshore Income", "Modifier for Offshore MAX"};
   static inline std::vector<std::string> RestartDescription = {
-      "+10% to Money earn in one click", "+10% to Money earn in sec",
-      "+10% to Money earn of offshore account", "+10% to capability of offshore account"};
+      "+10% to Money earn in one click", "+10% to Money earn in sec", "+10% to Money earn of offshore account",
+      "+10% to capability of offshore account"};
   static inline std::vector<int32_t> RestartPropertyCost = {100, 100, 200, 200};
   static inline std::vector<int32_t> RestartPropertyNewCost = {0, 0, 0, 0};
   static inline std::vector<int32_t> RestartPropertyOwn = {0, 0, 0, 0};

@@ -21,7 +21,8 @@ inline platform::GameObject* ChildOf(platform::GameObject* parent, const std::st
 
 // The text label on the object itself.
 inline platform::TextLabel& LabelOn(platform::GameObject* o, const std::string& who) {
-  if (!o->text) throw platform::SceneFault("scene object \"" + o->Name() + "\" has no text label (needed by " + who + ")");
+  if (!o->text)
+    throw platform::SceneFault("scene object \"" + o->Name() + "\" has no text label (needed by " + who + ")");
   return *o->text;
 }
 

@@ -145,11 +145,12 @@ void VaultLogic::Register() {
   r.InstanceOp<VaultLogic>("VaultLogic.GrabMoney", &V::GrabMoney);
   r.Op("VaultLogic.LoadValues", &V::LoadValues);
   r.Op("VaultLogic.SaveValues", &V::SaveValues);
-  r.Op("VaultLogic.OnVaultResume", +[] { V::OnVaultResume(); });
+  r.Op(
+      "VaultLogic.OnVaultResume", +[] { V::OnVaultResume(); });
   r.Op("VaultLogic.VaultAddFromResume", &V::VaultAddFromResume);
-  r.Op("VaultLogic.AppearPopupVault", +[](const std::string& name) {
-    V::AppearPopupVault(TheScene().Get(name, "VaultLogic.AppearPopupVault"));
-  });
+  r.Op(
+      "VaultLogic.AppearPopupVault",
+      +[](const std::string& name) { V::AppearPopupVault(TheScene().Get(name, "VaultLogic.AppearPopupVault")); });
   r.Op("VaultLogic.AppearPopupVaultResume", &V::AppearPopupVaultResume);
 
   for (const char* name : {"MoneyVaultSize", "MoneyVaultInHour", "MoneyVault", "PopupVault", "PopupVaultResume",

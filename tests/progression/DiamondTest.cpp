@@ -53,14 +53,13 @@ TEST_P(DiamondOffer, PaysItsMultipleOfTheBaseAmount) {
   EXPECT_NE(text.find(" You get " + o.amountText + "."), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DiamondOffer,
-    testing::Values(Offer{4, 10, 0, 0, 0, 5184000, "5.2 M$"},     // B = 216 000
-                    Offer{3, 0, 1, 1000, 0, 12000, "12 K$"},      // the vault hour capped at 1 000
-                    Offer{2, 0, 1, 1e9, 0, 21600, "21.6 K$"},     // a whole vault hour fits
-                    Offer{1, 1, 1, 1000, 0, 22600, "22.6 K$"},    // both parts
-                    Offer{5, 10, 0, 0, 0, 0, "0$"},               // doubles nothing
-                    Offer{5, 10, 0, 0, 1234.5, 1234.5, "1.23 K$"}));
+INSTANTIATE_TEST_SUITE_P(Cases, DiamondOffer,
+                         testing::Values(Offer{4, 10, 0, 0, 0, 5184000, "5.2 M$"},   // B = 216 000
+                                         Offer{3, 0, 1, 1000, 0, 12000, "12 K$"},    // the vault hour capped at 1 000
+                                         Offer{2, 0, 1, 1e9, 0, 21600, "21.6 K$"},   // a whole vault hour fits
+                                         Offer{1, 1, 1, 1000, 0, 22600, "22.6 K$"},  // both parts
+                                         Offer{5, 10, 0, 0, 0, 0, "0$"},             // doubles nothing
+                                         Offer{5, 10, 0, 0, 1234.5, 1234.5, "1.23 K$"}));
 
 TEST(DiamondOffers, ThirtyNineDiamondsCannotBuyTheDoubling) {
   LoadProgressionScene();

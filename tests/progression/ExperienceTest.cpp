@@ -67,11 +67,11 @@ TEST_P(LevelReward, FollowsTheLevelAndTheGreaterUnitAmount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelReward,
-                         testing::Values(Reward{3, 2, 10, 0, 1200},        // 10 x 120 reaching level 4
-                                         Reward{3, 25, 10, 0, 3000},       // the circle pays more
-                                         Reward{1, 0.015, 0.001, 0, 0},    // 0.9 rounds down, fallback 0.06 too
-                                         Reward{2, 0.001, 0.004, 0, 0},    // 0.36 and 0.24 round down to 0
-                                         Reward{2, 0.35, 0.1, 0, 31},      // 31.5 rounds down, not to even
+                         testing::Values(Reward{3, 2, 10, 0, 1200},      // 10 x 120 reaching level 4
+                                         Reward{3, 25, 10, 0, 3000},     // the circle pays more
+                                         Reward{1, 0.015, 0.001, 0, 0},  // 0.9 rounds down, fallback 0.06 too
+                                         Reward{2, 0.001, 0.004, 0, 0},  // 0.36 and 0.24 round down to 0
+                                         Reward{2, 0.35, 0.1, 0, 31},    // 31.5 rounds down, not to even
                                          Reward{4, 1, 1, 1, 0}, Reward{9, 1, 1, 2, 0}, Reward{19, 1, 1, 4, 0},
                                          Reward{24, 1, 1, 5, 0}, Reward{29, 1, 1, 5, 0}, Reward{99, 1, 1, 5, 0}));
 
@@ -168,8 +168,7 @@ TEST(Levels, TheTakeButtonOfTheCopyClosesItThroughItsBinding) {
   E::ExpAdd(1);
   platform::GameObject* button = Obj("PopupLevel(Clone)")->FindChild("ButtonOK");
   ASSERT_TRUE(button && button->button);
-  for (auto& b : button->button->onClick)
-    EXPECT_EQ(platform::Registry::Instance().Call(b.call, b.arg, b.hasArg), "");
+  for (auto& b : button->button->onClick) EXPECT_EQ(platform::Registry::Instance().Call(b.call, b.arg, b.hasArg), "");
   EXPECT_EQ(G::Money, 900.0);
   RunFrames(1);
   EXPECT_EQ(OpenPopups(), 0);

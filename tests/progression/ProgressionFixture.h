@@ -70,8 +70,8 @@ inline void UseEnglishTexts() {
 
 // Replaces the local clock with a settable one standing at the given time.
 inline void SetClock(int year, int month, int day, int hour, int minute, double second) {
-  platform::Env().clock = std::make_unique<platform::SettableClock>(
-      platform::DateTime{year, month, day, hour, minute, second});
+  platform::Env().clock =
+      std::make_unique<platform::SettableClock>(platform::DateTime{year, month, day, hour, minute, second});
 }
 
 // Stores a save time as the saved game writes it.

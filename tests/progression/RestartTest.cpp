@@ -49,14 +49,15 @@ TEST_P(RestartScreen, InfoRowFollowsTheBorder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestartScreen,
-    testing::Values(
-        std::make_tuple(60000000000.0, 15, "Do you want to reset your progress? You will get: 15 Credit Cards",
-                        "RestartInfoActive"),
-        // Exactly at the border the row is active but offers nothing.
-        std::make_tuple(57000000000.0, 0, "Do you want to reset your progress? You will get: 0 Credit Cards",
-                        "RestartInfoActive"),
-        std::make_tuple(56999999999.0, 0, "To make reset your money account you must reach 57 B$",
-                        "RestartInfoInactive")));
+    testing::Values(std::make_tuple(60000000000.0, 15,
+                                    "Do you want to reset your progress? You will get: 15 Credit Cards",
+                                    "RestartInfoActive"),
+                    // Exactly at the border the row is active but offers nothing.
+                    std::make_tuple(57000000000.0, 0,
+                                    "Do you want to reset your progress? You will get: 0 Credit Cards",
+                                    "RestartInfoActive"),
+                    std::make_tuple(56999999999.0, 0, "To make reset your money account you must reach 57 B$",
+                                    "RestartInfoInactive")));
 
 class AskForRestart : public testing::TestWithParam<double> {};
 
@@ -150,7 +151,8 @@ TEST(Modifiers, ARowIsGreyedExactlyWhileTheCurrencyIsBelowItsPrice) {
   G::RestartCurrency = 149;
   RunFrames(1);
   auto button = [](int row) {
-    return Obj("RestartMenu")->FindDescendant(row == 0 ? "FormOfRestart" : "FormOfRestart (" + std::to_string(row) + ")")
+    return Obj("RestartMenu")
+        ->FindDescendant(row == 0 ? "FormOfRestart" : "FormOfRestart (" + std::to_string(row) + ")")
         ->FindChild("BuyButton");
   };
   EXPECT_EQ(button(0)->image->color, ColourOfImage("RestartActive"));
