@@ -87,7 +87,11 @@ void DiamondLogic::DiamondLoad() { Diamond = Env().prefs->GetInt("Diamond"); }
 
 void ExperienceLogic::ExpSave() { Env().prefs->SetInt("Experience", Experience); }
 // Level, spans and in-level points are rebuilt from the experience by the next frame step.
-void ExperienceLogic::ExpLoad() { Experience = Env().prefs->GetInt("Experience"); }
+// The level and its spans are rebuilt from the points by the frame step.
+void ExperienceLogic::ExpLoad() {
+  Experience = Env().prefs->GetInt("Experience");
+  ExperienceVisual = Experience;
+}
 
 // ---- RestartLogic -----------------------------------------------------------------------
 
