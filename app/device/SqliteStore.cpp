@@ -195,6 +195,8 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string& why) {
   if (!Exec(options_.synchronousFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", why) ||
       !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)", why))
     return fail(lastCode_);
+  if (options_.walAutocheckpointPages > 0)
+    sqlite3_wal_autocheckpoint(db_, options_.walAutocheckpointPages);
   if (sqlite3_prepare_v2(db_,
                          "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
@@ -389,7 +391,7 @@ void SqliteStore::Commit() {
     std::string why;
     if (!db_) {
       // The file could not be opened before: try again, at most once a second.
-      if (now - lastReopen_ < std::chrono::seconds(1)) {
+      if (std::chrono::duration<double>(now - lastReopen_).count() < options_.reopenPeriodSeconds) {
         changedSinceAttempt_ = true;
         return;
       }

@@ -22,6 +22,11 @@ struct SqliteStoreOptions {
   bool synchronousFull = true;
   // Seconds of wall time between refreshes of the backup copy (also refreshed on close).
   double backupPeriodSeconds = 180;
+  // Seconds of wall time between attempts to open a file that could not be opened.
+  double reopenPeriodSeconds = 1;
+  // WAL pages between automatic checkpoints; 0 keeps SQLite's own (1000). Tests make it
+  // small so that checkpoints happen inside the saves they cut.
+  int walAutocheckpointPages = 0;
 };
 
 // The player's preferences in one SQLite file, DIR/prefs.sqlite3, in a table that the sqlite3

@@ -1,0 +1,228 @@
+// Kills the running game at random moments, again and again on the same data directory.
+// After every kill the store must pass a full integrity check, hold keys of one save only,
+// never go back behind an earlier state, and have lost at most 1.5 s of play.
+//
+//   persistence_kill --game ZANDORIX --kills N --deadline SECONDS --work DIR
+//
+// Each launch plays a script that, before every frame, sets three saved fields (a double
+// and two integers) to a counter that grows by one per frame and then writes a log line
+// ("Focus: True" from a focus event, unbuffered on standard error). The lines that reach the
+// log tell how many frames were complete at the kill; the saved counter tells which frame
+// the store holds.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStepsPerLaunch = 1500;
+constexpr int kCounterStride = 10000;  // launch L counts from L x 10000
+constexpr double kFrame = 1.0 / 60.0;
+
+std::atomic<int> kills{0}, launches{0}, failures{0}, endedAlone{0};
+std::atomic<int> worstLossFrames{0};
+std::mutex printing;
+
+void Fail(const std::string& what) {
+  ++failures;
+  std::lock_guard<std::mutex> lock(printing);
+  std::fprintf(stderr, "%s\n", what.c_str());
+}
+
+struct Saved {
+  bool file = false, any = false;
+  std::string verdict;
+  double money = 0;
+  long diamond = 0, counter = 0;
+  bool marker = false;
+};
+
+// Reads a copy of the store, as the next launch would find it.
+Saved Inspect(const std::string& dir, const std::string& copy) {
+  Saved s;
+  fs::remove_all(copy);
+  fs::create_directories(copy);
+  if (!fs::exists(dir + "/prefs.sqlite3")) return s;
+  s.file = true;
+  for (const char* f : {"/prefs.sqlite3", "/prefs.sqlite3-wal"})
+    if (fs::exists(dir + f)) fs::copy_file(dir + f, copy + f);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((copy + "/prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    s.verdict = "cannot open";
+    sqlite3_close(db);
+    return s;
+  }
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    s.verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  else
+    s.verdict = sqlite3_errmsg(db);
+  sqlite3_finalize(st);
+  if (s.verdict == "ok" &&
+      sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE key IN ('Money', 'Diamond', 'StatForDiamondsBuy', 'TutorialDone')",
+                         -1, &st, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      s.any = true;
+      if (key == "Money") s.money = sqlite3_column_double(st, 1);
+      if (key == "Diamond") s.diamond = sqlite3_column_int64(st, 1);
+      if (key == "StatForDiamondsBuy") s.counter = sqlite3_column_int64(st, 1);
+      if (key == "TutorialDone") s.marker = true;
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return s;
+}
+
+std::string Script(long base) {
+  std::ostringstream out;
+  for (int k = 0; k < kStepsPerLaunch; ++k) {
+    long c = base + k;
+    out << "set StatisticScript.StatForDiamondsBuy " << c << "\nset GlobalVariables.Money " << c
+        << "\nset DiamondLogic.Diamond " << c << "\nframes 1\nfocus true\n";
+  }
+  return out.str();
+}
+
+long FocusLines(const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  long n = 0;
+  while (std::getline(in, line)) n += line == "[info] Focus: True";
+  return n;
+}
+
+bool Mentions(const std::string& file, const char* text) {
+  std::ifstream in(file);
+  std::string all((std::istreambuf_iterator<char>(in)), {});
+  return all.find(text) != std::string::npos;
+}
+
+void Worker(int id, const std::string& game, const std::string& work, int target,
+            std::chrono::steady_clock::time_point deadline) {
+  std::string dir = work + "/w" + std::to_string(id), copy = work + "/copy" + std::to_string(id);
+  std::string script = work + "/w" + std::to_string(id) + ".script", err = work + "/w" + std::to_string(id) + ".err";
+  fs::remove_all(dir);
+  std::mt19937 random(1000 + id);
+  long previous = -1;  // the counter the store held after the last kill
+  for (int launch = 0; kills < target && std::chrono::steady_clock::now() < deadline; ++launch) {
+    long base = static_cast<long>(launches++ + 1) * kCounterStride;
+    std::ofstream(script) << Script(base);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> args = {game, "--headless", "--seed", "1", "--data-dir", dir, "--clock",
+                                     "2030-01-01 00:00:00", "--script", script};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+      Fail("cannot start " + game);
+      return;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::this_thread::sleep_for(std::chrono::microseconds(10000 + random() % 390000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!killed) {
+      ++endedAlone;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail("launch " + std::to_string(base / kCounterStride) + " ended by itself with status " +
+             std::to_string(status) + "; see " + err);
+        return;
+      }
+    } else {
+      ++kills;
+    }
+    if (Mentions(err, "damaged") || Mentions(err, "Cannot write")) Fail("the store complained at a start: " + err);
+
+    long done = FocusLines(err);  // frames complete when the kill came
+    Saved s = Inspect(dir, copy);
+    std::string at = "kill at frame " + std::to_string(done) + " of launch " + std::to_string(base / kCounterStride);
+    if (!s.file || !s.any) {
+      if (previous >= 0) Fail(at + ": the store lost its saved game");
+      if (done > 90) Fail(at + ": " + std::to_string(done) + " frames played and nothing saved");
+      worstLossFrames = std::max<int>(worstLossFrames, static_cast<int>(done));
+      continue;
+    }
+    if (s.verdict != "ok") {
+      Fail(at + ": integrity check: " + s.verdict);
+      continue;
+    }
+    if (!s.marker || s.money != static_cast<double>(s.counter) || s.diamond != s.counter) {
+      Fail(at + ": keys from different saves (Money " + std::to_string(s.money) + ", Diamond " +
+           std::to_string(s.diamond) + ", counter " + std::to_string(s.counter) + ")");
+      continue;
+    }
+    if (s.counter < previous) Fail(at + ": the store went back from " + std::to_string(previous) + " to " + std::to_string(s.counter));
+    if (s.counter > base + done) Fail(at + ": the store holds a frame that never ran");
+    // Frames complete at the kill and not in the store.
+    long lost = s.counter >= base ? base + done - 1 - s.counter : done;
+    if (lost < 0) lost = 0;
+    worstLossFrames = std::max<int>(worstLossFrames, static_cast<int>(lost));
+    if (lost * kFrame > 1.5 + 1e-9) Fail(at + ": " + std::to_string(lost) + " frames of play lost");
+    previous = s.counter;
+  }
+  fs::remove_all(copy);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string game, work = fs::temp_directory_path().string() + "/zandorix-kill";
+  int target = 1000;
+  double deadlineSeconds = 240;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--game")) game = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--kills")) target = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--deadline")) deadlineSeconds = std::atof(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--work")) work = argv[i + 1];
+  }
+  if (game.empty()) {
+    std::fprintf(stderr, "usage: persistence_kill --game ZANDORIX [--kills N] [--deadline S] [--work DIR]\n");
+    return 2;
+  }
+  fs::remove_all(work);
+  fs::create_directories(work);
+  auto started = std::chrono::steady_clock::now();
+  auto deadline = started + std::chrono::milliseconds(static_cast<long>(deadlineSeconds * 1000));
+  int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+  std::vector<std::thread> threads;
+  for (int w = 0; w < workers; ++w) threads.emplace_back(Worker, w, game, work, target, deadline);
+  for (auto& t : threads) t.join();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("kills: %d (launches %d, %d ended before their kill), workers: %d, failures: %d, "
+              "worst loss: %d frames = %.3f s of play, %.1f s\n",
+              kills.load(), launches.load(), endedAlone.load(), workers, failures.load(), worstLossFrames.load(),
+              worstLossFrames * kFrame, seconds);
+  if (kills < target) std::printf("only %d of %d kills before the deadline\n", kills.load(), target);
+  if (failures == 0 && kills >= target) fs::remove_all(work);
+  return failures == 0 && kills >= target ? 0 : 1;
+}
