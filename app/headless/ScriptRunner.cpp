@@ -10,10 +10,11 @@ using platform::Env;
 using platform::GameObject;
 using platform::Registry;
 
-bool ScriptRunner::Split(const std::string& line, std::vector<std::string>& words, std::string& error) {
+bool ScriptRunner::Split(const std::string& line, std::vector<std::string>& words, std::string& error,
+                         size_t maxWords) {
   words.clear();
   size_t i = 0, n = line.size();
-  while (i < n) {
+  while (i < n && words.size() < maxWords) {
     while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
     if (i >= n) break;
     std::string w;
@@ -109,8 +110,15 @@ int ScriptRunner::Run(std::istream& script) {
 int ScriptRunner::RunLine(const std::string& line, int number) {
   std::vector<std::string> w;
   std::string error;
-  if (!Split(line, w, error)) return Malformed(number, error);
+  // Texts and values at the end of a line are taken as they stand (they may hold quotes), so
+  // only the words before them are split.
+  if (!Split(line, w, error, 2)) return Malformed(number, error);
   if (w.empty() || w[0][0] == '#') return -1;
+  size_t structural = SIZE_MAX;
+  if (w[0] == "set" || w[0] == "call") structural = 2;
+  if (w[0] == "expect" && w.size() > 1 && (w[1] == "text" || w[1] == "field")) structural = 3;
+  if (!Split(line, w, error, structural)) return Malformed(number, error);
+  if (structural != SIZE_MAX && !Rest(line, static_cast<int>(structural)).empty()) w.push_back(Rest(line, static_cast<int>(structural)));
   const std::string& cmd = w[0];
   auto need = [&](size_t lo, size_t hi) { return w.size() >= lo && w.size() <= hi; };
   auto& reg = Registry::Instance();
@@ -164,7 +172,8 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
     if (!kind) return Malformed(number, "unknown operation \"" + w[1] + "\"");
     bool hasArg = w.size() > 2;
     std::string arg = *kind == platform::ArgKind::Text ? Rest(line, 2) : (hasArg ? w[2] : "");
-    if (*kind != platform::ArgKind::Text && w.size() > 3) return Malformed(number, "call takes one argument");
+    if (*kind != platform::ArgKind::Text && hasArg && w[2].find_first_of(" \t") != std::string::npos)
+      return Malformed(number, "call takes one argument");
     if (*kind == platform::ArgKind::Text) hasArg = true;
     std::string e = reg.CheckBinding(w[1], arg, hasArg);
     if (!e.empty()) return Malformed(number, e);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -46,8 +47,10 @@ class ScriptRunner {
   // Runs one line; line numbers count from 1. Returns -1 to go on, else the exit code.
   int RunLine(const std::string& line, int number);
 
-  // Splits a line into words; double quotes group words with spaces.
-  static bool Split(const std::string& line, std::vector<std::string>& words, std::string& error);
+  // Splits a line into words; double quotes group words with spaces. At most maxWords words
+  // are taken; the rest of the line is left unread.
+  static bool Split(const std::string& line, std::vector<std::string>& words, std::string& error,
+                    size_t maxWords = SIZE_MAX);
 
  private:
   platform::GameObject* Resolve(const std::string& name) const;
