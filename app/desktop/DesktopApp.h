@@ -51,6 +51,7 @@ class DesktopApp : public ScriptHost {
 
   SDL_Window* Window() const { return window_; }
   SceneRenderer& Renderer() { return *renderer_; }
+  const SceneRenderer& Renderer() const { return *renderer_; }
   SceneLayout& Layout() { return layout_; }
   platform::FrameDriver& Driver() { return game_.Driver(); }
   bool Minimised() const { return minimised_; }

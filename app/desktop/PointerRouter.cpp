@@ -97,9 +97,13 @@ void PointerRouter::Move(double x, double y) {
   if (Alive(scroll_, scrollName_)) {
     bool vertical = scroll_->scroll->vertical;
     double along = vertical ? y - pressY_ : x - pressX_;
-    if (!dragging_ && std::abs(along) >= kDragThreshold) dragging_ = true;
+    double step = vertical ? y - lastY_ : lastX_ - x;
+    if (!dragging_ && std::abs(along) >= kDragThreshold) {
+      // The list catches up with the whole way the finger went since the press.
+      dragging_ = true;
+      step = vertical ? along : -along;
+    }
     if (dragging_) {
-      double step = vertical ? y - lastY_ : lastX_ - x;
       ScrollRange r = layout_.RangeOf(scroll_);
       scroll_->scroll->offset = std::clamp(scroll_->scroll->offset + step, r.lo, r.hi);
       bindingsRan = true;  // the content moved: lay out again before the next hit test

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/Services.h"
@@ -56,6 +57,8 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
+  SDL_RendererInfo info;
+  snap_ = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   for (const char* dir : kFontDirs) {
     std::error_code ec;
     std::string regular = std::string(dir) + "/DejaVuSans.ttf";
@@ -203,6 +206,7 @@ void SceneRenderer::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0
     double wx, wy;
     p.ToWorld(lx[i], ly[i], wx, wy);
     view_.ToPixel(wx, wy, v[i].position.x, v[i].position.y);
+    Snap(v[i].position);
     v[i].color = c;
     v[i].tex_coord = {tu[i], tv[i]};
   }
@@ -229,6 +233,7 @@ void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, 
       double wx, wy;
       p.ToWorld(gx[i], gy[j], wx, wy);
       view_.ToPixel(wx, wy, v.position.x, v.position.y);
+      Snap(v.position);
       v.color = c;
       v.tex_coord = {g[i], g[j]};
     }

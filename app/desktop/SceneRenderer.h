@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -94,6 +95,11 @@ class SceneRenderer {
   // A rectangle with round corners (radius in local pixels) from the disc texture.
   void RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
   void SetClip(const Placed& p);
+  // The software renderer leaves a row unfilled where two triangles meet on a pixel centre:
+  // there every corner goes to a whole pixel.
+  void Snap(SDL_FPoint& p) const {
+    if (snap_) p = {std::round(p.x), std::round(p.y)};
+  }
 
   SDL_Renderer* sdl_;
   Viewport view_;
@@ -107,6 +113,7 @@ class SceneRenderer {
   std::mt19937 random_{20260101u};
   long frame_ = 0;
   float dt_ = 0;
+  bool snap_ = false;
   bool clipOn_ = false;
   SDL_Rect clip_{};
   std::vector<SDL_Vertex> vertices_;

@@ -1,0 +1,31 @@
+# Render tests: the real window on SDL's offscreen driver (no display needed). Label `render`.
+if(TARGET zandorix_desktop)
+  set(RENDER_OUT ${CMAKE_BINARY_DIR}/render)
+  set(RENDER_ENV "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZANDORIX_ASSETS=${CMAKE_SOURCE_DIR}/assets;ZANDORIX_GENERATED_ASSETS=${CMAKE_BINARY_DIR}/assets;ZANDORIX_RENDER_OUT=${RENDER_OUT}")
+  file(GLOB render_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/render/*.cpp)
+  add_executable(tests_render ${render_sources})
+  target_include_directories(tests_render PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(tests_render PRIVATE zandorix_desktop GTest::gtest GTest::gtest_main)
+  add_dependencies(tests_render zandorix_art)
+  gtest_discover_tests(tests_render PROPERTIES LABELS render TIMEOUT 120 ENVIRONMENT "${RENDER_ENV}"
+                       DISCOVERY_TIMEOUT 60)
+
+  # The window's own script command: screenshots of the main screen and the settings popup.
+  add_test(NAME render.script-screenshots
+           COMMAND bash -c "rm -rf data main-screen.png settings-popup.png && mkdir -p data && \"$0\" --script \"$1\" --data-dir data && test -s main-screen.png && test -s settings-popup.png"
+                   $<TARGET_FILE:zandorix> ${CMAKE_CURRENT_SOURCE_DIR}/render/main_screen.script
+           WORKING_DIRECTORY ${RENDER_OUT})
+  # In the window a script's seconds pass in real time.
+  add_test(NAME render.script-seconds-are-real
+           COMMAND bash -c "printf 'seconds 1.5\\n' > paced.script && start=$(date +%s%N) && \"$0\" --script paced.script --data-dir paced-data && end=$(date +%s%N) && test $(( (end - start) / 1000000 )) -ge 1500"
+                   $<TARGET_FILE:zandorix>
+           WORKING_DIRECTORY ${RENDER_OUT})
+  # Without any display the window says so in one line and how to run headless.
+  add_test(NAME render.no-display
+           COMMAND bash -c "out=$(SDL_VIDEODRIVER=no-such-display \"$0\" --data-dir nodisplay-data 2>&1); rc=$?; echo \"$out\"; test $rc = 1 && test $(printf '%s\\n' \"$out\" | wc -l) = 1 && printf '%s' \"$out\" | grep -q 'no display' && printf '%s' \"$out\" | grep -q -- '--headless'"
+                   $<TARGET_FILE:zandorix>
+           WORKING_DIRECTORY ${RENDER_OUT})
+  set_tests_properties(render.script-screenshots render.script-seconds-are-real render.no-display PROPERTIES
+                       LABELS render TIMEOUT 120 ENVIRONMENT "${RENDER_ENV}")
+  file(MAKE_DIRECTORY ${RENDER_OUT})
+endif()

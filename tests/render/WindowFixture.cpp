@@ -1,0 +1,118 @@
+#include "WindowFixture.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Services.h"
+
+std::string WindowTest::OutputDir() {
+  const char* out = std::getenv("ZANDORIX_RENDER_OUT");
+  std::string dir = out && *out ? out : "render-out";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void WindowTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  dataDir = std::filesystem::path(OutputDir()) / "data" / (std::string(info->test_suite_name()) + "." + info->name());
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  Options o;
+  o.dataDir = dataDir.string();
+  o.seed = 5;
+  ASSERT_TRUE(app.Open(error)) << error;
+  ASSERT_TRUE(app.Boot(o, error)) << error;
+}
+
+void WindowTest::Frames(int n) {
+  for (int i = 0; i < n; ++i) app.Step(1.0f / 60.0f, false);
+}
+
+static void Push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+void WindowTest::MouseDown(double x, double y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(app.Window());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 1;
+  app.LogicalToWindow(x, y, e.button.x, e.button.y);
+  Push(e);
+}
+
+void WindowTest::MouseMove(double x, double y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(app.Window());
+  e.motion.state = SDL_BUTTON_LMASK;
+  app.LogicalToWindow(x, y, e.motion.x, e.motion.y);
+  Push(e);
+}
+
+void WindowTest::MouseUp(double x, double y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(app.Window());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_RELEASED;
+  e.button.clicks = 1;
+  app.LogicalToWindow(x, y, e.button.x, e.button.y);
+  Push(e);
+}
+
+void WindowTest::Click(double x, double y) {
+  MouseDown(x, y);
+  MouseUp(x, y);
+  Frames(3);
+}
+
+void WindowTest::ClickObject(const std::string& name) {
+  platform::Vec3 p = Object(name).Position();
+  Click(p.x, p.y);
+}
+
+void WindowTest::Capture() {
+  app.Render();
+  SDL_Renderer* r = SDL_GetRenderer(app.Window());
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(SDL_GetRendererOutputSize(r, &frameW, &frameH), 0);
+  frame.assign(static_cast<size_t>(frameW) * frameH, 0);
+  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.data(), frameW * 4), 0) << SDL_GetError();
+}
+
+uint32_t WindowTest::Pixel(double x, double y) const {
+  const auto& v = app.Renderer().View();
+  float px, py;
+  v.ToPixel(x, y, px, py);
+  int ix = std::clamp(static_cast<int>(px), 0, frameW - 1), iy = std::clamp(static_cast<int>(py), 0, frameH - 1);
+  return frame[static_cast<size_t>(iy) * frameW + ix] & 0xffffff;
+}
+
+int WindowTest::CountNear(double cx, double cy, double w, double h, uint32_t rgb, int tolerance) const {
+  const auto& v = app.Renderer().View();
+  float x0, y0, x1, y1;
+  v.ToPixel(cx - w / 2, cy + h / 2, x0, y0);
+  v.ToPixel(cx + w / 2, cy - h / 2, x1, y1);
+  int n = 0;
+  for (int y = std::max(0, static_cast<int>(y0)); y < std::min(frameH, static_cast<int>(y1)); ++y)
+    for (int x = std::max(0, static_cast<int>(x0)); x < std::min(frameW, static_cast<int>(x1)); ++x) {
+      uint32_t c = frame[static_cast<size_t>(y) * frameW + x];
+      int dr = static_cast<int>((c >> 16) & 255) - static_cast<int>((rgb >> 16) & 255);
+      int dg = static_cast<int>((c >> 8) & 255) - static_cast<int>((rgb >> 8) & 255);
+      int db = static_cast<int>(c & 255) - static_cast<int>(rgb & 255);
+      if (std::abs(dr) <= tolerance && std::abs(dg) <= tolerance && std::abs(db) <= tolerance) ++n;
+    }
+  return n;
+}
+
+platform::GameObject& WindowTest::Object(const std::string& name) {
+  platform::GameObject* o = platform::TheScene().Find(name);
+  if (!o) throw std::runtime_error("no active object " + name);
+  return *o;
+}
+
+std::string WindowTest::Text(const std::string& name) {
+  auto& o = Object(name);
+  return o.text ? o.text->text : std::string("<no label>");
+}

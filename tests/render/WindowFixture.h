@@ -1,0 +1,45 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/desktop/DesktopApp.h"
+#include "platform/GameObject.h"
+
+// The real window on SDL's offscreen driver, with the game's own scene, a fresh data folder,
+// and real SDL events pushed into the queue. One per process, like the game.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // Runs n frames of 1/60 s without pacing (events queued so far are handled first).
+  void Frames(int n);
+  // Queues real mouse events at logical points.
+  void MouseDown(double x, double y);
+  void MouseMove(double x, double y);
+  void MouseUp(double x, double y);
+  void Click(double x, double y);
+  // Presses at a named object's centre, releases there and runs a few frames.
+  void ClickObject(const std::string& name);
+
+  // Reads the current frame; Pixel gives the colour at a logical point as 0xRRGGBB.
+  void Capture();
+  uint32_t Pixel(double x, double y) const;
+  // Counts pixels inside the logical rectangle whose colour is within tolerance of rgb.
+  int CountNear(double cx, double cy, double w, double h, uint32_t rgb, int tolerance) const;
+
+  platform::GameObject& Object(const std::string& name);
+  std::string Text(const std::string& name);
+  static std::string OutputDir();
+
+  desktop::DesktopApp app;
+  std::string error;
+  std::filesystem::path dataDir;
+  int frameW = 0, frameH = 0;
+  std::vector<uint32_t> frame;
+};

@@ -1,0 +1,185 @@
+#include <SDL_image.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "WindowFixture.h"
+#include "economy/GlobalVariables.h"
+#include "language/LanguageController.h"
+#include "platform/Services.h"
+
+using platform::TheScene;
+
+namespace {
+// The colours the scene gives the labels and the playfield's rotating object.
+constexpr uint32_t kFullMoneyColour = 0xe8ecf5;
+
+}  // namespace
+
+TEST_F(WindowTest, FirstFramesShowTheMoneyAndThePlayfieldWhereTheSceneHasThem) {
+  Frames(10);
+  Capture();
+  ASSERT_EQ(frameW, desktop::DesktopApp::kFirstWidth);
+  ASSERT_EQ(frameH, desktop::DesktopApp::kFirstHeight);
+
+  // The full money label: its light text lies inside its rectangle, not in empty space
+  // the same size further down the screen.
+  auto& full = Object("MoneyFullText");
+  platform::Vec3 at = full.Position();
+  ASSERT_FALSE(Text("MoneyFullText").empty());
+  EXPECT_GT(CountNear(at.x, at.y, full.width, full.height, kFullMoneyColour, 40), 20);
+  EXPECT_EQ(CountNear(at.x, 300, full.width, full.height, kFullMoneyColour, 40), 0);
+
+  // The playfield: where its rotating object's spokes cross (its centre, whatever the turn)
+  // the gold tint shows; far outside it the backdrop is dark.
+  platform::Vec3 field = Object("Recycler").Position();
+  uint32_t centre = Pixel(field.x, field.y), outside = Pixel(field.x, 200);
+  int red = (centre >> 16) & 255, blue = centre & 255;
+  EXPECT_GT(red, blue + 30) << std::hex << centre;
+  EXPECT_GT(red, static_cast<int>((outside >> 16) & 255) + 40) << std::hex << centre << " vs " << outside;
+}
+
+TEST_F(WindowTest, ScreenshotIsAPngOfTheWindow) {
+  Frames(5);
+  std::string file = OutputDir() + "/window-screenshot.png";
+  std::filesystem::remove(file);
+  ASSERT_TRUE(app.Screenshot(file, error)) << error;
+  SDL_Surface* s = IMG_Load(file.c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  EXPECT_EQ(s->w, desktop::DesktopApp::kFirstWidth);
+  EXPECT_EQ(s->h, desktop::DesktopApp::kFirstHeight);
+  SDL_FreeSurface(s);
+
+  EXPECT_FALSE(app.Screenshot(OutputDir() + "/no-such-folder/x.png", error));
+  EXPECT_NE(error.find("cannot write the screenshot"), std::string::npos) << error;
+}
+
+TEST_F(WindowTest, CircleDrawnWithTheMousePaysMoneyAndRewritesTheMoneyLabels) {
+  GlobalVariables::Money = 999;
+  Frames(20);
+  std::string shortBefore = Text("MoneyText"), fullBefore = Text("MoneyFullText");
+  platform::Vec3 c = Object("Playfield").Position();
+
+  const double r = 300, start = 80 * std::numbers::pi / 180;
+  MouseDown(c.x + r * std::cos(start), c.y + r * std::sin(start));
+  Frames(1);
+  for (int k = 1; k <= 36; ++k) {
+    double a = start + k * 2 * std::numbers::pi / 36;
+    MouseMove(c.x + r * std::cos(a), c.y + r * std::sin(a));
+    if (k % 3 == 0) Frames(1);
+  }
+  Frames(2);
+  EXPECT_GT(app.Renderer().LiveParticleCount(), 0u) << "the money shower plays after a circle";
+  MouseUp(c.x + r * std::cos(start), c.y + r * std::sin(start));
+  Frames(3);
+
+  EXPECT_EQ(GlobalVariables::Money, 1000);
+  EXPECT_NE(Text("MoneyText"), shortBefore);
+  EXPECT_FALSE(Text("MoneyText").empty());
+  EXPECT_NE(Text("MoneyFullText"), fullBefore);
+}
+
+TEST_F(WindowTest, SettingsButtonOpensThePopupAndALanguageButtonSwitchesTheTexts) {
+  Frames(5);
+  ASSERT_EQ(TheScene().Find("PopupSettings(Clone)"), nullptr);
+  ClickObject("ButtonSettings");
+  platform::GameObject* popup = TheScene().Find("PopupSettings(Clone)");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(Object("POPUpLayer").ChildCount(), 1);
+
+  platform::GameObject* ru = popup->FindDescendant("ButtonRU");
+  ASSERT_NE(ru, nullptr);
+  platform::Vec3 at = ru->Position();
+  Click(at.x, at.y);
+  Frames(3);
+  EXPECT_EQ(LanguageController::PrefferedLanguage, "RU");
+  platform::GameObject* header = TheScene().Find("PopupSettings(Clone)")->FindDescendant("NoticeSettingsHeader");
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->text->text, "Настройки");
+  EXPECT_NE(Text("MoneyToComeName").find(LanguageController::PerSecRU), std::string::npos) << Text("MoneyToComeName");
+
+  // Russian labels are drawn: the frame still renders every label.
+  Capture();
+  EXPECT_GT(app.Renderer().CachedLabelCount(), 5u);
+}
+
+TEST_F(WindowTest, AnOpenPopupBlocksTheGameBeneath) {
+  Frames(5);
+  ClickObject("ButtonSettings");
+  ASSERT_NE(TheScene().Find("PopupSettings(Clone)"), nullptr);
+  double money = GlobalVariables::Money;
+  platform::Vec3 c = Object("Playfield").Position();
+  MouseDown(c.x + 300, c.y);
+  for (int k = 1; k <= 40; ++k) {
+    double a = k * 2 * std::numbers::pi / 36;
+    MouseMove(c.x + 300 * std::cos(a), c.y + 300 * std::sin(a));
+    if (k % 4 == 0) Frames(1);
+  }
+  MouseUp(c.x + 300, c.y);
+  Frames(3);
+  EXPECT_EQ(GlobalVariables::Money, money);
+}
+
+TEST_F(WindowTest, ClicksFindTheirObjectInALetterboxedWindow) {
+  // Landscape: the portrait screen sits between black bars.
+  SDL_SetWindowSize(app.Window(), 1000, 500);
+  Frames(3);
+  Capture();
+  ASSERT_EQ(frameW, 1000);
+  ASSERT_EQ(frameH, 500);
+  EXPECT_EQ(frame[250 * 1000 + 5] & 0xffffff, 0u) << "letterbox bar";
+  ClickObject("ButtonSettings");
+  EXPECT_NE(TheScene().Find("PopupSettings(Clone)"), nullptr);
+  // A press in the bar beside the screen reaches nothing.
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 5;
+  e.button.y = 250;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  Frames(2);
+  EXPECT_NE(TheScene().Find("PopupSettings(Clone)"), nullptr);
+}
+
+TEST_F(WindowTest, TinyAndHugeWindowsKeepDrawing) {
+  for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 700}, std::pair{2400, 4000}, std::pair{540, 960}}) {
+    SDL_SetWindowSize(app.Window(), w, h);
+    Frames(3);
+    Capture();
+    EXPECT_EQ(frameW, w);
+    EXPECT_EQ(frameH, h);
+    EXPECT_GT(app.Renderer().View().scale, 0);
+  }
+  ClickObject("ButtonSettings");
+  EXPECT_NE(TheScene().Find("PopupSettings(Clone)"), nullptr);
+}
+
+TEST_F(WindowTest, LabelTexturesAreMadeAgainOnlyWhenTheirTextChanges) {
+  Frames(10);
+  long made = app.Renderer().labelRenders;
+  Frames(30);
+  EXPECT_EQ(app.Renderer().labelRenders, made) << "nothing on screen changed";
+  auto& label = *Object("MoneyFullText").text;
+  label.color = platform::Color{1, 0, 0, 1};
+  Frames(2);
+  EXPECT_EQ(app.Renderer().labelRenders, made) << "a new colour tints the same texture";
+  Capture();
+  platform::Vec3 at = Object("MoneyFullText").Position();
+  EXPECT_GT(CountNear(at.x, at.y, 1000, 50, 0xff0000, 60), 10);
+  label.text = "12 345$";
+  Frames(2);
+  EXPECT_EQ(app.Renderer().labelRenders, made + 1);
+}
+
+TEST_F(WindowTest, ClosingTheWindowSavesTheGame) {
+  Frames(5);
+  GlobalVariables::Money = 4321;
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  Frames(1);
+  EXPECT_FALSE(app.Running());
+  EXPECT_EQ(platform::Env().prefs->GetDouble("Money"), 4321);
+}
