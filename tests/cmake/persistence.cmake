@@ -64,3 +64,7 @@ else()
   add_test(NAME fuzz.packed_prefs COMMAND ${fuzz_bin} -max_total_time=60 -print_final_stats=1 ${found} ${seeds})
   set_tests_properties(fuzz.packed_prefs_seeds fuzz.packed_prefs PROPERTIES LABELS fuzz TIMEOUT 180)
 endif()
+
+add_test(NAME crash.launches COMMAND bash ${durability}/launches.sh $<TARGET_FILE:zandorix> ${CMAKE_CURRENT_BINARY_DIR}/launches-data)
+set_tests_properties(crash.launches PROPERTIES LABELS crash TIMEOUT 120
+                     ENVIRONMENT "ZANDORIX_GENERATED_ASSETS=${CMAKE_BINARY_DIR}/assets")
