@@ -52,14 +52,18 @@ int main() {
   fault_vfs::Register();
   std::string root = generations::ScratchRoot("io");
   std::string dir = root + "/store", copy = root + "/copy";
-  int injected = 0, failures = 0, cases = 0;
+  int injected = 0, failures = 0, cases = 0, afterCommit = 0;
 
-  for (Kind kind : {Kind::Write, Kind::Full, Kind::Sync, Kind::Open}) {
+  // The fault hits the save after `before` earlier ones, so that it also lands in the
+  // checkpoints that every few saves bring.
+  for (Kind kind : {Kind::Write, Kind::Full, Kind::Sync, Kind::Open})
+  for (int before = 0; before < (kind == Kind::Open ? 1 : 6); ++before) {
     for (long n = 1;; ++n) {
       fs::remove_all(dir);
       std::string error;
       fault_vfs::Arm({});
       Env().prefs = SqliteStore::Open(dir, error, Options());
+      for (int k = 0; k < before; ++k) generations::Save(100 + k);
       generations::Save(1);
       if (kind == Kind::Open) Env().prefs = std::make_unique<platform::MemoryPrefs>();
 
@@ -73,7 +77,7 @@ int main() {
       ++cases;
       auto fail = [&](const std::string& what) {
         ++failures;
-        std::fprintf(stderr, "%s #%ld: %s\n", Name(kind), n, what.c_str());
+        std::fprintf(stderr, "%s #%ld after %d saves: %s\n", Name(kind), n, before, what.c_str());
       };
 
       if (kind == Kind::Open) {
@@ -91,19 +95,27 @@ int main() {
         if (!fault_vfs::FaultFired()) break;  // past the end of the save
         ++injected;
         auto* store = static_cast<SqliteStore*>(Env().prefs.get());
-        if (store->Healthy()) fail("the failed save was reported as written");
         std::string verdict;
         int held = OnDiskNow(dir, copy, verdict);
-        // A failed sync can leave the whole new save in the log: either save is sound.
-        if (verdict != "ok" || (held != 1 && !(kind == Kind::Sync && held == 2)))
-          fail("the disk holds save " + std::to_string(held) + " (" + verdict + ")");
-        generations::Save(2);  // the next frames write again: still one line in the log
+        if (store->Healthy()) {
+          // The fault came after the commit, in the checkpoint that SQLite runs then: the
+          // save is complete in the log, and nothing needs telling.
+          ++afterCommit;
+          if (verdict != "ok" || held != 2) fail("a finished save is not on the disk: save " + std::to_string(held));
+          if (Errors() != 0) fail("an error line for a save that landed");
+        } else {
+          // A failed sync can leave the whole new save in the log: either save is sound.
+          if (verdict != "ok" || (held != 1 && !(kind == Kind::Sync && held == 2)))
+            fail("the disk holds save " + std::to_string(held) + " (" + verdict + ")");
+          generations::Save(2);  // the next frames write again: still one line in the log
+          if (Errors() != 1) fail("logged " + std::to_string(Errors()) + " error lines, not one");
+        }
       }
-      if (Errors() != 1) fail("logged " + std::to_string(Errors()) + " error lines, not one");
+      bool toldFailure = Errors() > 0;
       generations::Save(3);
       auto* store = static_cast<SqliteStore*>(Env().prefs.get());
       if (!store->Healthy()) fail("the next save did not land");
-      if (!Env().log.Has(LogLevel::Info, "The game is saved again in " + dir + "/prefs.sqlite3"))
+      if (toldFailure && !Env().log.Has(LogLevel::Info, "The game is saved again in " + dir + "/prefs.sqlite3"))
         fail("no line says that saving works again");
       Env().prefs = std::make_unique<platform::MemoryPrefs>();
       fault_vfs::Arm({});
@@ -116,7 +128,8 @@ int main() {
   }
   Env().prefs = std::make_unique<platform::MemoryPrefs>();
   fs::remove_all(root);
-  std::printf("injected I/O errors: %d in %d cases (writes, full disk, syncs, opens), failures: %d\n", injected, cases,
-              failures);
+  std::printf("injected I/O errors: %d in %d cases (writes, full disk, syncs, opens; %d of them in a checkpoint after "
+              "the save had landed), failures: %d\n",
+              injected, cases, afterCommit, failures);
   return failures ? 1 : 0;
 }
