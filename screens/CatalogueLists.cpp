@@ -190,7 +190,7 @@ void GlobalVariables::SetVaultName() {
                          "OwnGraphics/ICONSvaultB/", L::PostfixForMax, false};
   auto& scene = platform::TheScene();
 
-  AorB = "A";
+  AorB.assign(1, 'A');
   ACount = 0;
   BCount = 0;
   const int total = VaultACount + VaultBCount;
@@ -211,18 +211,18 @@ void GlobalVariables::SetVaultName() {
     GameObject* row = r >= 0 ? scene.Find(rows[r]) : nullptr;
     if (!row) continue;
     if (AorB == "A") {
-      AorB = "B";
+      AorB.assign(1, 'B');
       ShowItem(row, vaultA, r - BCount, Revealed(VaultACanBuy, r - BCount), who);
       ImageOf(row, who)->color = CVaultA;
       ACount += 1;
     } else {
-      AorB = "A";
+      AorB.assign(1, 'A');
       ShowItem(row, vaultB, r - ACount, Revealed(VaultBCanBuy, r - ACount), who);
       ImageOf(row, who)->color = CVaultB;
       BCount += 1;
     }
   }
-  AorB = "A";
+  AorB.assign(1, 'A');
   ACount = 0;
   BCount = 0;
 }
