@@ -38,9 +38,12 @@ size_t SaveBytes() {
   size_t bytes = 0;
   for (auto& [key, v] : m->Values()) {
     bytes += key.size();
-    if (auto* s = std::get_if<std::string>(&v)) bytes += s->size();
-    else if (std::holds_alternative<double>(v)) bytes += 8;
-    else bytes += 4;
+    if (auto* s = std::get_if<std::string>(&v))
+      bytes += s->size();
+    else if (std::holds_alternative<double>(v))
+      bytes += 8;
+    else
+      bytes += 4;
   }
   Env().prefs = std::move(keep);
   return bytes;

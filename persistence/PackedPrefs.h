@@ -11,7 +11,16 @@
 // text under the key. The bytes are little-endian on every device.
 class PackedPrefs {
  public:
-  enum class ArrayType : uint8_t { Float = 0, Int32 = 1, Bool = 2, String = 3, Vector2 = 4, Vector3 = 5, Quaternion = 6, Color = 7 };
+  enum class ArrayType : uint8_t {
+    Float = 0,
+    Int32 = 1,
+    Bool = 2,
+    String = 3,
+    Vector2 = 4,
+    Vector3 = 5,
+    Quaternion = 6,
+    Color = 7
+  };
 
   // Each setter returns true once the text has been handed to the store.
   static bool SetFloatArray(const std::string& key, const std::vector<float>& floatArray);

@@ -53,10 +53,14 @@ bool IsDamage(int code) { return (code & 0xFF) == SQLITE_NOTADB || (code & 0xFF)
 
 const char* KindName(const SqliteStore::Value& v) {
   switch (v.index()) {
-    case 0: return "int";
-    case 1: return "float";
-    case 2: return "string";
-    default: return "double";
+    case 0:
+      return "int";
+    case 1:
+      return "float";
+    case 2:
+      return "string";
+    default:
+      return "double";
   }
 }
 
@@ -90,7 +94,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, std::stri
     case OpenResult::Damaged:
       store->MoveAsideAndRecover(why);
       return store;
-    case OpenResult::Failed: break;
+    case OpenResult::Failed:
+      break;
   }
   store->CloseFile();
   store->ReportFailure("Cannot write the saved game " + store->path_ + ": " + why);
@@ -195,8 +200,7 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string& why) {
   if (!Exec(options_.synchronousFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", why) ||
       !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)", why))
     return fail(lastCode_);
-  if (options_.walAutocheckpointPages > 0)
-    sqlite3_wal_autocheckpoint(db_, options_.walAutocheckpointPages);
+  if (options_.walAutocheckpointPages > 0) sqlite3_wal_autocheckpoint(db_, options_.walAutocheckpointPages);
   if (sqlite3_prepare_v2(db_,
                          "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
@@ -258,8 +262,7 @@ void SqliteStore::MoveAsideAndRecover(const std::string& why) {
   for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + LocalStamp() + "-" + std::to_string(n);
   fs::rename(path_, aside, ec);
   if (ec) {
-    ReportFailure("The saved game " + path_ + " is damaged (" + why + ") and cannot be moved aside: " +
-                  ec.message());
+    ReportFailure("The saved game " + path_ + " is damaged (" + why + ") and cannot be moved aside: " + ec.message());
     return;
   }
   for (const char* side : {"-wal", "-shm"})
@@ -354,9 +357,12 @@ bool SqliteStore::WritePending(std::string& why) {
     if (it != values_.end()) {
       const Value& v = it->second;
       sqlite3_bind_text(st, 2, KindName(v), -1, SQLITE_STATIC);
-      if (auto* i = std::get_if<int32_t>(&v)) sqlite3_bind_int64(st, 3, *i);
-      else if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(st, 3, static_cast<double>(*f));
-      else if (auto* d = std::get_if<double>(&v)) sqlite3_bind_double(st, 3, *d);
+      if (auto* i = std::get_if<int32_t>(&v))
+        sqlite3_bind_int64(st, 3, *i);
+      else if (auto* f = std::get_if<float>(&v))
+        sqlite3_bind_double(st, 3, static_cast<double>(*f));
+      else if (auto* d = std::get_if<double>(&v))
+        sqlite3_bind_double(st, 3, *d);
       else {
         auto& s = std::get<std::string>(v);
         sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);

@@ -36,17 +36,27 @@ TEST_P(PackedBlocks, WriteTheDocumentedBytesAsBase64) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PackedBlocks,
-    testing::Values(
-        BlockCase{"IntPair", [] { PackedPrefs::SetIntArray("K", {1, 2}); }, {1, 1, 0, 0, 0, 2, 0, 0, 0}},
-        BlockCase{"NegativeInt", [] { PackedPrefs::SetIntArray("K", {-2}); }, {1, 0xFE, 0xFF, 0xFF, 0xFF}},
-        BlockCase{"Float200", [] { PackedPrefs::SetFloatArray("K", {200.0f}); }, {0, 0, 0, 0x48, 0x43}},
-        BlockCase{"ThreeBools", [] { PackedPrefs::SetBoolArray("K", {true, false, true}); }, {2, 3, 0, 0, 0, 5}},
-        BlockCase{"EmptyInts", [] { PackedPrefs::SetIntArray("K", {}); }, {1}},
-        BlockCase{"EmptyFloats", [] { PackedPrefs::SetFloatArray("K", {}); }, {0}},
-        BlockCase{"EmptyBools", [] { PackedPrefs::SetBoolArray("K", {}); }, {2, 0, 0, 0, 0}},
-        BlockCase{"NineBoolsTakeTwoBytes",
-                  [] { PackedPrefs::SetBoolArray("K", {false, false, false, false, false, false, false, true, true}); },
-                  {2, 9, 0, 0, 0, 0x80, 0x01}}),
+    testing::Values(BlockCase{"IntPair",
+                              [] {
+                                PackedPrefs::SetIntArray("K", {1, 2});
+                              },
+                              {1, 1, 0, 0, 0, 2, 0, 0, 0}},
+                    BlockCase{"NegativeInt", [] { PackedPrefs::SetIntArray("K", {-2}); }, {1, 0xFE, 0xFF, 0xFF, 0xFF}},
+                    BlockCase{"Float200", [] { PackedPrefs::SetFloatArray("K", {200.0f}); }, {0, 0, 0, 0x48, 0x43}},
+                    BlockCase{"ThreeBools",
+                              [] {
+                                PackedPrefs::SetBoolArray("K", {true, false, true});
+                              },
+                              {2, 3, 0, 0, 0, 5}},
+                    BlockCase{"EmptyInts", [] { PackedPrefs::SetIntArray("K", {}); }, {1}},
+                    BlockCase{"EmptyFloats", [] { PackedPrefs::SetFloatArray("K", {}); }, {0}},
+                    BlockCase{"EmptyBools", [] { PackedPrefs::SetBoolArray("K", {}); }, {2, 0, 0, 0, 0}},
+                    BlockCase{
+                        "NineBoolsTakeTwoBytes",
+                        [] {
+                          PackedPrefs::SetBoolArray("K", {false, false, false, false, false, false, false, true, true});
+                        },
+                        {2, 9, 0, 0, 0, 0x80, 0x01}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PackedPrefs, Base64IsStandardWithFill) {
@@ -112,20 +122,21 @@ const std::string kInts = PackedPrefs::EncodeBase64(PackedPrefs::PackInts({7}));
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenBlocks,
-    testing::Values(
-        BrokenCase{"FloatsReadAsInts", kFloats, 1, "PropertyOwn is not a Int32 array"},
-        BrokenCase{"IntsReadAsFloats", kInts, 0, "PropertyOwn is not a Float array"},
-        BrokenCase{"IntsReadAsBools", kInts, 2, "PropertyOwn is not a boolean array"},
-        BrokenCase{"SixBytes", PackedPrefs::EncodeBase64({1, 0, 0, 0, 0, 0}), 1, "Corrupt preference file for PropertyOwn"},
-        BrokenCase{"EmptyText", "", 0, "Corrupt preference file for PropertyOwn"},
-        BrokenCase{"ShortBoolBlock", PackedPrefs::EncodeBase64({2, 1, 0, 0}), 2, "Corrupt preference file for PropertyOwn"},
-        BrokenCase{"NegativeBoolCount", PackedPrefs::EncodeBase64({2, 0xFF, 0xFF, 0xFF, 0xFF, 1}), 2,
-                   "Corrupt preference file for PropertyOwn"},
-        BrokenCase{"NotBase64", "AQEAAAAC*AAA", 1, "Corrupt preference file for PropertyOwn"},
-        BrokenCase{"LineBreak", "AQEA\nAAACAAAA", 1, "Corrupt preference file for PropertyOwn"},
-        BrokenCase{"FillInside", "AQ==AQEAAAAC", 1, "Corrupt preference file for PropertyOwn"},
-        BrokenCase{"StrayFillBits", "AR==", 1, "Corrupt preference file for PropertyOwn"},
-        BrokenCase{"MissingFill", "AQEAAAACAAA", 1, "Corrupt preference file for PropertyOwn"}),
+    testing::Values(BrokenCase{"FloatsReadAsInts", kFloats, 1, "PropertyOwn is not a Int32 array"},
+                    BrokenCase{"IntsReadAsFloats", kInts, 0, "PropertyOwn is not a Float array"},
+                    BrokenCase{"IntsReadAsBools", kInts, 2, "PropertyOwn is not a boolean array"},
+                    BrokenCase{"SixBytes", PackedPrefs::EncodeBase64({1, 0, 0, 0, 0, 0}), 1,
+                               "Corrupt preference file for PropertyOwn"},
+                    BrokenCase{"EmptyText", "", 0, "Corrupt preference file for PropertyOwn"},
+                    BrokenCase{"ShortBoolBlock", PackedPrefs::EncodeBase64({2, 1, 0, 0}), 2,
+                               "Corrupt preference file for PropertyOwn"},
+                    BrokenCase{"NegativeBoolCount", PackedPrefs::EncodeBase64({2, 0xFF, 0xFF, 0xFF, 0xFF, 1}), 2,
+                               "Corrupt preference file for PropertyOwn"},
+                    BrokenCase{"NotBase64", "AQEAAAAC*AAA", 1, "Corrupt preference file for PropertyOwn"},
+                    BrokenCase{"LineBreak", "AQEA\nAAACAAAA", 1, "Corrupt preference file for PropertyOwn"},
+                    BrokenCase{"FillInside", "AQ==AQEAAAAC", 1, "Corrupt preference file for PropertyOwn"},
+                    BrokenCase{"StrayFillBits", "AR==", 1, "Corrupt preference file for PropertyOwn"},
+                    BrokenCase{"MissingFill", "AQEAAAACAAA", 1, "Corrupt preference file for PropertyOwn"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PackedPrefs, AbsurdBoolCountKeepsTheHeldFlags) {

@@ -27,7 +27,9 @@ class RecordingPrefs : public platform::MemoryPrefs {
  public:
   void SetInt(const std::string& k, int32_t v) override { Note(k, "int"), MemoryPrefs::SetInt(k, v); }
   void SetFloat(const std::string& k, float v) override { Note(k, "float"), MemoryPrefs::SetFloat(k, v); }
-  void SetString(const std::string& k, const std::string& v) override { Note(k, "string"), MemoryPrefs::SetString(k, v); }
+  void SetString(const std::string& k, const std::string& v) override {
+    Note(k, "string"), MemoryPrefs::SetString(k, v);
+  }
   void SetDouble(const std::string& k, double v) override { Note(k, "double"), MemoryPrefs::SetDouble(k, v); }
   std::vector<std::string> writes;
 
@@ -36,17 +38,46 @@ class RecordingPrefs : public platform::MemoryPrefs {
 };
 
 // The whole key table, in the order of the save, with the kind each key is stored as.
-const std::vector<std::string> kTable = {
-    "Money:double",           "PropertyCostNew:string", "PropertyOwn:string",    "PropertyCanBuy:string",
-    "ClicksCostNew:string",   "ClicksOwn:string",       "ClicksCanBuy:string",   "VaultACostNew:string",
-    "VaultAOwn:string",       "VaultACanBuy:string",    "VaultBCostNew:string",  "VaultBOwn:string",
-    "VaultBCanBuy:string",    "RYear:int",              "RMonth:int",            "RDay:int",
-    "RHour:int",              "RMinute:int",            "RSecond:int",           "YesOnReview:int",
-    "RestartCurrency:float",  "RestartPropertyOwn:string", "Diamond:int",        "MoneyInVault:float",
-    "SizeOfVault:float",      "Experience:int",         "TutorialDone:int",      "TasksDone:string",
-    "TutorialStart:int",      "ShownPopups:int",        "BeforeDone:int",        "BeforeDoneDone:int",
-    "BeforeStart:int",        "StatFingerCircles:int",  "StatForDiamondsBuy:int", "StatForBuyAllTypes:int",
-    "MusicMuted:int",         "TutorialDOne:int",       "PrefferedLanguage:string", "SoundMuted:int"};
+const std::vector<std::string> kTable = {"Money:double",
+                                         "PropertyCostNew:string",
+                                         "PropertyOwn:string",
+                                         "PropertyCanBuy:string",
+                                         "ClicksCostNew:string",
+                                         "ClicksOwn:string",
+                                         "ClicksCanBuy:string",
+                                         "VaultACostNew:string",
+                                         "VaultAOwn:string",
+                                         "VaultACanBuy:string",
+                                         "VaultBCostNew:string",
+                                         "VaultBOwn:string",
+                                         "VaultBCanBuy:string",
+                                         "RYear:int",
+                                         "RMonth:int",
+                                         "RDay:int",
+                                         "RHour:int",
+                                         "RMinute:int",
+                                         "RSecond:int",
+                                         "YesOnReview:int",
+                                         "RestartCurrency:float",
+                                         "RestartPropertyOwn:string",
+                                         "Diamond:int",
+                                         "MoneyInVault:float",
+                                         "SizeOfVault:float",
+                                         "Experience:int",
+                                         "TutorialDone:int",
+                                         "TasksDone:string",
+                                         "TutorialStart:int",
+                                         "ShownPopups:int",
+                                         "BeforeDone:int",
+                                         "BeforeDoneDone:int",
+                                         "BeforeStart:int",
+                                         "StatFingerCircles:int",
+                                         "StatForDiamondsBuy:int",
+                                         "StatForBuyAllTypes:int",
+                                         "MusicMuted:int",
+                                         "TutorialDOne:int",
+                                         "PrefferedLanguage:string",
+                                         "SoundMuted:int"};
 
 RecordingPrefs& UseRecordingStore() {
   auto p = std::make_unique<RecordingPrefs>();
@@ -278,15 +309,14 @@ constexpr float kInfF = std::numeric_limits<float>::infinity();
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, DamagedValues,
-    testing::Values(DamagedCase{"NotANumber", std::nan(""), std::nanf(""), std::nanf(""), 0, 0, 0},
-                    DamagedCase{"Infinite", kInf, kInfF, kInfF, kMax, kMax64, kMax},
-                    DamagedCase{"NegativeInfinite", -kInf, -kInfF, -kInfF, 0, 0, 0},
-                    DamagedCase{"CurrencyBeyond32Bits", 1, 3e9f, 2, 1, 3000000000, 2},
-                    DamagedCase{"CurrencyTiesToEven", 1, 2.5f, 2, 1, 2, 2},
-                    DamagedCase{"CurrencyBeyond64Bits", 1, 1e30f, 2, 1, kMax64, 2}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Store, DamagedValues,
+                         testing::Values(DamagedCase{"NotANumber", std::nan(""), std::nanf(""), std::nanf(""), 0, 0, 0},
+                                         DamagedCase{"Infinite", kInf, kInfF, kInfF, kMax, kMax64, kMax},
+                                         DamagedCase{"NegativeInfinite", -kInf, -kInfF, -kInfF, 0, 0, 0},
+                                         DamagedCase{"CurrencyBeyond32Bits", 1, 3e9f, 2, 1, 3000000000, 2},
+                                         DamagedCase{"CurrencyTiesToEven", 1, 2.5f, 2, 1, 2, 2},
+                                         DamagedCase{"CurrencyBeyond64Bits", 1, 1e30f, 2, 1, kMax64, 2}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(SavedGame, HugeOrForeignArraysDoNotBreakTheLoad) {
   LoadGameScene();

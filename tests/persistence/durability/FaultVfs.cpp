@@ -134,9 +134,25 @@ int SectorSize(sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); }
 int DeviceCharacteristics(sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); }
 
 // No shared memory: the store runs in exclusive locking mode, where WAL needs none.
-const sqlite3_io_methods kMethods = {1,        Close,         Read,   Write,       Truncate,          Sync,
-                                     FileSize, Lock,          Unlock, CheckReservedLock, FileControl, SectorSize,
-                                     DeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const sqlite3_io_methods kMethods = {1,
+                                     Close,
+                                     Read,
+                                     Write,
+                                     Truncate,
+                                     Sync,
+                                     FileSize,
+                                     Lock,
+                                     Unlock,
+                                     CheckReservedLock,
+                                     FileControl,
+                                     SectorSize,
+                                     DeviceCharacteristics,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
 
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
   State& s = S();
@@ -179,7 +195,9 @@ int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
   if (S().cut) return SQLITE_IOERR_ACCESS;
   return Real()->xAccess(Real(), name, flags, out);
 }
-int FullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return Real()->xFullPathname(Real(), name, n, out); }
+int FullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+  return Real()->xFullPathname(Real(), name, n, out);
+}
 void* DlOpen(sqlite3_vfs*, const char* name) { return Real()->xDlOpen(Real(), name); }
 void DlError(sqlite3_vfs*, int n, char* msg) { Real()->xDlError(Real(), n, msg); }
 void (*DlSym(sqlite3_vfs*, void* h, const char* sym))(void) { return Real()->xDlSym(Real(), h, sym); }
@@ -187,7 +205,9 @@ void DlClose(sqlite3_vfs*, void* h) { Real()->xDlClose(Real(), h); }
 int Randomness(sqlite3_vfs*, int n, char* out) { return Real()->xRandomness(Real(), n, out); }
 int Sleep(sqlite3_vfs*, int us) { return Real()->xSleep(Real(), us); }
 int CurrentTime(sqlite3_vfs*, double* t) { return Real()->xCurrentTime(Real(), t); }
-int GetLastError(sqlite3_vfs*, int n, char* out) { return Real()->xGetLastError ? Real()->xGetLastError(Real(), n, out) : 0; }
+int GetLastError(sqlite3_vfs*, int n, char* out) {
+  return Real()->xGetLastError ? Real()->xGetLastError(Real(), n, out) : 0;
+}
 
 }  // namespace
 
@@ -234,8 +254,11 @@ void SurvivePowerCut(std::mt19937& random) {
     std::vector<unsigned char> image = t.durable;
     for (Op& op : t.pending) {
       switch (random() % 3) {
-        case 0: break;  // never reached the disk
-        case 1: Apply(image, op); break;
+        case 0:
+          break;  // never reached the disk
+        case 1:
+          Apply(image, op);
+          break;
         default:
           if (!op.truncate)
             for (auto& b : op.data) b = static_cast<unsigned char>(random());

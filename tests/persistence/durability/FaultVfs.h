@@ -12,9 +12,9 @@
 namespace fault_vfs {
 
 struct Plan {
-  long cutAtSync = -1;   // 1-based; -1: never
+  long cutAtSync = -1;  // 1-based; -1: never
   long cutAtWrite = -1;
-  long failWrite = -1;   // one-shot faults, 1-based, counted from Arm()
+  long failWrite = -1;  // one-shot faults, 1-based, counted from Arm()
   bool failWriteAsFull = false;
   long failSync = -1;
   long failOpen = -1;

@@ -72,7 +72,8 @@ inline std::string Integrity(const std::string& file) {
 // A scratch folder on a RAM disk when there is one: the VFS decides what is durable.
 inline std::string ScratchRoot(const char* name) {
   std::error_code ec;
-  std::string root = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+  std::string root =
+      std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path().string();
   root += "/zandorix-" + std::string(name) + "-" + std::to_string(::getpid());
   std::filesystem::remove_all(root, ec);
   std::filesystem::create_directories(root);

@@ -81,8 +81,9 @@ Saved Inspect(const std::string& dir, const std::string& copy) {
     s.verdict = sqlite3_errmsg(db);
   sqlite3_finalize(st);
   if (s.verdict == "ok" &&
-      sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE key IN ('Money', 'Diamond', 'StatForDiamondsBuy', 'TutorialDone')",
-                         -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_prepare_v2(
+          db, "SELECT key, value FROM prefs WHERE key IN ('Money', 'Diamond', 'StatForDiamondsBuy', 'TutorialDone')",
+          -1, &st, nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
       s.any = true;
@@ -135,8 +136,8 @@ void Worker(int id, const std::string& game, const std::string& work, int target
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args = {game, "--headless", "--seed", "1", "--data-dir", dir, "--clock",
-                                     "2030-01-01 00:00:00", "--script", script};
+    std::vector<std::string> args = {game,      "--headless",          "--seed",   "1",   "--data-dir", dir,
+                                     "--clock", "2030-01-01 00:00:00", "--script", script};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -181,7 +182,8 @@ void Worker(int id, const std::string& game, const std::string& work, int target
            std::to_string(s.diamond) + ", counter " + std::to_string(s.counter) + ")");
       continue;
     }
-    if (s.counter < previous) Fail(at + ": the store went back from " + std::to_string(previous) + " to " + std::to_string(s.counter));
+    if (s.counter < previous)
+      Fail(at + ": the store went back from " + std::to_string(previous) + " to " + std::to_string(s.counter));
     if (s.counter > base + done) Fail(at + ": the store holds a frame that never ran");
     // Frames complete at the kill and not in the store.
     long lost = s.counter >= base ? base + done - 1 - s.counter : done;
@@ -200,10 +202,14 @@ int main(int argc, char** argv) {
   int target = 1000;
   double deadlineSeconds = 240;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--game")) game = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--kills")) target = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--deadline")) deadlineSeconds = std::atof(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--work")) work = argv[i + 1];
+    if (!std::strcmp(argv[i], "--game"))
+      game = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--kills"))
+      target = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--deadline"))
+      deadlineSeconds = std::atof(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--work"))
+      work = argv[i + 1];
   }
   if (game.empty()) {
     std::fprintf(stderr, "usage: persistence_kill --game ZANDORIX [--kills N] [--deadline S] [--work DIR]\n");
@@ -218,10 +224,11 @@ int main(int argc, char** argv) {
   for (int w = 0; w < workers; ++w) threads.emplace_back(Worker, w, game, work, target, deadline);
   for (auto& t : threads) t.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("kills: %d (launches %d, %d ended before their kill), workers: %d, failures: %d, "
-              "worst loss: %d frames = %.3f s of play, %.1f s\n",
-              kills.load(), launches.load(), endedAlone.load(), workers, failures.load(), worstLossFrames.load(),
-              worstLossFrames * kFrame, seconds);
+  std::printf(
+      "kills: %d (launches %d, %d ended before their kill), workers: %d, failures: %d, "
+      "worst loss: %d frames = %.3f s of play, %.1f s\n",
+      kills.load(), launches.load(), endedAlone.load(), workers, failures.load(), worstLossFrames.load(),
+      worstLossFrames * kFrame, seconds);
   if (kills < target) std::printf("only %d of %d kills before the deadline\n", kills.load(), target);
   if (failures == 0 && kills >= target) fs::remove_all(work);
   return failures == 0 && kills >= target ? 0 : 1;

@@ -24,7 +24,7 @@ using platform::Env;
 
 namespace {
 
-constexpr int kEarlierSaves = 3;   // made before the session that is cut, on a sound disk
+constexpr int kEarlierSaves = 3;  // made before the session that is cut, on a sound disk
 constexpr int kSavesPerSession = 12;
 
 struct Outcome {
@@ -45,8 +45,10 @@ Outcome Session(const std::string& dir, const SqliteStoreOptions& options) {
   Env().prefs = std::move(store);
   for (int g = kEarlierSaves + 1; g <= kEarlierSaves + kSavesPerSession && !fault_vfs::PowerIsCut(); ++g) {
     generations::Save(g);
-    if (fault_vfs::PowerIsCut()) o.inFlight = g;
-    else if (raw->Healthy()) o.lastFinished = g;
+    if (fault_vfs::PowerIsCut())
+      o.inFlight = g;
+    else if (raw->Healthy())
+      o.lastFinished = g;
   }
   // The machine is dead: the store object goes away without reaching the disk (its
   // complaint about that is not shown).
@@ -65,9 +67,12 @@ int main(int argc, char** argv) {
   int cuts = 300;
   bool full = true, expectLoss = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--cuts") && i + 1 < argc) cuts = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--synchronous") && i + 1 < argc) full = std::strcmp(argv[++i], "off") != 0;
-    else if (!std::strcmp(argv[i], "--expect-loss")) expectLoss = true;
+    if (!std::strcmp(argv[i], "--cuts") && i + 1 < argc)
+      cuts = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--synchronous") && i + 1 < argc)
+      full = std::strcmp(argv[++i], "off") != 0;
+    else if (!std::strcmp(argv[i], "--expect-loss"))
+      expectLoss = true;
   }
   fault_vfs::Register();
   std::string root = generations::ScratchRoot("power");
@@ -105,8 +110,10 @@ int main(int argc, char** argv) {
     prepare(dir);
     fault_vfs::Plan plan;
     // Cut at a sync point (with no sync at all, at a write).
-    if (full) plan.cutAtSync = 1 + static_cast<long>(random() % static_cast<unsigned long>(syncs));
-    else plan.cutAtWrite = 1 + static_cast<long>(random() % static_cast<unsigned long>(writes));
+    if (full)
+      plan.cutAtSync = 1 + static_cast<long>(random() % static_cast<unsigned long>(syncs));
+    else
+      plan.cutAtWrite = 1 + static_cast<long>(random() % static_cast<unsigned long>(writes));
     fault_vfs::Arm(plan);
     Outcome o = Session(dir, options);
     fault_vfs::SurvivePowerCut(random);
@@ -123,7 +130,8 @@ int main(int argc, char** argv) {
     store.reset();
     if (verdict != "ok" || damaged) {
       ++unreadable;
-      if (!expectLoss) std::fprintf(stderr, "cut %d (%s): unreadable store: %s\n", i, full ? "sync" : "write", verdict.c_str());
+      if (!expectLoss)
+        std::fprintf(stderr, "cut %d (%s): unreadable store: %s\n", i, full ? "sync" : "write", verdict.c_str());
     } else if (found != o.lastFinished && !(o.inFlight && found == o.inFlight)) {
       ++wrong;
       if (!expectLoss)
@@ -133,9 +141,10 @@ int main(int argc, char** argv) {
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   fs::remove_all(root);
-  std::printf("power cuts: %d (synchronous=%s, %ld sync points, %ld writes per session), unreadable stores: %d, "
-              "stores with neither the finished nor the in-flight save: %d, %.1f s\n",
-              done, full ? "FULL" : "OFF", syncs, writes, unreadable, wrong, seconds);
+  std::printf(
+      "power cuts: %d (synchronous=%s, %ld sync points, %ld writes per session), unreadable stores: %d, "
+      "stores with neither the finished nor the in-flight save: %d, %.1f s\n",
+      done, full ? "FULL" : "OFF", syncs, writes, unreadable, wrong, seconds);
   bool failed = unreadable + wrong > 0;
   if (expectLoss) {
     if (!failed) std::printf("expected the cuts to lose saves without syncs, but none was lost\n");
