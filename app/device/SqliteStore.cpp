@@ -348,6 +348,10 @@ void SqliteStore::DeleteKey(const std::string& key) {
 
 bool SqliteStore::WritePending(std::string& why) {
   if (!Exec("BEGIN IMMEDIATE", why)) return false;
+  if (rewriteAll_ && !Exec("DELETE FROM prefs", why)) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
   for (const std::string& key : pending_) {
     auto it = values_.find(key);
     sqlite3_stmt* st = it == values_.end() ? erase_ : upsert_;
@@ -381,6 +385,7 @@ bool SqliteStore::WritePending(std::string& why) {
     return false;
   }
   pending_.clear();
+  rewriteAll_ = false;
   return true;
 }
 
@@ -418,12 +423,8 @@ void SqliteStore::Commit() {
         ReportFailure("Cannot write the saved game " + path_ + ": " + why);
         return;
       }
-      // Write the whole present state over whatever the file held.
-      why.clear();
-      if (!Exec("DELETE FROM prefs", why)) {
-        ReportFailure("Cannot write the saved game " + path_ + ": " + why);
-        return;
-      }
+      // The next transaction writes the whole present state over whatever the file held.
+      rewriteAll_ = true;
       for (auto& [key, v] : values_) pending_.insert(key);
     }
     if (!WritePending(why)) {

@@ -96,6 +96,7 @@ class SqliteStore : public platform::Prefs {
   std::map<std::string, Value> values_;
   std::set<std::string> pending_;  // keys changed (or deleted) since the last good commit
   bool changedSinceAttempt_ = false;
+  bool rewriteAll_ = false;  // the file may hold rows the game no longer has
   bool failing_ = false;
   bool backupFailing_ = false;
   int lastCode_ = 0;
