@@ -66,6 +66,17 @@ void BM_DrawWithPopupOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawWithPopupOpen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// What every renderer pays on the CPU: the game's frame and the layout of the scene (the
+// software renderer adds rasterising; a display's GPU renderer does that off the CPU).
+void BM_GameFrameAndLayout(benchmark::State& state) {
+  auto& app = App();
+  for (auto _ : state) {
+    app.Driver().Frame(1.0f / 60.0f);
+    app.Layout().Build(platform::TheScene());
+  }
+}
+BENCHMARK(BM_GameFrameAndLayout)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 // The window left alone for five seconds at the frame cap: the CPU it takes as a share of
 // one core, frames paced as in play (vsync or sleeping, never spinning).
 void BM_IdleWindowAtFrameCap(benchmark::State& state) {

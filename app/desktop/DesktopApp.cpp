@@ -34,7 +34,8 @@ bool DesktopApp::Open(std::string& error) {
   // draws into the window's own memory; a GL context there would only cost start-up time.
   const char* driver = SDL_GetCurrentVideoDriver();
   bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
+  if (offscreen && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (TTF_Init() != 0) {
     error = std::string("cannot start the font library (") + TTF_GetError() + ")";
     return false;
@@ -54,7 +55,9 @@ bool DesktopApp::Open(std::string& error) {
     error = std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
     return false;
   }
-  if (!offscreen) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // SDL_RENDER_DRIVER chooses another renderer there (the benchmark compares them).
+  if (!offscreen || (chosen && *chosen))
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl_) {
     error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
@@ -222,6 +225,7 @@ void DesktopApp::Render() {
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
   renderer_->Draw(layout_, 0);
+  SDL_RenderFlush(sdl_);  // draw now: queued drawing would pile up until the next present
 }
 
 void DesktopApp::Step(float dt, bool pace) {

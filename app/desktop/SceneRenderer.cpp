@@ -113,6 +113,23 @@ TTF_Font* SceneRenderer::Font(int pixelSize, bool bold) {
   return f;
 }
 
+bool SceneRenderer::Opaque(SDL_Surface* s) {
+  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return true;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  bool opaque = true;
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
+
 SDL_Texture* SceneRenderer::Picture(const std::string& path) {
   auto it = pictures_.find(path);
   if (it != pictures_.end()) return it->second;
@@ -123,6 +140,7 @@ SDL_Texture* SceneRenderer::Picture(const std::string& path) {
     std::string file = res.FileOf(path);
     if (SDL_Surface* s = IMG_Load(file.c_str())) {
       tex = SDL_CreateTextureFromSurface(sdl_, s);
+      if (tex && Opaque(s)) opaque_.insert(tex);
       SDL_FreeSurface(s);
     }
     if (tex) {
@@ -177,6 +195,7 @@ void SceneRenderer::DropCaches() {
   for (auto& [p, t] : pictures_)
     if (t) SDL_DestroyTexture(t);
   pictures_.clear();
+  opaque_.clear();
 }
 
 void SceneRenderer::SetClip(const Placed& p) {
@@ -197,7 +216,7 @@ void SceneRenderer::SetClip(const Placed& p) {
   SDL_RenderSetClipRect(sdl_, &r);
 }
 
-void SceneRenderer::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
+void SceneRenderer::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
                          float v0, float u1, float v1, SDL_Color c) {
   SDL_Vertex v[4];
   const double lx[4] = {x0, x1, x1, x0}, ly[4] = {y1, y1, y0, y0};
@@ -214,12 +233,12 @@ void SceneRenderer::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0
   SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
 }
 
-void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius,
+void SceneRenderer::GeometryRoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius,
                               SDL_Color c) {
   double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
   double pixels = r * std::min(std::abs(p.scaleX), std::abs(p.scaleY)) * view_.scale;
   if (pixels < 0.75) {
-    Quad(disc_, p, x0, y0, x1, y1, 0.5f, 0.5f, 0.5f, 0.5f, c);
+    GeometryQuad(disc_, p, x0, y0, x1, y1, 0.5f, 0.5f, 0.5f, 0.5f, c);
     return;
   }
   // A 4 x 4 grid: the corner cells show quarters of the disc, the edges its rim, the middle
@@ -244,6 +263,100 @@ void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, 
       indices_.insert(indices_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
     }
   SDL_RenderGeometry(sdl_, disc_, vertices_.data(), 16, indices_.data(), static_cast<int>(indices_.size()));
+}
+
+bool SceneRenderer::Upright(const Placed& p) {
+  double r = std::fmod(p.rotation, 360.0);
+  if (r < 0) r += 360.0;
+  return (r < 1e-6 || r > 360.0 - 1e-6) && p.scaleX > 0 && p.scaleY > 0;
+}
+
+SDL_FRect SceneRenderer::PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const {
+  double wx0, wy0, wx1, wy1;
+  p.ToWorld(x0, y1, wx0, wy0);  // top left
+  p.ToWorld(x1, y0, wx1, wy1);  // bottom right
+  SDL_FPoint a, b;
+  view_.ToPixel(wx0, wy0, a.x, a.y);
+  view_.ToPixel(wx1, wy1, b.x, b.y);
+  Snap(a);
+  Snap(b);
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+void SceneRenderer::Fill(const SDL_FRect& r, SDL_Color c) {
+  if (r.w <= 0 || r.h <= 0) return;
+  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(sdl_, &r);
+}
+
+void SceneRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c) {
+  if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  // An opaque picture drawn at full alpha needs no blending (much cheaper in software).
+  SDL_SetTextureBlendMode(tex, c.a == 255 && opaque_.count(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(sdl_, tex, src, &dst);
+}
+
+void SceneRenderer::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
+                         float v0, float u1, float v1, SDL_Color c) {
+  if (!Upright(p)) {
+    GeometryQuad(tex, p, x0, y0, x1, y1, u0, v0, u1, v1, c);
+    return;
+  }
+  // Upright objects are plain copies and fills: exact at pixel edges and fast everywhere.
+  SDL_FRect dst = PixelRect(p, x0, y0, x1, y1);
+  if (tex == disc_ && u0 == u1 && v0 == v1) {
+    Fill(dst, c);
+    return;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+               static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+  Copy(tex, &src, dst, c);
+}
+
+void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius,
+                              SDL_Color c) {
+  if (!Upright(p)) {
+    // A disc centred on the object looks the same however it is turned.
+    bool disc = x0 == -x1 && y0 == -y1 && x1 == y1 && radius >= x1 && p.scaleX == p.scaleY && p.scaleX > 0;
+    if (!disc) {
+      GeometryRoundRect(p, x0, y0, x1, y1, radius, c);
+      return;
+    }
+    Placed upright = p;
+    upright.rotation = 0;
+    RoundRect(upright, x0, y0, x1, y1, radius, c);
+    return;
+  }
+  SDL_FRect all = PixelRect(p, x0, y0, x1, y1);
+  double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
+  float rp = static_cast<float>(r * std::min(p.scaleX, p.scaleY) * view_.scale);
+  if (snap_) rp = std::round(rp);
+  rp = std::min({rp, all.w / 2, all.h / 2});
+  if (rp < 0.75f) {
+    Fill(all, c);
+    return;
+  }
+  // Nine cells: the corners are quarters of the disc, the edges strips of its rim, the middle
+  // a plain fill.
+  const int h = 64;  // half the disc texture
+  const float xs[4] = {all.x, all.x + rp, all.x + all.w - rp, all.x + all.w};
+  const float ys[4] = {all.y, all.y + rp, all.y + all.h - rp, all.y + all.h};
+  auto cell = [&](int i, int j) { return SDL_FRect{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}; };
+  const SDL_Rect corner[4] = {{0, 0, h, h}, {h, 0, h, h}, {0, h, h, h}, {h, h, h, h}};
+  Copy(disc_, &corner[0], cell(0, 0), c);
+  Copy(disc_, &corner[1], cell(2, 0), c);
+  Copy(disc_, &corner[2], cell(0, 2), c);
+  Copy(disc_, &corner[3], cell(2, 2), c);
+  const SDL_Rect top{h, 0, 1, h}, bottom{h, h, 1, h}, left{0, h, h, 1}, right{h, h, h, 1};
+  Copy(disc_, &top, cell(1, 0), c);
+  Copy(disc_, &bottom, cell(1, 2), c);
+  Copy(disc_, &left, cell(0, 1), c);
+  Copy(disc_, &right, cell(2, 1), c);
+  Fill(cell(1, 1), c);
 }
 
 void SceneRenderer::DrawImage(const Placed& p) {

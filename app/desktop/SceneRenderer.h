@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/desktop/SceneLayout.h"
@@ -90,10 +91,19 @@ class SceneRenderer {
   // Draws the particles of one emitter, or with null those whose emitter was not drawn.
   void DrawParticles(const platform::GameObject* from);
   // A textured quad over the local rectangle (object axes, unscaled) with texture coordinates.
+  // Upright objects are drawn with copies and fills, turned ones with triangles.
   void Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
             float u1, float v1, SDL_Color c);
   // A rectangle with round corners (radius in local pixels) from the disc texture.
   void RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
+  void GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
+                    float v0, float u1, float v1, SDL_Color c);
+  void GeometryRoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
+  static bool Upright(const Placed& p);
+  static bool Opaque(SDL_Surface* s);
+  SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
+  void Fill(const SDL_FRect& r, SDL_Color c);
+  void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);
   void SetClip(const Placed& p);
   // The software renderer leaves a row unfilled where two triangles meet on a pixel centre:
   // there every corner goes to a whole pixel.
@@ -107,6 +117,7 @@ class SceneRenderer {
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   SDL_Texture* disc_ = nullptr;  // white anti-aliased disc: corners, dots, plain fills
   std::unordered_map<std::string, SDL_Texture*> pictures_;
+  std::unordered_set<SDL_Texture*> opaque_;  // pictures without any transparent pixel
   std::unordered_map<const platform::GameObject*, LabelTexture> labels_;
   std::unordered_map<const platform::GameObject*, Emitter> emitters_;
   std::vector<Particle> particles_;

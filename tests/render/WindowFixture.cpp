@@ -5,6 +5,21 @@
 
 #include "platform/Services.h"
 
+namespace {
+// The environment of every render test, unless the caller set it already.
+const bool kEnvironment = [] {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+#ifdef ZANDORIX_TEST_GENERATED_ASSETS
+  setenv("ZANDORIX_GENERATED_ASSETS", ZANDORIX_TEST_GENERATED_ASSETS, 0);
+#endif
+#ifdef ZANDORIX_TEST_RENDER_OUT
+  setenv("ZANDORIX_RENDER_OUT", ZANDORIX_TEST_RENDER_OUT, 0);
+#endif
+  return true;
+}();
+}  // namespace
+
 std::string WindowTest::OutputDir() {
   const char* out = std::getenv("ZANDORIX_RENDER_OUT");
   std::string dir = out && *out ? out : "render-out";

@@ -14,6 +14,10 @@
 // The real window on SDL's offscreen driver, with the game's own scene, a fresh data folder,
 // and real SDL events pushed into the queue. One per process, like the game.
 class WindowTest : public ::testing::Test {
+ public:
+  // The folder for screenshots and data folders of the render tests.
+  static std::string OutputDir();
+
  protected:
   void SetUp() override;
 
@@ -35,7 +39,6 @@ class WindowTest : public ::testing::Test {
 
   platform::GameObject& Object(const std::string& name);
   std::string Text(const std::string& name);
-  static std::string OutputDir();
 
   desktop::DesktopApp app;
   std::string error;

@@ -1,6 +1,9 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include "WindowFixture.h"
@@ -182,4 +185,60 @@ TEST_F(WindowTest, ClosingTheWindowSavesTheGame) {
   Frames(1);
   EXPECT_FALSE(app.Running());
   EXPECT_EQ(platform::Env().prefs->GetDouble("Money"), 4321);
+}
+
+namespace {
+// A copy of the game's scene whose backdrop names the picture "OwnGraphics/Broken", with a
+// picture folder of its own; bytes, when given, are written as that picture's file.
+Options SceneWithBackdrop(const std::string& name, const char* bytes, std::filesystem::path& pictures) {
+  std::filesystem::path root = std::filesystem::path(WindowTest::OutputDir()) / name;
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  std::filesystem::copy(GameSession::AssetsDir(), root / "assets", std::filesystem::copy_options::recursive);
+  std::filesystem::path hud = root / "assets" / "scene" / "hud.json";
+  std::ifstream in(hud);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = text.find("OwnGraphics/Backgrounds/Main");
+  EXPECT_NE(at, std::string::npos);
+  text.replace(at, std::strlen("OwnGraphics/Backgrounds/Main"), "OwnGraphics/Broken");
+  std::ofstream(hud) << text;
+  pictures = root / "pictures";
+  std::filesystem::create_directories(pictures / "OwnGraphics");
+  if (bytes) std::ofstream(pictures / "OwnGraphics" / "Broken.png") << bytes;
+  setenv("ZANDORIX_GENERATED_ASSETS", pictures.c_str(), 1);
+  Options o;
+  o.scene = (root / "assets" / "scene.json").string();
+  o.dataDir = (root / "data").string();
+  return o;
+}
+}  // namespace
+
+TEST(WindowStart, AnUnreadablePictureStopsTheStartNamingItsFile) {
+  std::filesystem::path pictures;
+  Options o = SceneWithBackdrop("broken-picture", "this is not a PNG", pictures);
+  desktop::DesktopApp app;
+  std::string error;
+  ASSERT_TRUE(app.Open(error)) << error;
+  EXPECT_FALSE(app.Boot(o, error));
+  std::string file = (pictures / "OwnGraphics" / "Broken.png").string();
+  EXPECT_EQ(error.rfind(file + ": cannot read the picture (", 0), 0u) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
+  std::filesystem::path pictures;
+  Options o = SceneWithBackdrop("missing-picture", nullptr, pictures);
+  desktop::DesktopApp app;
+  std::string error;
+  ASSERT_TRUE(app.Open(error)) << error;
+  ASSERT_TRUE(app.Boot(o, error)) << error;
+  for (int i = 0; i < 5; ++i) app.Step(1.0f / 60.0f, false);
+  for (const auto& line : platform::Env().log.Lines())
+    EXPECT_EQ(line.text.find("Broken"), std::string::npos) << line.text;
+  // The backdrop shows its own colour (white) where the picture would have been.
+  app.Render();
+  Uint32 px = 0;
+  SDL_Rect one{270, 700, 1, 1};
+  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(app.Window()), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0);
+  EXPECT_EQ(px & 0xffffff, 0xffffffu);
 }
