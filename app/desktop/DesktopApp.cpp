@@ -169,9 +169,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-      int mx = 0, my = 0;
-      SDL_GetMouseState(&mx, &my);
-      WindowToLogical(mx, my, x, y);
+      WindowToLogical(e.wheel.mouseX, e.wheel.mouseY, x, y);
       double clicks = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
       if (renderer_->View().InsideLogical(x, y)) pointer_.Wheel(x, y, clicks);
       break;

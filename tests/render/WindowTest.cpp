@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
+#include "platform/Registry.h"
 #include "platform/Services.h"
 
 using platform::TheScene;
@@ -241,4 +242,32 @@ TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
   SDL_Rect one{270, 700, 1, 1};
   ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(app.Window()), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0);
   EXPECT_EQ(px & 0xffffff, 0xffffffu);
+}
+
+TEST_F(WindowTest, TheCrewListScrollsUnderTheWheelAndWithADrag) {
+  Frames(5);
+  ASSERT_EQ(platform::Registry::Instance().Call("MenuController.OpenMenu", "1", true), "");
+  Frames(120);
+  auto& list = Object("ScrollViewProperty");
+  ASSERT_TRUE(list.scroll);
+  platform::Vec3 at = list.Position();
+  ASSERT_EQ(list.scroll->offset, 0);
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = SDL_GetWindowID(app.Window());
+  e.wheel.y = e.wheel.preciseY = -2;  // towards the end of the list
+  app.LogicalToWindow(at.x, at.y, e.wheel.mouseX, e.wheel.mouseY);
+  SDL_PushEvent(&e);
+  Frames(1);
+  EXPECT_EQ(list.scroll->offset, 2 * desktop::PointerRouter::kWheelStep);
+
+  // A drag downwards moves the list back; the row under the finger is not bought.
+  double money = GlobalVariables::Money;
+  MouseDown(at.x, at.y);
+  for (int k = 1; k <= 10; ++k) MouseMove(at.x, at.y - 20 * k);
+  MouseUp(at.x, at.y - 200);
+  Frames(2);
+  EXPECT_EQ(list.scroll->offset, 40);
+  EXPECT_EQ(GlobalVariables::Money, money);
 }
