@@ -27,7 +27,8 @@ class PointerRouter {
   void Release(double x, double y);
   // Mouse wheel over (x, y): clicks up (positive) move the list back towards its start.
   void Wheel(double x, double y, double clicks);
-  // Forgets the pointer without events (the window lost the mouse).
+  // Lets go of the pointer when the window loses focus: no release and no click; an entered
+  // object gets its exit event.
   void Cancel();
 
   bool Held() const { return held_; }

@@ -185,6 +185,9 @@ void SceneRenderer::UpdateViewport(int logicalW, int logicalH) {
     for (auto& [k, f] : fonts_)
       if (f) TTF_CloseFont(f);
     fonts_.clear();
+    for (auto& [r, t] : discs_)
+      if (t) SDL_DestroyTexture(t);
+    discs_.clear();
   }
 }
 
@@ -196,6 +199,9 @@ void SceneRenderer::DropCaches() {
     if (t) SDL_DestroyTexture(t);
   pictures_.clear();
   opaque_.clear();
+  for (auto& [r, t] : discs_)
+    if (t) SDL_DestroyTexture(t);
+  discs_.clear();
 }
 
 void SceneRenderer::SetClip(const Placed& p) {
@@ -286,6 +292,8 @@ SDL_FRect SceneRenderer::PixelRect(const Placed& p, double x0, double y0, double
 void SceneRenderer::Fill(const SDL_FRect& r, SDL_Color c) {
   if (r.w <= 0 || r.h <= 0) return;
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+  // Opaque fills need no blending: in software that is a plain memory fill.
+  SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderFillRectF(sdl_, &r);
 }
 
@@ -333,30 +341,50 @@ void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, 
   }
   SDL_FRect all = PixelRect(p, x0, y0, x1, y1);
   double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
-  float rp = static_cast<float>(r * std::min(p.scaleX, p.scaleY) * view_.scale);
-  if (snap_) rp = std::round(rp);
-  rp = std::min({rp, all.w / 2, all.h / 2});
-  if (rp < 0.75f) {
+  int rp = static_cast<int>(std::floor(std::min<double>({r * std::min(p.scaleX, p.scaleY) * view_.scale,
+                                                          all.w / 2, all.h / 2})));
+  SDL_Texture* corners = rp >= 1 ? Disc(rp) : nullptr;
+  if (!corners) {
     Fill(all, c);
     return;
   }
-  // Nine cells: the corners are quarters of the disc, the edges strips of its rim, the middle
-  // a plain fill.
-  const int h = 64;  // half the disc texture
-  const float xs[4] = {all.x, all.x + rp, all.x + all.w - rp, all.x + all.w};
-  const float ys[4] = {all.y, all.y + rp, all.y + all.h - rp, all.y + all.h};
-  auto cell = [&](int i, int j) { return SDL_FRect{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}; };
-  const SDL_Rect corner[4] = {{0, 0, h, h}, {h, 0, h, h}, {0, h, h, h}, {h, h, h, h}};
-  Copy(disc_, &corner[0], cell(0, 0), c);
-  Copy(disc_, &corner[1], cell(2, 0), c);
-  Copy(disc_, &corner[2], cell(0, 2), c);
-  Copy(disc_, &corner[3], cell(2, 2), c);
-  const SDL_Rect top{h, 0, 1, h}, bottom{h, h, 1, h}, left{0, h, h, 1}, right{h, h, h, 1};
-  Copy(disc_, &top, cell(1, 0), c);
-  Copy(disc_, &bottom, cell(1, 2), c);
-  Copy(disc_, &left, cell(0, 1), c);
-  Copy(disc_, &right, cell(2, 1), c);
-  Fill(cell(1, 1), c);
+  // The corners are quarters of a disc made at this very radius (copied without scaling); the
+  // rest is three plain fills that do not overlap.
+  const float f = static_cast<float>(rp);
+  const float xs[4] = {all.x, all.x + f, all.x + all.w - f, all.x + all.w};
+  const float ys[4] = {all.y, all.y + f, all.y + all.h - f, all.y + all.h};
+  const SDL_Rect quarter[4] = {{0, 0, rp, rp}, {rp, 0, rp, rp}, {0, rp, rp, rp}, {rp, rp, rp, rp}};
+  Copy(corners, &quarter[0], SDL_FRect{xs[0], ys[0], f, f}, c);
+  Copy(corners, &quarter[1], SDL_FRect{xs[2], ys[0], f, f}, c);
+  Copy(corners, &quarter[2], SDL_FRect{xs[0], ys[2], f, f}, c);
+  Copy(corners, &quarter[3], SDL_FRect{xs[2], ys[2], f, f}, c);
+  Fill(SDL_FRect{xs[1], ys[0], xs[2] - xs[1], f}, c);
+  Fill(SDL_FRect{xs[0], ys[1], all.w, ys[2] - ys[1]}, c);
+  Fill(SDL_FRect{xs[1], ys[2], xs[2] - xs[1], f}, c);
+}
+
+SDL_Texture* SceneRenderer::Disc(int radius) {
+  radius = std::min(radius, 2048);
+  auto it = discs_.find(radius);
+  if (it != discs_.end()) return it->second;
+  SDL_Texture* tex = nullptr;
+  const int n = radius * 2;
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32)) {
+    for (int y = 0; y < n; ++y) {
+      auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+      for (int x = 0; x < n; ++x) {
+        double d = std::hypot(x + 0.5 - radius, y + 0.5 - radius);
+        double a = std::clamp(radius - d + 0.5, 0.0, 1.0);
+        row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+        row[x * 4 + 3] = static_cast<Uint8>(std::lround(a * 255));
+      }
+    }
+    tex = SDL_CreateTextureFromSurface(sdl_, s);
+    SDL_FreeSurface(s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
+  discs_[radius] = tex;
+  return tex;
 }
 
 void SceneRenderer::DrawImage(const Placed& p) {

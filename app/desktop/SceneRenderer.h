@@ -100,6 +100,8 @@ class SceneRenderer {
                     float v0, float u1, float v1, SDL_Color c);
   void GeometryRoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
   static bool Upright(const Placed& p);
+  // A white disc of this radius in pixels, made once per radius (and again after a resize).
+  SDL_Texture* Disc(int radius);
   static bool Opaque(SDL_Surface* s);
   SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
   void Fill(const SDL_FRect& r, SDL_Color c);
@@ -117,7 +119,8 @@ class SceneRenderer {
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   SDL_Texture* disc_ = nullptr;  // white anti-aliased disc: corners, dots, plain fills
   std::unordered_map<std::string, SDL_Texture*> pictures_;
-  std::unordered_set<SDL_Texture*> opaque_;  // pictures without any transparent pixel
+  std::unordered_set<SDL_Texture*> opaque_;
+  std::map<int, SDL_Texture*> discs_;  // pictures without any transparent pixel
   std::unordered_map<const platform::GameObject*, LabelTexture> labels_;
   std::unordered_map<const platform::GameObject*, Emitter> emitters_;
   std::vector<Particle> particles_;
