@@ -19,10 +19,10 @@ endforeach()
 add_test(NAME crash.power_cut COMMAND persistence_power_cut --cuts 1000)
 add_test(NAME crash.power_cut_without_sync COMMAND persistence_power_cut --cuts 60 --synchronous off --expect-loss)
 add_test(NAME crash.io_errors COMMAND persistence_io_errors)
-add_test(NAME crash.kill COMMAND persistence_kill --game $<TARGET_FILE:zandorix> --kills 1000 --deadline 240
+add_test(NAME crash.kill COMMAND persistence_kill --game $<TARGET_FILE:zandorix> --kills 1000 --deadline 280
                                  --work ${CMAKE_CURRENT_BINARY_DIR}/kill-data)
 set_tests_properties(crash.power_cut crash.power_cut_without_sync crash.io_errors PROPERTIES LABELS crash TIMEOUT 300)
-set_tests_properties(crash.kill PROPERTIES LABELS crash TIMEOUT 300 RUN_SERIAL TRUE
+set_tests_properties(crash.kill PROPERTIES LABELS crash TIMEOUT 330 RUN_SERIAL TRUE
                      ENVIRONMENT "ZANDORIX_GENERATED_ASSETS=${CMAKE_BINARY_DIR}/assets;ASAN_OPTIONS=detect_leaks=0")
 
 # The fuzzer is built by clang with libFuzzer in a compile step of its own, so the main

@@ -11,6 +11,7 @@
 // the store holds.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -40,7 +41,7 @@ constexpr int kStepsPerLaunch = 1500;
 constexpr int kCounterStride = 10000;  // launch L counts from L x 10000
 constexpr double kFrame = 1.0 / 60.0;
 
-std::atomic<int> kills{0}, launches{0}, failures{0}, endedAlone{0};
+std::atomic<int> kills{0}, launches{0}, failures{0}, endedAlone{0}, afterSave{0}, inStart{0};
 std::atomic<int> worstLossFrames{0};
 std::mutex printing;
 
@@ -116,6 +117,29 @@ long FocusLines(const std::string& file) {
   return n;
 }
 
+// Counts the focus lines of a log that is still growing, reading only what is new.
+class LineCounter {
+ public:
+  explicit LineCounter(const std::string& file) : in_(file) {}
+  long Count() {
+    in_.clear();
+    std::string line;
+    while (std::getline(in_, line)) {
+      if (in_.eof()) {  // a line still being written: read it again next time
+        in_.clear();
+        in_.seekg(-static_cast<std::streamoff>(line.size()), std::ios::cur);
+        break;
+      }
+      count_ += line == "[info] Focus: True";
+    }
+    return count_;
+  }
+
+ private:
+  std::ifstream in_;
+  long count_ = 0;
+};
+
 bool Mentions(const std::string& file, const char* text) {
   std::ifstream in(file);
   std::string all((std::istreambuf_iterator<char>(in)), {});
@@ -147,7 +171,18 @@ void Worker(int id, const std::string& game, const std::string& work, int target
       return;
     }
     posix_spawn_file_actions_destroy(&actions);
-    std::this_thread::sleep_for(std::chrono::microseconds(10000 + random() % 390000));
+    // One kill in ten lands in the start (loading the store); the others after a random
+    // number of frames, at a random moment within the next frames, however fast the machine.
+    if (random() % 10 == 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
+    } else {
+      long target = static_cast<long>(random() % 300);
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      LineCounter lines(err);
+      while (lines.Count() < target && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    }
     ::kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -165,6 +200,7 @@ void Worker(int id, const std::string& game, const std::string& work, int target
     if (Mentions(err, "damaged") || Mentions(err, "Cannot write")) Fail("the store complained at a start: " + err);
 
     long done = FocusLines(err);  // frames complete when the kill came
+    if (done == 0) ++inStart;
     Saved s = Inspect(dir, copy);
     std::string at = "kill at frame " + std::to_string(done) + " of launch " + std::to_string(base / kCounterStride);
     if (!s.file || !s.any) {
@@ -186,6 +222,7 @@ void Worker(int id, const std::string& game, const std::string& work, int target
       Fail(at + ": the store went back from " + std::to_string(previous) + " to " + std::to_string(s.counter));
     if (s.counter > base + done) Fail(at + ": the store holds a frame that never ran");
     // Frames complete at the kill and not in the store.
+    if (s.counter >= base) ++afterSave;
     long lost = s.counter >= base ? base + done - 1 - s.counter : done;
     if (lost < 0) lost = 0;
     worstLossFrames = std::max<int>(worstLossFrames, static_cast<int>(lost));
@@ -219,16 +256,18 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   auto started = std::chrono::steady_clock::now();
   auto deadline = started + std::chrono::milliseconds(static_cast<long>(deadlineSeconds * 1000));
-  int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+  cpu_set_t cpus;
+  int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 2;
+  int workers = std::clamp(cores, 2, 4);
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) threads.emplace_back(Worker, w, game, work, target, deadline);
   for (auto& t : threads) t.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
-      "kills: %d (launches %d, %d ended before their kill), workers: %d, failures: %d, "
-      "worst loss: %d frames = %.3f s of play, %.1f s\n",
-      kills.load(), launches.load(), endedAlone.load(), workers, failures.load(), worstLossFrames.load(),
-      worstLossFrames * kFrame, seconds);
+      "kills: %d (launches %d, %d ended before their kill; %d in the start, %d after a save of their launch), "
+      "workers: %d, failures: %d, worst loss: %d frames = %.3f s of play, %.1f s\n",
+      kills.load(), launches.load(), endedAlone.load(), inStart.load(), afterSave.load(), workers, failures.load(),
+      worstLossFrames.load(), worstLossFrames * kFrame, seconds);
   if (kills < target) std::printf("only %d of %d kills before the deadline\n", kills.load(), target);
   if (failures == 0 && kills >= target) fs::remove_all(work);
   return failures == 0 && kills >= target ? 0 : 1;
