@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
   auto deadline = started + std::chrono::milliseconds(static_cast<long>(deadlineSeconds * 1000));
   cpu_set_t cpus;
   int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 2;
-  int workers = std::clamp(cores, 2, 4);
+  int workers = std::clamp(cores, 2, 8);
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) threads.emplace_back(Worker, w, game, work, target, deadline);
   for (auto& t : threads) t.join();
