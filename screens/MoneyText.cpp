@@ -163,20 +163,34 @@ std::string FifteenDigitsGrouped(double v) {
 
 std::string FullMoneyText(double m, int (*digit)(void*), void* ctx) {
   if (!std::isfinite(m)) return NumberText(m) + "$";
+  // The doubles nearest to the powers of ten, as written: std::pow misses 10^23 by one step.
+  static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23,
+                                  1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35,
+                                  1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42, 1e43};
   int k = 0;
   double s = m;
   static const double kTop = 1.0000000000000001e43;
   if (m >= 1e15 && m < kTop) {
     for (int kk = 1; kk <= 28; ++kk) {
-      double lo = std::pow(10.0, 14 + kk), hi = kk == 28 ? kTop : std::pow(10.0, 15 + kk);
+      double lo = kPow10[14 + kk], hi = kk == 28 ? kTop : kPow10[15 + kk];
       if (m >= lo && m < hi) {
         k = kk;
-        s = m / std::pow(10.0, kk);
+        s = m / kPow10[kk];
         break;
       }
     }
   }
-  std::string text = NumberText(std::floor(s));
+  // With low digits to come the leading part is written in plain digits: at exactly 10^43
+  // it reaches 10^15, whose general text (1E+15) would swallow the drawn digits as exponent.
+  std::string text;
+  if (k > 0) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::floor(s), std::chars_format::fixed, 0);
+    text.assign(buf, r.ptr);
+  } else {
+    text = NumberText(std::floor(s));
+  }
   for (int i = 0; i < k; ++i) text += static_cast<char>('0' + digit(ctx));
   double v = std::strtod(text.c_str(), nullptr);
   return FifteenDigitsGrouped(v) + "$";

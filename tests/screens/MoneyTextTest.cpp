@@ -95,7 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FullCase{1e15, 4, "1 000 000 000 000 000$"}, FullCase{1e15, 5, "1 000 000 000 000 010$"},
                       FullCase{1234567890123456789.0, 0, "1 234 567 890 123 450 000$"},
                       FullCase{1234567890123456789.0, 8, "1 234 567 890 123 460 000$"},
-                      FullCase{1.5e43, 0, "15 000 000 000 000 000 000 000 000 000 000 000 000 000 000$"}));
+                      FullCase{1.5e43, 0, "15 000 000 000 000 000 000 000 000 000 000 000 000 000 000$"},
+                      // The band borders are the doubles nearest to the powers of ten: 1e23
+                      // (just below 10^23) opens the band of nine drawn digits.
+                      FullCase{1e23, 0, "99 999 999 999 999 000 000 000$"},
+                      FullCase{1e23, 8, "99 999 999 999 999 900 000 000$"},
+                      // The double nearest to 10^43 lies in the last band, below its upper bound.
+                      FullCase{1e43, 0, "10 000 000 000 000 000 000 000 000 000 000 000 000 000 000$"},
+                      FullCase{1e43, 8, "10 000 000 000 000 000 000 000 000 000 000 000 000 000 000$"}));
 
 TEST(FullMoneyLabel, HugeAmountsKeepTheirMagnitude) {
   int d = 3;
