@@ -29,10 +29,11 @@ void BuyUnlimited(int num, std::vector<float>& costNew, std::vector<int32_t>& ow
 }
 
 // Sizing step: arrays that disagree with the catalogue's size are brought to it, keeping
-// leading entries and zero-filling new ones.
+// leading entries and zero-filling new ones. A loaded unlock array of another length is
+// repaired too: the tools' unlock pass writes every entry up to the catalogue's size.
 template <class Yield, class Unlock>
 void Size(size_t n, int count, std::vector<float>& costNew, std::vector<int32_t>& own, Yield& yield, Unlock& unlock) {
-  if (costNew.size() != n || own.size() != n || static_cast<size_t>(count) != n) {
+  if (costNew.size() != n || own.size() != n || unlock.size() != n || static_cast<size_t>(count) != n) {
     costNew.resize(n, 0.0f);
     own.resize(n, 0);
     yield.resize(n, 0);

@@ -123,6 +123,22 @@ TEST(Purchases, LostToolUnlockIsRegainedFromOwnedCounts) {
   EXPECT_EQ(G::ClicksCanBuy[5], 1.0f);
 }
 
+TEST(Purchases, ShortLoadedUnlockArrayIsResizedAndToolUnlocksRegained) {
+  LoadEconomyScene();
+  G::ClicksCanBuy = {1.0f, 1.0f, 1.0f};  // a loaded tools unlock array cut short
+  G::ClicksOwn[0] = G::ClicksOwn[1] = G::ClicksOwn[2] = 3;
+  G::ClicksOwn[9] = 3;
+  G::PropertyCanBuy = {1, 1};
+  RunFrames(1);
+  ASSERT_EQ(G::ClicksCanBuy.size(), 30u);
+  EXPECT_EQ(G::ClicksCanBuy[3], 1.0f);
+  EXPECT_EQ(G::ClicksCanBuy[4], 0.0f);
+  EXPECT_EQ(G::ClicksCanBuy[10], 1.0f);
+  ASSERT_EQ(G::PropertyCanBuy.size(), 30u);
+  EXPECT_EQ(G::PropertyCanBuy[1], 1);
+  EXPECT_EQ(G::PropertyCanBuy[2], 0);
+}
+
 TEST(Purchases, ResizedOwnedArrayKeepsEntriesBeforeTheFirstTick) {
   LoadEconomyScene();
   G::PropertyOwn = {2, 1, 7, 9, 9};  // a loaded array of the wrong length
