@@ -138,9 +138,14 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
           minimised_ = false;
+          renderer_->Invalidate();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          renderer_->Invalidate();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+          renderer_->Invalidate();
           renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
           break;
         default:
@@ -222,7 +227,7 @@ void DesktopApp::Render() {
   auto& scene = platform::TheScene();
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
-  renderer_->Draw(layout_, 0);
+  renderer_->Draw(layout_, 0, true);
   SDL_RenderFlush(sdl_);  // draw now: queued drawing would pile up until the next present
 }
 
@@ -241,8 +246,7 @@ void DesktopApp::Step(float dt, bool pace) {
   auto& scene = platform::TheScene();
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
-  renderer_->Draw(layout_, dt);
-  SDL_RenderPresent(sdl_);
+  if (renderer_->Draw(layout_, dt)) SDL_RenderPresent(sdl_);
   if (!pace) {
     lastFrame_ = SDL_GetPerformanceCounter();
     return;

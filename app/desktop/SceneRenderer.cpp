@@ -59,6 +59,7 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
   SDL_RendererInfo info;
   snap_ = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+  partial_ = snap_;
   for (const char* dir : kFontDirs) {
     std::error_code ec;
     std::string regular = std::string(dir) + "/DejaVuSans.ttf";
@@ -176,6 +177,7 @@ void SceneRenderer::UpdateViewport(int logicalW, int logicalH) {
   int w = 1, h = 1;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   double before = view_.scale;
+  if (w != view_.outW || h != view_.outH) invalid_ = true;
   view_.Fit(w, h, logicalW, logicalH);
   // Labels are made at the output's pixel size, so a new scale needs new textures.
   if (view_.scale != before) {
@@ -192,6 +194,7 @@ void SceneRenderer::UpdateViewport(int logicalW, int logicalH) {
 }
 
 void SceneRenderer::DropCaches() {
+  invalid_ = true;
   for (auto& [o, l] : labels_)
     if (l.texture) SDL_DestroyTexture(l.texture);
   labels_.clear();
@@ -205,21 +208,22 @@ void SceneRenderer::DropCaches() {
 }
 
 void SceneRenderer::SetClip(const Placed& p) {
-  if (!p.clipped) {
-    if (clipOn_) SDL_RenderSetClipRect(sdl_, nullptr);
-    clipOn_ = false;
-    return;
+  SDL_Rect r = base_;
+  if (p.clipped) {
+    float x0, y0, x1, y1;
+    view_.ToPixel(p.clip.left, p.clip.top, x0, y0);
+    view_.ToPixel(p.clip.right, p.clip.bottom, x1, y1);
+    SDL_Rect c{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+    c.w = std::max(0, static_cast<int>(std::ceil(x1)) - c.x);
+    c.h = std::max(0, static_cast<int>(std::ceil(y1)) - c.y);
+    if (!SDL_IntersectRect(&base_, &c, &r)) r = SDL_Rect{base_.x, base_.y, 0, 0};
   }
-  float x0, y0, x1, y1;
-  view_.ToPixel(p.clip.left, p.clip.top, x0, y0);
-  view_.ToPixel(p.clip.right, p.clip.bottom, x1, y1);
-  SDL_Rect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
-  r.w = std::max(0, static_cast<int>(std::ceil(x1)) - r.x);
-  r.h = std::max(0, static_cast<int>(std::ceil(y1)) - r.y);
   if (clipOn_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
   clip_ = r;
   clipOn_ = true;
-  SDL_RenderSetClipRect(sdl_, &r);
+  // An empty clip would mean "no clip" to SDL: a one-pixel rectangle off the screen instead.
+  SDL_Rect off{-10, -10, 1, 1};
+  SDL_RenderSetClipRect(sdl_, r.w > 0 && r.h > 0 ? &r : &off);
 }
 
 void SceneRenderer::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
@@ -553,25 +557,124 @@ void SceneRenderer::DrawEntry(const Placed& p) {
   Box screen{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   if (b.Intersect(screen).Empty()) return;
   if (p.clipped && b.Intersect(p.clip).Empty()) return;
+  if (b.Intersect(dirty_).Empty()) return;
   SetClip(p);
   if (o.slider) DrawSlider(p);
   else if (o.image) DrawImage(p);
   if (o.text) DrawLabel(p);
 }
 
-void SceneRenderer::Draw(const SceneLayout& layout, float dt) {
+namespace {
+void Mix(uint64_t& h, const void* data, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+}
+template <class T>
+void Mix(uint64_t& h, const T& v) {
+  Mix(h, &v, sizeof v);
+}
+}  // namespace
+
+// A plain disc looks the same however it is turned (the playfield's rotating object).
+static bool TurnFree(const GameObject& o) {
+  return o.image && o.image->picture.empty() && !o.text && !o.slider && o.width == o.height &&
+         o.image->cornerRadius * 2 >= o.width;
+}
+
+uint64_t SceneRenderer::Signature(const Placed& p) {
+  const GameObject& o = *p.object;
+  uint64_t h = 1469598103934665603ull;
+  Mix(h, p.x);
+  Mix(h, p.y);
+  if (!TurnFree(o)) Mix(h, p.rotation);
+  Mix(h, p.scaleX);
+  Mix(h, p.scaleY);
+  Mix(h, o.width);
+  Mix(h, o.height);
+  Mix(h, p.clipped);
+  if (p.clipped) Mix(h, p.clip);
+  if (o.image) {
+    Mix(h, o.image->color);
+    Mix(h, o.image->cornerRadius);
+    Mix(h, o.image->picture.data(), o.image->picture.size());
+  }
+  if (o.text) {
+    Mix(h, o.text->color);
+    Mix(h, o.text->fontSize);
+    Mix(h, o.text->align);
+    Mix(h, o.text->bold);
+    Mix(h, o.text->text.data(), o.text->text.size());
+  }
+  if (o.slider) Mix(h, *o.slider);
+  if (o.particles) Mix(h, o.particles->playing);
+  return h;
+}
+
+Box SceneRenderer::DrawnBounds(const Placed& p) const {
+  const GameObject& o = *p.object;
+  if (o.text && o.width <= 0) return {p.x - 4000, p.y - 400, p.x + 4000, p.y + 400};
+  if (o.width <= 0 && o.height <= 0) return {p.x, p.y, p.x, p.y};
+  if (TurnFree(o)) {
+    Placed upright = p;
+    upright.rotation = 0;
+    return upright.Bounds();
+  }
+  return p.Bounds();
+}
+
+Box SceneRenderer::Changes(const SceneLayout& layout) {
+  Box none{1e300, 1e300, -1e300, -1e300};
+  Box dirty = none;
+  auto add = [&](const Box& b) {
+    if (b.right >= b.left && b.top >= b.bottom) dirty = dirty.Union(b);
+  };
+  for (const Placed& p : layout.Entries()) {
+    const GameObject* o = p.object;
+    bool drawn = o->image || o->text || o->slider || o->particles;
+    if (!drawn) continue;
+    uint64_t sig = Signature(p);
+    Box b = DrawnBounds(p);
+    auto it = seen_.find(o);
+    if (it == seen_.end()) {
+      add(b);
+      seen_.emplace(o, Seen{sig, b, frame_});
+      continue;
+    }
+    if (it->second.signature != sig) {
+      add(it->second.bounds);
+      add(b);
+      it->second.signature = sig;
+      it->second.bounds = b;
+    }
+    it->second.frame = frame_;
+    // A playing shower adds money inside its rectangle every frame.
+    if (o->particles && o->particles->playing) add(b);
+  }
+  for (auto it = seen_.begin(); it != seen_.end();) {
+    if (it->second.frame != frame_) {
+      add(it->second.bounds);
+      it = seen_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Particles: where they were last frame and where they are now.
+  Box now = none;
+  Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
+  for (const Particle& q : particles_) {
+    double r = q.size;
+    Box b = Box{q.x - r, q.y - r, q.x + r, q.y + r}.Intersect(logical);
+    if (!b.Empty()) now = now.Union(b);
+  }
+  add(particleBounds_);
+  add(now);
+  particleBounds_ = now;
+  return dirty;
+}
+
+bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   ++frame_;
   dt_ = std::clamp(dt, 0.0f, 0.25f);
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  clipOn_ = false;
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
-  // The logical screen itself, under everything the scene draws.
-  SDL_Rect screen{static_cast<int>(std::lround(view_.offsetX)), static_cast<int>(std::lround(view_.offsetY)),
-                  static_cast<int>(std::lround(view_.logicalW * view_.scale)),
-                  static_cast<int>(std::lround(view_.logicalH * view_.scale))};
-  SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
-  SDL_RenderFillRect(sdl_, &screen);
 
   // Particles fly on their own once emitted.
   for (Particle& q : particles_) {
@@ -581,8 +684,52 @@ void SceneRenderer::Draw(const SceneLayout& layout, float dt) {
     q.angle += q.spin * dt_;
     q.life -= dt_;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& q) { return q.life <= 0; }),
+  // Money that has fallen below the screen is gone.
+  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                  [](const Particle& q) { return q.life <= 0 || q.y < -q.size; }),
                    particles_.end());
+
+  SDL_Rect screen{static_cast<int>(std::lround(view_.offsetX)), static_cast<int>(std::lround(view_.offsetY)),
+                  static_cast<int>(std::lround(view_.logicalW * view_.scale)),
+                  static_cast<int>(std::lround(view_.logicalH * view_.scale))};
+  Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
+  // The software renderer keeps the last frame in the window: there only what changed is
+  // drawn again. Other renderers draw every frame whole.
+  Box changed = Changes(layout);
+  full = full || !partial_ || invalid_;
+  invalid_ = false;
+  if (!full) {
+    changed = changed.Intersect(logical);
+    if (changed.Empty()) return false;
+    float x0, y0, x1, y1;
+    view_.ToPixel(changed.left, changed.top, x0, y0);
+    view_.ToPixel(changed.right, changed.bottom, x1, y1);
+    SDL_Rect d{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2, 0, 0};
+    d.w = static_cast<int>(std::ceil(x1)) + 2 - d.x;
+    d.h = static_cast<int>(std::ceil(y1)) + 2 - d.y;
+    if (!SDL_IntersectRect(&d, &screen, &base_)) return false;
+    // Most of the screen changed: drawing it whole costs no more.
+    if (static_cast<double>(base_.w) * base_.h > 0.6 * screen.w * screen.h) full = true;
+  }
+  ++(full ? wholeDraws : partDraws);
+  if (full) {
+    base_ = screen;
+    dirty_ = logical;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+  } else {
+    // The logical rectangle of the pixels drawn again (whole pixels around the change).
+    view_.ToLogical(base_.x, base_.y + base_.h, dirty_.left, dirty_.bottom);
+    view_.ToLogical(base_.x + base_.w, base_.y, dirty_.right, dirty_.top);
+  }
+  clipOn_ = false;
+  SetClip(Placed{});
+  // The logical screen itself, under everything the scene draws; nothing is drawn outside it.
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
+  SDL_RenderFillRect(sdl_, &base_);
 
   for (const Placed& p : layout.Entries()) DrawEntry(p);
   DrawParticles(nullptr);  // those whose emitter is gone
@@ -600,6 +747,7 @@ void SceneRenderer::Draw(const SceneLayout& layout, float dt) {
   }
   for (auto it = emitters_.begin(); it != emitters_.end();)
     it = it->second.lastSeen != frame_ ? emitters_.erase(it) : std::next(it);
+  return true;
 }
 
 }  // namespace desktop

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -49,13 +50,18 @@ class SceneRenderer {
   const Viewport& View() const { return view_; }
 
   // Moves the particles by dt seconds and draws the frame into the back buffer (no present).
-  void Draw(const SceneLayout& layout, float dt);
+  // With the software renderer only the part of the screen that changed since the last draw
+  // is drawn again, unless full is set; returns false when nothing needed drawing.
+  bool Draw(const SceneLayout& layout, float dt, bool full = false);
+  // The window's pixels were lost (exposed, resized): the next draw is whole.
+  void Invalidate() { invalid_ = true; }
   // Frees every cached texture (after a resize the sizes change, after a device reset they
   // are lost).
   void DropCaches();
 
   // Counters for tests and the benchmark.
   long labelRenders = 0;
+  long wholeDraws = 0, partDraws = 0;
   size_t CachedLabelCount() const { return labels_.size(); }
   size_t LiveParticleCount() const { return particles_.size(); }
 
@@ -75,6 +81,11 @@ class SceneRenderer {
     SDL_Color color;
     int kind;  // 0 coin, 1 banknote
     const platform::GameObject* from;
+  };
+  struct Seen {
+    uint64_t signature;
+    Box bounds;
+    long frame;
   };
   struct Emitter {
     double carry = 0;  // fractional particles owed
@@ -100,6 +111,11 @@ class SceneRenderer {
                     float v0, float u1, float v1, SDL_Color c);
   void GeometryRoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
   static bool Upright(const Placed& p);
+  // What the drawing of an entry depends on, and where it may draw.
+  static uint64_t Signature(const Placed& p);
+  Box DrawnBounds(const Placed& p) const;
+  // The logical area whose drawing changed since the last draw (empty box when none).
+  Box Changes(const SceneLayout& layout);
   // A white disc of this radius in pixels, made once per radius (and again after a resize).
   SDL_Texture* Disc(int radius);
   static bool Opaque(SDL_Surface* s);
@@ -128,6 +144,12 @@ class SceneRenderer {
   long frame_ = 0;
   float dt_ = 0;
   bool snap_ = false;
+  bool partial_ = false;  // draw only what changed (the window keeps the last frame)
+  bool invalid_ = true;
+  SDL_Rect base_{};       // pixels drawn this time: the logical screen, or the changed part
+  Box dirty_;             // the same in logical pixels
+  Box particleBounds_{1e300, 1e300, -1e300, -1e300};
+  std::unordered_map<const platform::GameObject*, Seen> seen_;
   bool clipOn_ = false;
   SDL_Rect clip_{};
   std::vector<SDL_Vertex> vertices_;

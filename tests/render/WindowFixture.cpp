@@ -89,6 +89,10 @@ void WindowTest::ClickObject(const std::string& name) {
 
 void WindowTest::Capture() {
   app.Render();
+  CaptureAsShown();
+}
+
+void WindowTest::CaptureAsShown() {
   SDL_Renderer* r = SDL_GetRenderer(app.Window());
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(SDL_GetRendererOutputSize(r, &frameW, &frameH), 0);

@@ -33,6 +33,8 @@ class WindowTest : public ::testing::Test {
 
   // Reads the current frame; Pixel gives the colour at a logical point as 0xRRGGBB.
   void Capture();
+  // Reads the frame as the window shows it now, without drawing it again.
+  void CaptureAsShown();
   uint32_t Pixel(double x, double y) const;
   // Counts pixels inside the logical rectangle whose colour is within tolerance of rgb.
   int CountNear(double cx, double cy, double w, double h, uint32_t rgb, int tolerance) const;

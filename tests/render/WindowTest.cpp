@@ -271,3 +271,55 @@ TEST_F(WindowTest, TheCrewListScrollsUnderTheWheelAndWithADrag) {
   EXPECT_EQ(list.scroll->offset, 40);
   EXPECT_EQ(GlobalVariables::Money, money);
 }
+
+// The software renderer draws again only what changed; what the window then shows must be
+// what a whole drawing of the same moment shows.
+TEST_F(WindowTest, DrawingOnlyWhatChangedShowsTheSameFrameAsDrawingItWhole) {
+  auto& r = app.Renderer();
+  auto compare = [&](const char* when) {
+    CaptureAsShown();
+    std::vector<uint32_t> shown = frame;
+    Capture();
+    ASSERT_EQ(shown.size(), frame.size());
+    long off = 0;
+    for (size_t i = 0; i < frame.size(); ++i) {
+      uint32_t a = shown[i], b = frame[i];
+      for (int sh = 0; sh < 24; sh += 8)
+        if (std::abs(static_cast<int>((a >> sh) & 255) - static_cast<int>((b >> sh) & 255)) > 24) {
+          ++off;
+          break;
+        }
+    }
+    EXPECT_LT(off, static_cast<long>(frame.size() / 1000)) << when << ": " << off << " pixels differ";
+  };
+  // Frames that end with a few drawn in part, the case under test.
+  auto framesEndingInPart = [&](int n) {
+    Frames(n);
+    long part = r.partDraws;
+    Frames(3);
+    EXPECT_EQ(r.partDraws, part + 3) << "the last frames were drawn in part";
+  };
+  framesEndingInPart(150);  // the first shower has fallen; the playfield turns
+  compare("while the playfield turns");
+  platform::Vec3 c = Object("Playfield").Position();
+  MouseDown(c.x + 300, c.y);
+  for (int k = 1; k <= 40; ++k) {
+    double a = k * 2 * std::numbers::pi / 36;
+    MouseMove(c.x + 300 * std::cos(a), c.y + 300 * std::sin(a));
+    if (k % 4 == 0) Frames(1);
+  }
+  MouseUp(c.x + 300, c.y);
+  framesEndingInPart(150);
+  compare("after a circle's shower");
+  ClickObject("ButtonSettings");
+  ASSERT_NE(TheScene().Find("PopupSettings(Clone)"), nullptr);
+  framesEndingInPart(10);
+  compare("with the settings popup open");
+  platform::GameObject* ok = TheScene().Find("PopupSettings(Clone)")->FindDescendant("ButtonClose");
+  ASSERT_NE(ok, nullptr);
+  platform::Vec3 at = ok->Position();
+  Click(at.x, at.y);
+  ASSERT_EQ(TheScene().Find("PopupSettings(Clone)"), nullptr);
+  framesEndingInPart(5);
+  compare("after the popup closed");
+}
