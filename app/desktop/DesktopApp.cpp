@@ -63,8 +63,6 @@ bool DesktopApp::Open(std::string& error) {
     error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
     return false;
   }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   renderer_ = std::make_unique<SceneRenderer>(sdl_);
   return renderer_->Init(error);

@@ -72,12 +72,10 @@ class DesktopApp : public ScriptHost {
   PointerRouter pointer_{layout_};
   bool running_ = true;
   bool minimised_ = false;
-  bool vsync_ = false;
   bool sdlStarted_ = false;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
   Uint64 lastFrame_ = 0;
-  float lastDt_ = 1.0f / 60.0f;
 };
 
 }  // namespace desktop
