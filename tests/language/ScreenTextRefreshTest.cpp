@@ -89,4 +89,64 @@ TEST(ScreenTextRefresh, OwnLabelsAndTheOffshoreCaptionFollowTheLanguage) {
   EXPECT_EQ(Shown("TextForMoney")->text->text, "Оффшорный счет:");
 }
 
+// The game's own scene gives every step of the refresh its label: a child that sits
+// elsewhere would be skipped without a word, so each target is checked after a switch.
+// Copies are open for the steps that write only into an open copy.
+TEST(ScreenTextRefresh, EveryStepFindsItsLabelInTheGamesOwnScene) {
+  StartGame();
+  RunFrames(1);
+  for (const char* popup : {"PopupLeaveAReview", "PopupSettings", "PopupIntro", "PopupVault"})
+    G::CopyPopup(platform::TheScene().Get(popup, "test"));
+  Language().SetLang("RU");
+  RunFrames(1);
+  ASSERT_EQ(L::PrefferedLanguage, "RU");
+
+  struct Target {
+    const char* object;
+    const char* child;  // empty: the object's own label
+    bool below;         // the first label in the child or below it, else the child's own
+    const char* text;
+  };
+  const Target targets[] = {
+      {"NoticePopupTut", "", false, "Добро пожаловать в игру \"Zandorix\""},
+      {"NoticePopupTut2", "", false, "Вы желаете пройти обучение?"},
+      {"NoticePopupTut3", "", false, "(вы получите бриллианты)"},
+      {"TextPUPTStart", "", false, "ПРОЙТИ"},
+      {"TextPUPTSkip", "", false, "Нет"},
+      {"TextForMoney", "", false, "Оффшорный счет:"},
+      {"PopupLeaveAReview(Clone)", "NoticeAdjAHeader", false, "Отзыв"},
+      {"PopupLeaveAReview(Clone)", "NoticeAdjA", false, "Вам нравится наша игра? Пожалуйста, оставьте отзыв! ;)"},
+      {"PopupLeaveAReview(Clone)", "ButtonYES", true, "ДА"},
+      {"PopupLeaveAReview(Clone)", "ButtonNoThanks", true, "Спасибо, позже"},
+      {"PopupLeaveAReview", "ButtonNoThanks", true, "Спасибо, позже"},
+      {"PopupSettings(Clone)", "NoticeSettingsHeader", false, "Настройки"},
+      {"PopupSettings(Clone)", "NoticeLanguage", false, "Язык:"},
+      {"PopupSettings(Clone)", "NoticeVolume", false, "Звук:"},
+      {"PopupSettings", "NoticeVolume", false, "Звук:"},
+      {"PopupIntro(Clone)", "NoticeIntro", false, "Выберите свой язык:"},
+      {"RestartMenu", "TitleForm", true, "Уход на покой"},
+      {"PopupVaultResume", "ButtonResumeDoubleIt", true, "УДВОИТЬ ДЕНЬГИ"},
+      {"PopupVaultResume", "Notice", false, "Ролик готов. Вы готовы УДВОИТЬ деньги?"},
+      {"PopupVaultResume", "ButtonResumeSkip", true, "Нет, спасибо"},
+      {"PopupLevel", "Notice", false, "Поздравляем! Вы заработали новый уровень!"},
+      {"PopupLevel", "ButtonOK", true, "Взять"},
+      {"Vault", "VaultSwitchButton", true, "ОФФШОР"},
+      {"Vault", "DiamondSwitchButton", true, "БРИЛЛИАНТЫ"},
+      {"PopupVault(Clone)", "ButtonDoubleIt", true, "УДВОИТЬ (X2)"},
+      {"PopupVault(Clone)", "Notice", false, "Ваш оффшорный счет получил:"},
+      {"PopupVault(Clone)", "NoticeVaultHeader", false, "С Возвращением!"},
+      {"PopupVault", "NoticeVaultHeader", false, "С Возвращением!"},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(std::string(t.object) + " / " + t.child);
+    platform::GameObject* o = Shown(t.object);
+    ASSERT_NE(o, nullptr);
+    if (*t.child) o = o->FindChild(t.child);
+    ASSERT_NE(o, nullptr) << "not a direct child";
+    platform::TextLabel* label = t.below ? o->LabelInOrBelow() : (o->text ? &*o->text : nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, t.text);
+  }
+}
+
 }  // namespace
