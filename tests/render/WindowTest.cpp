@@ -323,3 +323,30 @@ TEST_F(WindowTest, DrawingOnlyWhatChangedShowsTheSameFrameAsDrawingItWhole) {
   framesEndingInPart(5);
   compare("after the popup closed");
 }
+
+TEST_F(WindowTest, FocusReachesTheGameAndAMinimisedWindowRunsNoFrames) {
+  Frames(3);
+  auto window = [&](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(app.Window());
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  auto& log = platform::Env().log;
+  log.Clear();
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  Frames(1);
+  EXPECT_TRUE(log.Has(platform::LogLevel::Info, "Focus: False"));
+  EXPECT_TRUE(app.Minimised());
+  long frames = platform::Env().time.frameCount;
+  Frames(3);
+  EXPECT_EQ(platform::Env().time.frameCount, frames) << "no frame runs in the background";
+  window(SDL_WINDOWEVENT_RESTORED);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Frames(4);
+  EXPECT_TRUE(log.Has(platform::LogLevel::Info, "Focus: True"));
+  EXPECT_FALSE(app.Minimised());
+  EXPECT_GT(platform::Env().time.frameCount, frames);
+}
