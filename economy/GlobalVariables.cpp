@@ -65,9 +65,11 @@ platform::TextLabel* GlobalVariables::LabelOf(const std::string& name, const std
 // ---- Income and money flow --------------------------------------------------------------
 
 namespace {
-// Sum over a catalogue of yield x owned, each product in single precision, the sum in double.
-double SumOfProducts(const std::vector<float>& yield, const std::vector<int32_t>& owned, int count) {
-  double sum = 0;
+// Sum over a catalogue of yield x owned, each product in single precision, added in index
+// order to start in double.
+double SumOfProducts(const std::vector<float>& yield, const std::vector<int32_t>& owned, int count,
+                     double start = 0) {
+  double sum = start;
   int n = std::min<int>(count, static_cast<int>(std::min(yield.size(), owned.size())));
   for (int i = 0; i < n; ++i) sum += static_cast<double>(yield[i] * static_cast<float>(owned[i]));
   return sum;
@@ -85,7 +87,7 @@ void GlobalVariables::MoneyComeInSecSet() {
 }
 
 void GlobalVariables::MoneyComeInClickSet() {
-  MoneyToCome = 1.0 + SumOfProducts(ClicksIncome, ClicksOwn, ClicksCount);
+  MoneyToCome = SumOfProducts(ClicksIncome, ClicksOwn, ClicksCount, 1.0);
 }
 
 void GlobalVariables::Timer() {

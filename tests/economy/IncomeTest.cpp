@@ -81,6 +81,22 @@ TEST(Income, CirclesPayToolsTimesTheRestartModifier) {
   EXPECT_EQ(Text("MoneyFullText"), "10$");
 }
 
+TEST(Income, CircleIncomeAddsEachToolInTurnOntoTheBaseOne) {
+  // A loaded game with an absurd count of the last tool: its product lies above 2^53, where
+  // doubles step by 2, so the order of the additions shows in the result.
+  LoadEconomyScene();
+  G::ClicksOwn[0] = 1;
+  G::ClicksOwn[4] = 1;
+  G::ClicksOwn[29] = 6000000;
+  RunFrames(1);
+  double x = 1.0;
+  x += static_cast<double>(G::ClicksIncome[0] * 1.0f);
+  x += static_cast<double>(G::ClicksIncome[4] * 1.0f);
+  x += static_cast<double>(G::ClicksIncome[29] * 6000000.0f);
+  ASSERT_GE(x, 9007199254740992.0);
+  EXPECT_EQ(G::MoneyToCome, x);
+}
+
 TEST(Income, TickUsesItsModifierButTheLabelShowsTheBaseIncome) {
   LoadEconomyScene();
   G::PropertyOwn[1] = 3;  // 6 per second
