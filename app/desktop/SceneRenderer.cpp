@@ -251,28 +251,46 @@ void SceneRenderer::GeometryRoundRect(const Placed& p, double x0, double y0, dou
     GeometryQuad(disc_, p, x0, y0, x1, y1, 0.5f, 0.5f, 0.5f, 0.5f, c);
     return;
   }
-  // A 4 x 4 grid: the corner cells show quarters of the disc, the edges its rim, the middle
-  // its solid centre.
-  const double gx[4] = {x0, x0 + r, x1 - r, x1}, gy[4] = {y1, y1 - r, y0 + r, y0};
-  const float g[4] = {0.0f, 0.5f, 0.5f, 1.0f};
-  vertices_.resize(16);
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) {
-      SDL_Vertex& v = vertices_[j * 4 + i];
+  // A grid: the corner cells show quarters of the disc, the edges its rim, the middle its
+  // solid centre. Long sides are cut into pieces about as long as the shape is thick: the
+  // software renderer works through each triangle's bounding box, which for one long turned
+  // triangle would be most of the shape's.
+  auto lines = [&](double lo, double hi, double other, std::vector<double>& at, std::vector<float>& uv) {
+    at = {lo, lo + r};
+    uv = {0.0f, 0.5f};
+    double inner = (hi - r) - (lo + r);
+    int pieces = snap_ ? std::clamp(static_cast<int>(inner / std::max(other, 1.0)), 1, 64) : 1;
+    for (int k = 1; k < pieces; ++k) {
+      at.push_back(lo + r + inner * k / pieces);
+      uv.push_back(0.5f);
+    }
+    at.insert(at.end(), {hi - r, hi});
+    uv.insert(uv.end(), {0.5f, 1.0f});
+  };
+  std::vector<double> gx, gy;
+  std::vector<float> ux, uy;
+  lines(x0, x1, y1 - y0, gx, ux);
+  lines(-y1, -y0, x1 - x0, gy, uy);  // top to bottom
+  const int nx = static_cast<int>(gx.size()), ny = static_cast<int>(gy.size());
+  vertices_.resize(static_cast<size_t>(nx) * ny);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      SDL_Vertex& v = vertices_[j * nx + i];
       double wx, wy;
-      p.ToWorld(gx[i], gy[j], wx, wy);
+      p.ToWorld(gx[i], -gy[j], wx, wy);
       view_.ToPixel(wx, wy, v.position.x, v.position.y);
       Snap(v.position);
       v.color = c;
-      v.tex_coord = {g[i], g[j]};
+      v.tex_coord = {ux[i], uy[j]};
     }
   indices_.clear();
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) {
-      int a = j * 4 + i;
-      indices_.insert(indices_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+  for (int j = 0; j + 1 < ny; ++j)
+    for (int i = 0; i + 1 < nx; ++i) {
+      int a = j * nx + i;
+      indices_.insert(indices_.end(), {a, a + 1, a + nx + 1, a, a + nx + 1, a + nx});
     }
-  SDL_RenderGeometry(sdl_, disc_, vertices_.data(), 16, indices_.data(), static_cast<int>(indices_.size()));
+  SDL_RenderGeometry(sdl_, disc_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
 }
 
 bool SceneRenderer::Upright(const Placed& p) {
