@@ -66,7 +66,7 @@ void GlobalVariables::Register() {
   r.Op("GlobalVariables.Timer", &G::Timer);
   r.Op("GlobalVariables.MoneyComeInSecAdd", &G::MoneyComeInSecAdd);
   r.Op("GlobalVariables.MoneyComeFinger", &G::MoneyComeFinger);
-  r.Op("GlobalVariables.MoneyFromVaultAdd", +[](float v) { G::MoneyFromVaultAdd(v); });
+  r.Op("GlobalVariables.MoneyFromVaultAdd", &G::MoneyFromVaultAdd);
   r.Op("GlobalVariables.UpgradeCostOfAll", +[](const std::string& t) { G::UpgradeCostOfAll(t); });
   r.Op("GlobalVariables.MoneyFullUpdate", &G::MoneyFullUpdate);
   r.Op("GlobalVariables.SaveGame", &G::SaveGame);

@@ -86,8 +86,7 @@ void DiamondLogic::DiamondSave() { Env().prefs->SetInt("Diamond", Diamond); }
 void DiamondLogic::DiamondLoad() { Diamond = Env().prefs->GetInt("Diamond"); }
 
 void ExperienceLogic::ExpSave() { Env().prefs->SetInt("Experience", Experience); }
-// Level, spans and in-level points are rebuilt from the experience by the next frame step.
-// The level and its spans are rebuilt from the points by the frame step.
+// The level and its spans are rebuilt from the points by the next frame step.
 void ExperienceLogic::ExpLoad() {
   Experience = Env().prefs->GetInt("Experience");
   ExperienceVisual = Experience;

@@ -28,6 +28,9 @@ void Registry::Op(const std::string& name, void (*fn)(int)) {
 void Registry::Op(const std::string& name, void (*fn)(float)) {
   Add(name, ArgKind::Float, [fn](const std::string& a) { fn(ToFloat(a)); });
 }
+void Registry::Op(const std::string& name, void (*fn)(double)) {
+  Add(name, ArgKind::Double, [fn](const std::string& a) { fn(ParseNumber<double>(a).value_or(0.0)); });
+}
 void Registry::Op(const std::string& name, void (*fn)(bool)) {
   Add(name, ArgKind::Bool, [fn](const std::string& a) { fn(ToBool(a)); });
 }
@@ -72,6 +75,9 @@ std::string Registry::CheckBinding(const std::string& name, const std::string& a
       return "";
     case ArgKind::Float:
       if (!hasArg || !ParseNumber<float>(arg)) return "operation \"" + name + "\" needs a number, got \"" + arg + "\"";
+      return "";
+    case ArgKind::Double:
+      if (!hasArg || !ParseNumber<double>(arg)) return "operation \"" + name + "\" needs a number, got \"" + arg + "\"";
       return "";
     case ArgKind::Bool:
       if (!hasArg || !ParseBool(arg)) return "operation \"" + name + "\" needs true or false, got \"" + arg + "\"";

@@ -13,7 +13,7 @@
 
 namespace platform {
 
-enum class ArgKind { None, Int, Float, Bool, Text };
+enum class ArgKind { None, Int, Float, Double, Bool, Text };
 
 enum class FieldKind {
   Double, Float, Int32, Int64, Bool, Text, Color,
@@ -31,6 +31,7 @@ class Registry {
   void Op(const std::string& name, void (*fn)());
   void Op(const std::string& name, void (*fn)(int));
   void Op(const std::string& name, void (*fn)(float));
+  void Op(const std::string& name, void (*fn)(double));
   void Op(const std::string& name, void (*fn)(bool));
   void Op(const std::string& name, void (*fn)(const std::string&));
   void Op(const std::string& name, void (*fn)(std::string));
