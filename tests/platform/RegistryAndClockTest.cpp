@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestScene.h"
+
 #include "app/GameRegistry.h"
 #include "economy/GlobalVariables.h"
 #include "platform/Clock.h"
@@ -42,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DateParts,
                                            DateCase{2024, 2, 29, 0, 0, 0, true}, DateCase{2023, 2, 29, 0, 0, 0, false},
                                            DateCase{2026, 4, 31, 0, 0, 0, false}, DateCase{2026, 13, 1, 0, 0, 0, false},
                                            DateCase{2026, 1, 1, 24, 0, 0, false}, DateCase{2026, 1, 1, 0, 60, 0, false},
-                                           DateCase{2026, 1, 1, 0, 0, 60, false}, DateCase{-5, 1, 1, 0, 0, 0, false}));
+                                           DateCase{2026, 1, 1, 0, 0, 60, false}, DateCase{-5, 1, 1, 0, 0, 0, false}),
+    [](const auto& info) { return CaseName(info.index, std::to_string(info.param.y) + "_" + std::to_string(info.param.mo) + "_" + std::to_string(info.param.d)); });
 
 TEST(Clock, DifferencesInHoursAndSecondsAcrossMonthsAndYears) {
   auto a = *platform::MakeDateTime(2026, 12, 31, 23, 0, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestScene.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortCase{999960000, "1000 M$", "1000 M$"}, ShortCase{1e12, "1 KB$", "1 KB$"},
                       ShortCase{4.56e20, "456 BB$", "456 BB$"}, ShortCase{1e27, "1 BBB$", "1 BBB$"},
                       ShortCase{-3.5, "-4$", "-3.5$"}, ShortCase{1e30, "previous", ""},
-                      ShortCase{1e300, "previous", ""}));
+                      ShortCase{1e300, "previous", ""}),
+    [](const auto& info) { return CaseName(info.index, info.param.label); });
 
 TEST(ShortMoneyForm, PrefixAndPostfixFrameTheAmount) {
   platform::TextLabel label;
@@ -67,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{999999999999999, "999999999999999"}, NumberCase{1e15, "1E+15"},
                       NumberCase{0.0001, "0.0001"}, NumberCase{0.00001, "1E-05"},
                       NumberCase{1.0 / 3.0, "0.333333333333333"}, NumberCase{2.0 / 3.0, "0.666666666666667"},
-                      NumberCase{123456.789, "123456.789"}, NumberCase{0.1 + 0.2, "0.3"}));
+                      NumberCase{123456.789, "123456.789"}, NumberCase{0.1 + 0.2, "0.3"}),
+    [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST(NumberTextCases, SinglePrecisionKeepsSevenDigits) {
   EXPECT_EQ(NumberText(200.0f), "200");
@@ -102,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FullCase{1e23, 8, "99 999 999 999 999 900 000 000$"},
                       // The double nearest to 10^43 lies in the last band, below its upper bound.
                       FullCase{1e43, 0, "10 000 000 000 000 000 000 000 000 000 000 000 000 000 000$"},
-                      FullCase{1e43, 8, "10 000 000 000 000 000 000 000 000 000 000 000 000 000 000$"}));
+                      FullCase{1e43, 8, "10 000 000 000 000 000 000 000 000 000 000 000 000 000 000$"}),
+    [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST(FullMoneyLabel, HugeAmountsKeepTheirMagnitude) {
   int d = 3;

@@ -1,5 +1,6 @@
 #include "support/TestScene.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "app/GameRegistry.h"
@@ -42,4 +43,14 @@ void StartGame() {
 void RunFrames(int n, float dt) {
   if (!Driver().Started()) Driver().Start();
   for (int i = 0; i < n; ++i) Driver().Frame(dt);
+}
+
+std::string CaseName(size_t index, const std::string& text) {
+  std::string name = "n" + std::to_string(index) + "_";
+  for (unsigned char c : text) {
+    if (name.size() > 40) break;
+    if (std::isalnum(c)) name += static_cast<char>(c);
+    else if (name.back() != '_') name += '_';
+  }
+  return name;
 }

@@ -16,3 +16,7 @@ void LoadGameScene();
 void StartGame();
 // Runs n frames of dt seconds.
 void RunFrames(int n, float dt = 1.0f / 60.0f);
+
+// A readable name for a row of a parameter table: its number and the text of its case, with
+// every character that a test name cannot hold replaced.
+std::string CaseName(size_t index, const std::string& text);
