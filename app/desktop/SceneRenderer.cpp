@@ -575,7 +575,12 @@ void SceneRenderer::DrawEntry(const Placed& p) {
   Box screen{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   if (b.Intersect(screen).Empty()) return;
   if (p.clipped && b.Intersect(p.clip).Empty()) return;
-  if (b.Intersect(dirty_).Empty()) return;
+  if (b.Intersect(dirty_).Empty()) {
+    // Still on the screen, only not drawn again this time: its label texture stays.
+    if (o.text)
+      if (auto it = labels_.find(&o); it != labels_.end()) it->second.lastUsed = frame_;
+    return;
+  }
   SetClip(p);
   if (o.slider) DrawSlider(p);
   else if (o.image) DrawImage(p);
