@@ -82,10 +82,12 @@ BENCHMARK(BM_GameFrameAndLayout)->Unit(benchmark::kMillisecond)->MeasureProcessC
 void BM_IdleWindowAtFrameCap(benchmark::State& state) {
   auto& app = App();
   platform::Registry::Instance().Call("GlobalVariables.ClosePopupWindow", "PopupSettings", true);
+  // Let the screen settle (the money of the first shower falls away) before measuring.
+  for (int i = 0; i < 180; ++i) app.Step(1.0f / 60.0f, false);
   for (auto _ : state) {
     double cpu0 = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
-    long frames = 0;
+    long frames = 0, whole = app.Renderer().wholeDraws, part = app.Renderer().partDraws;
     while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5)) {
       app.Step(1.0f / static_cast<float>(desktop::DesktopApp::kFrameCap), true);
       ++frames;
@@ -93,6 +95,8 @@ void BM_IdleWindowAtFrameCap(benchmark::State& state) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.counters["idle_cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / wall;
     state.counters["fps"] = frames / wall;
+    state.counters["whole_draws"] = static_cast<double>(app.Renderer().wholeDraws - whole);
+    state.counters["part_draws"] = static_cast<double>(app.Renderer().partDraws - part);
   }
   state.counters["peak_MB"] = PeakMegabytes();
 }

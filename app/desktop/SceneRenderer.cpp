@@ -365,7 +365,7 @@ void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, 
   double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
   int rp = static_cast<int>(std::floor(std::min<double>({r * std::min(p.scaleX, p.scaleY) * view_.scale,
                                                           all.w / 2, all.h / 2})));
-  SDL_Texture* corners = rp >= 1 ? Disc(rp) : nullptr;
+  SDL_Texture* corners = rp >= 1 ? Disc(rp, c) : nullptr;
   if (!corners) {
     Fill(all, c);
     return;
@@ -376,18 +376,22 @@ void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, 
   const float xs[4] = {all.x, all.x + f, all.x + all.w - f, all.x + all.w};
   const float ys[4] = {all.y, all.y + f, all.y + all.h - f, all.y + all.h};
   const SDL_Rect quarter[4] = {{0, 0, rp, rp}, {rp, 0, rp, rp}, {0, rp, rp, rp}, {rp, rp, rp, rp}};
-  Copy(corners, &quarter[0], SDL_FRect{xs[0], ys[0], f, f}, c);
-  Copy(corners, &quarter[1], SDL_FRect{xs[2], ys[0], f, f}, c);
-  Copy(corners, &quarter[2], SDL_FRect{xs[0], ys[2], f, f}, c);
-  Copy(corners, &quarter[3], SDL_FRect{xs[2], ys[2], f, f}, c);
+  const SDL_Color plain{255, 255, 255, 255};  // the colour is in the disc already
+  Copy(corners, &quarter[0], SDL_FRect{xs[0], ys[0], f, f}, plain);
+  Copy(corners, &quarter[1], SDL_FRect{xs[2], ys[0], f, f}, plain);
+  Copy(corners, &quarter[2], SDL_FRect{xs[0], ys[2], f, f}, plain);
+  Copy(corners, &quarter[3], SDL_FRect{xs[2], ys[2], f, f}, plain);
   Fill(SDL_FRect{xs[1], ys[0], xs[2] - xs[1], f}, c);
   Fill(SDL_FRect{xs[0], ys[1], all.w, ys[2] - ys[1]}, c);
   Fill(SDL_FRect{xs[1], ys[2], xs[2] - xs[1], f}, c);
 }
 
-SDL_Texture* SceneRenderer::Disc(int radius) {
+SDL_Texture* SceneRenderer::Disc(int radius, SDL_Color c) {
   radius = std::min(radius, 2048);
-  auto it = discs_.find(radius);
+  // Coloured when made: copies without tinting take the renderers' fastest paths.
+  uint64_t key = (static_cast<uint64_t>(radius) << 32) | (static_cast<uint64_t>(c.r) << 24) |
+                 (static_cast<uint64_t>(c.g) << 16) | (static_cast<uint64_t>(c.b) << 8) | c.a;
+  auto it = discs_.find(key);
   if (it != discs_.end()) return it->second;
   SDL_Texture* tex = nullptr;
   const int n = radius * 2;
@@ -397,15 +401,23 @@ SDL_Texture* SceneRenderer::Disc(int radius) {
       for (int x = 0; x < n; ++x) {
         double d = std::hypot(x + 0.5 - radius, y + 0.5 - radius);
         double a = std::clamp(radius - d + 0.5, 0.0, 1.0);
-        row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
-        row[x * 4 + 3] = static_cast<Uint8>(std::lround(a * 255));
+        row[x * 4 + 0] = c.r;
+        row[x * 4 + 1] = c.g;
+        row[x * 4 + 2] = c.b;
+        row[x * 4 + 3] = static_cast<Uint8>(std::lround(a * c.a));
       }
     }
     tex = SDL_CreateTextureFromSurface(sdl_, s);
     SDL_FreeSurface(s);
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
-  discs_[radius] = tex;
+  // Many colours (a fading shape) would fill memory: start again past a few hundred.
+  if (discs_.size() > 256) {
+    for (auto& [k, t] : discs_)
+      if (t) SDL_DestroyTexture(t);
+    discs_.clear();
+  }
+  discs_[key] = tex;
   return tex;
 }
 
@@ -454,9 +466,11 @@ void SceneRenderer::DrawLabel(const Placed& p) {
   pixelSize = std::min(pixelSize, 720);
   int wrap = o.width > 0 ? std::max(1, static_cast<int>(std::lround(o.width * view_.scale))) : 0;
   int align = static_cast<int>(t.align);
+  SDL_Color color = ToSdl(t.color);
   LabelTexture& l = labels_[&o];
   if (!l.texture || l.text != t.text || l.pixelSize != pixelSize || l.bold != t.bold || l.wrap != wrap ||
-      l.align != align) {
+      l.align != align || l.color.r != color.r || l.color.g != color.g || l.color.b != color.b ||
+      l.color.a != color.a) {
     if (l.texture) SDL_DestroyTexture(l.texture);
     l.texture = nullptr;
     l.text = t.text;
@@ -464,14 +478,14 @@ void SceneRenderer::DrawLabel(const Placed& p) {
     l.bold = t.bold;
     l.wrap = wrap;
     l.align = align;
+    l.color = color;
     ++labelRenders;
     if (TTF_Font* font = Font(pixelSize, t.bold)) {
       TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
                                     : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_CENTER);
-      // White text, tinted when drawn: a change of colour needs no new texture.
-      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                          static_cast<Uint32>(wrap))) {
+      // In its own colour: an untinted copy is the renderers' fastest way to draw it.
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), color, static_cast<Uint32>(wrap))) {
         l.texture = SDL_CreateTextureFromSurface(sdl_, s);
         l.w = s->w;
         l.h = s->h;
@@ -489,7 +503,7 @@ void SceneRenderer::DrawLabel(const Placed& p) {
   double x0 = -w / 2;
   if (o.width > 0 && align == 0) x0 = -o.width / 2;
   if (o.width > 0 && align == 2) x0 = o.width / 2 - w;
-  Quad(l.texture, p, x0, -h / 2, x0 + w, h / 2, 0, 0, 1, 1, ToSdl(t.color));
+  Quad(l.texture, p, x0, -h / 2, x0 + w, h / 2, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
 }
 
 void SceneRenderer::Emit(const Placed& p, float dt) {

@@ -31,7 +31,7 @@ struct Viewport {
 // Draws the laid-out scene with SDL's renderer: images (colour, picture, rounded corners),
 // text labels (DejaVu Sans, wrapped inside the object's width), sliders, scroll clips, and the
 // particle effects that play. Owns every texture it makes; textures of labels are made again
-// only when a label's text, font size or wrap width changes (colour is applied when drawn).
+// only when a label's text, colour, font size or wrap width changes.
 class SceneRenderer {
  public:
   explicit SceneRenderer(SDL_Renderer* renderer) : sdl_(renderer) {}
@@ -72,6 +72,7 @@ class SceneRenderer {
     bool bold = false;
     int wrap = 0;
     int align = 0;
+    SDL_Color color{};
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     long lastUsed = 0;
@@ -116,8 +117,8 @@ class SceneRenderer {
   Box DrawnBounds(const Placed& p) const;
   // The logical area whose drawing changed since the last draw (empty box when none).
   Box Changes(const SceneLayout& layout);
-  // A white disc of this radius in pixels, made once per radius (and again after a resize).
-  SDL_Texture* Disc(int radius);
+  // A disc of this radius in pixels and this colour, made once (and again after a resize).
+  SDL_Texture* Disc(int radius, SDL_Color c);
   static bool Opaque(SDL_Surface* s);
   SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
   void Fill(const SDL_FRect& r, SDL_Color c);
@@ -136,7 +137,7 @@ class SceneRenderer {
   SDL_Texture* disc_ = nullptr;  // white anti-aliased disc: corners, dots, plain fills
   std::unordered_map<std::string, SDL_Texture*> pictures_;
   std::unordered_set<SDL_Texture*> opaque_;
-  std::map<int, SDL_Texture*> discs_;  // pictures without any transparent pixel
+  std::unordered_map<uint64_t, SDL_Texture*> discs_;  // pictures without any transparent pixel
   std::unordered_map<const platform::GameObject*, LabelTexture> labels_;
   std::unordered_map<const platform::GameObject*, Emitter> emitters_;
   std::vector<Particle> particles_;
