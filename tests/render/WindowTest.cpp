@@ -160,22 +160,24 @@ TEST_F(WindowTest, TinyAndHugeWindowsKeepDrawing) {
   EXPECT_NE(TheScene().Find("PopupSettings(Clone)"), nullptr);
 }
 
-TEST_F(WindowTest, LabelTexturesAreMadeAgainOnlyWhenTheirTextChanges) {
+TEST_F(WindowTest, LabelTexturesAreMadeAgainOnlyWhenTheirTextOrColourChanges) {
   Frames(10);
   long made = app.Renderer().labelRenders;
   Frames(30);
   EXPECT_EQ(app.Renderer().labelRenders, made) << "nothing on screen changed";
-  auto& label = *Object("MoneyFullText").text;
+  // The settings button's label: the game never rewrites it.
+  platform::GameObject& holder = *Object("ButtonSettings").FindChild("Text");
+  auto& label = *holder.text;
   label.color = platform::Color{1, 0, 0, 1};
   Frames(2);
   EXPECT_EQ(app.Renderer().labelRenders, made + 1) << "a new colour: the label is made once more";
   Capture();
-  platform::Vec3 at = Object("MoneyFullText").Position();
-  EXPECT_GT(CountNear(at.x, at.y, 1000, 50, 0xff0000, 60), 10);
-  label.text = "12 345$";
+  platform::Vec3 at = holder.Position();
+  EXPECT_GT(CountNear(at.x, at.y, holder.width, holder.height, 0xff0000, 60), 10);
+  label.text = "+";
   Frames(2);
   EXPECT_EQ(app.Renderer().labelRenders, made + 2);
-  Frames(10);
+  Frames(30);
   EXPECT_EQ(app.Renderer().labelRenders, made + 2);
 }
 
