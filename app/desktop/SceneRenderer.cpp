@@ -574,14 +574,16 @@ void SceneRenderer::DrawParticles(const GameObject* from) {
   }
 }
 
+void SceneRenderer::EmitAll(const SceneLayout& layout) {
+  for (const Placed& p : layout.Entries())
+    if (p.object->particles) Emit(p, dt_);
+}
+
 void SceneRenderer::DrawEntry(const Placed& p) {
   const GameObject& o = *p.object;
-  if (o.particles) {
-    // The shower is drawn in the emitter's place: over the playfield, under later siblings
-    // such as the popups.
-    Emit(p, dt_);
-    DrawParticles(&o);
-  }
+  // The shower is drawn in the emitter's place: over the playfield, under later siblings
+  // such as the popups.
+  if (o.particles) DrawParticles(&o);
   // Only what lies on the logical screen is drawn: templates wait far outside it.
   if (o.width <= 0 && o.height <= 0 && !o.text) return;
   Box b = p.Bounds();
@@ -659,11 +661,13 @@ Box SceneRenderer::DrawnBounds(const Placed& p) const {
   return p.Bounds();
 }
 
-Box SceneRenderer::Changes(const SceneLayout& layout) {
+std::vector<Box> SceneRenderer::Changes(const SceneLayout& layout) {
   Box none{1e300, 1e300, -1e300, -1e300};
-  Box dirty = none;
+  Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
+  std::vector<Box> dirty;
   auto add = [&](const Box& b) {
-    if (b.right >= b.left && b.top >= b.bottom) dirty = dirty.Union(b);
+    Box on = b.Intersect(logical);
+    if (!on.Empty()) dirty.push_back(on);
   };
   for (const Placed& p : layout.Entries()) {
     const GameObject* o = p.object;
@@ -678,8 +682,7 @@ Box SceneRenderer::Changes(const SceneLayout& layout) {
       continue;
     }
     if (it->second.signature != sig) {
-      add(it->second.bounds);
-      add(b);
+      add(it->second.bounds.Union(b));
       it->second.signature = sig;
       it->second.bounds = b;
     }
@@ -697,15 +700,28 @@ Box SceneRenderer::Changes(const SceneLayout& layout) {
   }
   // Particles: where they were last frame and where they are now.
   Box now = none;
-  Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   for (const Particle& q : particles_) {
     double r = q.size;
     Box b = Box{q.x - r, q.y - r, q.x + r, q.y + r}.Intersect(logical);
     if (!b.Empty()) now = now.Union(b);
   }
-  add(particleBounds_);
-  add(now);
+  if (now.right >= now.left) add(particleBounds_.right >= particleBounds_.left ? particleBounds_.Union(now) : now);
+  else add(particleBounds_);
   particleBounds_ = now;
+  // Few rectangles: join those whose union costs little more than drawing both.
+  auto area = [](const Box& x) { return (x.right - x.left) * (x.top - x.bottom); };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < dirty.size() && !joined; ++i)
+      for (size_t j = i + 1; j < dirty.size() && !joined; ++j) {
+        Box u = dirty[i].Union(dirty[j]);
+        if (area(u) <= 1.25 * (area(dirty[i]) + area(dirty[j])) || dirty.size() > 8) {
+          dirty[i] = u;
+          dirty.erase(dirty.begin() + static_cast<long>(j));
+          joined = true;
+        }
+      }
+  }
   return dirty;
 }
 
@@ -731,45 +747,59 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
                   static_cast<int>(std::lround(view_.logicalH * view_.scale))};
   Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   // The software renderer keeps the last frame in the window: there only what changed is
-  // drawn again. Other renderers draw every frame whole.
-  Box changed = Changes(layout);
+  // drawn again, rectangle by rectangle. Other renderers draw every frame whole.
+  std::vector<Box> changed = Changes(layout);
   full = full || !partial_ || invalid_;
   invalid_ = false;
+  std::vector<SDL_Rect> passes;
   if (!full) {
-    changed = changed.Intersect(logical);
-    if (changed.Empty()) return false;
-    float x0, y0, x1, y1;
-    view_.ToPixel(changed.left, changed.top, x0, y0);
-    view_.ToPixel(changed.right, changed.bottom, x1, y1);
-    SDL_Rect d{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2, 0, 0};
-    d.w = static_cast<int>(std::ceil(x1)) + 2 - d.x;
-    d.h = static_cast<int>(std::ceil(y1)) + 2 - d.y;
-    if (!SDL_IntersectRect(&d, &screen, &base_)) return false;
+    double total = 0;
+    for (const Box& c : changed) {
+      float x0, y0, x1, y1;
+      view_.ToPixel(c.left, c.top, x0, y0);
+      view_.ToPixel(c.right, c.bottom, x1, y1);
+      SDL_Rect d{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2, 0, 0};
+      d.w = static_cast<int>(std::ceil(x1)) + 2 - d.x;
+      d.h = static_cast<int>(std::ceil(y1)) + 2 - d.y;
+      SDL_Rect on;
+      if (!SDL_IntersectRect(&d, &screen, &on)) continue;
+      passes.push_back(on);
+      total += static_cast<double>(on.w) * on.h;
+    }
     // Most of the screen changed: drawing it whole costs no more.
-    if (static_cast<double>(base_.w) * base_.h > 0.6 * screen.w * screen.h) full = true;
+    if (total > 0.6 * screen.w * screen.h) full = true;
+    else if (passes.empty()) {
+      EmitAll(layout);
+      return false;
+    }
   }
   ++(full ? wholeDraws : partDraws);
+  EmitAll(layout);
   if (full) {
-    base_ = screen;
-    dirty_ = logical;
+    passes.assign(1, screen);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
-  } else {
-    // The logical rectangle of the pixels drawn again (whole pixels around the change).
-    view_.ToLogical(base_.x, base_.y + base_.h, dirty_.left, dirty_.bottom);
-    view_.ToLogical(base_.x + base_.w, base_.y, dirty_.right, dirty_.top);
   }
-  clipOn_ = false;
-  SetClip(Placed{});
-  // The logical screen itself, under everything the scene draws; nothing is drawn outside it.
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
-  SDL_RenderFillRect(sdl_, &base_);
-
-  for (const Placed& p : layout.Entries()) DrawEntry(p);
-  DrawParticles(nullptr);  // those whose emitter is gone
+  for (const SDL_Rect& pass : passes) {
+    base_ = pass;
+    // The logical rectangle of the pixels drawn again (whole pixels around the change).
+    if (full) {
+      dirty_ = logical;
+    } else {
+      view_.ToLogical(base_.x, base_.y + base_.h, dirty_.left, dirty_.bottom);
+      view_.ToLogical(base_.x + base_.w, base_.y, dirty_.right, dirty_.top);
+    }
+    clipOn_ = false;
+    SetClip(Placed{});
+    // The logical screen itself, under everything the scene draws; nothing is drawn outside it.
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
+    SDL_RenderFillRect(sdl_, &base_);
+    for (const Placed& p : layout.Entries()) DrawEntry(p);
+    DrawParticles(nullptr);  // those whose emitter is gone
+  }
   SDL_RenderSetClipRect(sdl_, nullptr);
   clipOn_ = false;
 

@@ -115,8 +115,10 @@ class SceneRenderer {
   // What the drawing of an entry depends on, and where it may draw.
   static uint64_t Signature(const Placed& p);
   Box DrawnBounds(const Placed& p) const;
-  // The logical area whose drawing changed since the last draw (empty box when none).
-  Box Changes(const SceneLayout& layout);
+  // The logical rectangles whose drawing changed since the last draw (none: nothing did).
+  std::vector<Box> Changes(const SceneLayout& layout);
+  // New particles of every playing effect, once a frame.
+  void EmitAll(const SceneLayout& layout);
   // A disc of this radius in pixels and this colour, made once (and again after a resize).
   SDL_Texture* Disc(int radius, SDL_Color c);
   static bool Opaque(SDL_Surface* s);

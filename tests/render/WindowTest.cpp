@@ -294,7 +294,7 @@ TEST_F(WindowTest, DrawingOnlyWhatChangedShowsTheSameFrameAsDrawingItWhole) {
           break;
         }
     }
-    EXPECT_LT(off, static_cast<long>(frame.size() / 1000)) << when << ": " << off << " pixels differ";
+    EXPECT_EQ(off, 0) << when << ": " << off << " pixels differ";
   };
   // Frames that end with a few drawn in part, the case under test.
   auto framesEndingInPart = [&](int n) {
