@@ -16,7 +16,7 @@ if(TARGET zandorix_desktop)
 
   # The window's own script command: screenshots of the main screen and the settings popup.
   add_test(NAME render.script-screenshots
-           COMMAND bash -c "rm -rf data main-screen.png settings-popup.png && mkdir -p data && \"$0\" --script \"$1\" --data-dir data && test -s main-screen.png && test -s settings-popup.png"
+           COMMAND bash -c "rm -rf script-data main-screen.png settings-popup.png && mkdir -p script-data && \"$0\" --script \"$1\" --data-dir script-data && test -s main-screen.png && test -s settings-popup.png"
                    $<TARGET_FILE:zandorix> ${CMAKE_CURRENT_SOURCE_DIR}/render/main_screen.script
            WORKING_DIRECTORY ${RENDER_OUT})
   # In the window a script's seconds pass in real time.
