@@ -34,6 +34,13 @@ bool DesktopApp::Open(std::string& error) {
   // draws into the window's own memory; a GL context there would only cost start-up time.
   const char* driver = SDL_GetCurrentVideoDriver();
   bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  // SDL falls back to drawing offscreen when no display answers; a player would get a game
+  // nobody can see. Only an explicit SDL_VIDEODRIVER asks for that.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (offscreen && !(asked && *asked)) {
+    error = std::string("no display to open the window on") + headless;
+    return false;
+  }
   const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
   if (offscreen && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (TTF_Init() != 0) {

@@ -29,7 +29,13 @@ if(TARGET zandorix_desktop)
            COMMAND bash -c "out=$(SDL_VIDEODRIVER=no-such-display \"$0\" --data-dir nodisplay-data 2>&1); rc=$?; echo \"$out\"; test $rc = 1 && test $(printf '%s\\n' \"$out\" | wc -l) = 1 && printf '%s' \"$out\" | grep -q 'no display' && printf '%s' \"$out\" | grep -q -- '--headless'"
                    $<TARGET_FILE:zandorix>
            WORKING_DIRECTORY ${RENDER_OUT})
-  set_tests_properties(render.script-screenshots render.script-seconds-are-real render.no-display PROPERTIES
+  # With no display at all SDL would quietly draw offscreen; the player is told instead.
+  add_test(NAME render.no-display-at-all
+           COMMAND bash -c "out=$(env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 20 \"$0\" --data-dir nodisplay-data 2>&1); rc=$?; echo \"$out\"; test $rc = 1 && printf '%s' \"$out\" | grep -q 'no display' && printf '%s' \"$out\" | grep -q -- '--headless'"
+                   $<TARGET_FILE:zandorix>
+           WORKING_DIRECTORY ${RENDER_OUT})
+  set_tests_properties(render.script-screenshots render.script-seconds-are-real render.no-display
+                       render.no-display-at-all PROPERTIES
                        LABELS render TIMEOUT 120 ENVIRONMENT "${RENDER_ENV}")
   file(MAKE_DIRECTORY ${RENDER_OUT})
 endif()
