@@ -86,7 +86,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    if (text_ > 0 && base_ > 0) std::printf("money text / to_chars baseline: %.2f x (target: at most 3 x)\n", text_ / base_);
+    if (text_ > 0 && base_ > 0)
+      std::printf("money text / to_chars baseline: %.2f x (target: at most 3 x)\n", text_ / base_);
   }
 
  private:

@@ -135,8 +135,8 @@ void BM_RefreshNinetyRows(benchmark::State& state) {
     G::SetClickUpgradeName();
     G::SetVaultName();
   }
-  state.counters["rows_per_second"] = benchmark::Counter(90.0 * static_cast<double>(state.iterations()),
-                                                         benchmark::Counter::kIsRate);
+  state.counters["rows_per_second"] =
+      benchmark::Counter(90.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RefreshNinetyRows)->Unit(benchmark::kMicrosecond);
 

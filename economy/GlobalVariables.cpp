@@ -67,8 +67,7 @@ platform::TextLabel* GlobalVariables::LabelOf(const std::string& name, const std
 namespace {
 // Sum over a catalogue of yield x owned, each product in single precision, added in index
 // order to start in double.
-double SumOfProducts(const std::vector<float>& yield, const std::vector<int32_t>& owned, int count,
-                     double start = 0) {
+double SumOfProducts(const std::vector<float>& yield, const std::vector<int32_t>& owned, int count, double start = 0) {
   double sum = start;
   int n = std::min<int>(count, static_cast<int>(std::min(yield.size(), owned.size())));
   for (int i = 0; i < n; ++i) sum += static_cast<double>(yield[i] * static_cast<float>(owned[i]));
@@ -86,9 +85,7 @@ void GlobalVariables::MoneyComeInSecSet() {
     GUIMoneyTextOutput(label, MoneyToComeInSec * 6.0, "", LanguageController::PerSecRU);
 }
 
-void GlobalVariables::MoneyComeInClickSet() {
-  MoneyToCome = SumOfProducts(ClicksIncome, ClicksOwn, ClicksCount, 1.0);
-}
+void GlobalVariables::MoneyComeInClickSet() { MoneyToCome = SumOfProducts(ClicksIncome, ClicksOwn, ClicksCount, 1.0); }
 
 void GlobalVariables::Timer() {
   curr_time -= platform::Env().time.deltaTime;

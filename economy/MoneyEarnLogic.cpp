@@ -8,8 +8,7 @@
 
 void MoneyEarnLogic::Start() {
   MoneyFX = platform::TheScene().Get("Money_FX", kTypeName);
-  if (!MoneyFX->particles)
-    throw platform::SceneFault("\"Money_FX\" has no particle effect (needed by MoneyEarnLogic)");
+  if (!MoneyFX->particles) throw platform::SceneFault("\"Money_FX\" has no particle effect (needed by MoneyEarnLogic)");
   PS = &*MoneyFX->particles;
 }
 
@@ -42,10 +41,14 @@ bool MoneyEarnLogic::Configure(const std::string& field, const std::string& valu
 void MoneyEarnLogic::Holding(bool HoldIf) { HoldOnScreen = HoldIf; }
 
 void MoneyEarnLogic::SetCycleVar(const std::string& VAR) {
-  if (VAR == "RU") RU = true;
-  else if (VAR == "RD") RD = true;
-  else if (VAR == "LD") LD = true;
-  else if (VAR == "LU") LU = true;
+  if (VAR == "RU")
+    RU = true;
+  else if (VAR == "RD")
+    RD = true;
+  else if (VAR == "LD")
+    LD = true;
+  else if (VAR == "LU")
+    LU = true;
 }
 
 void MoneyEarnLogic::ClickMake() {

@@ -22,10 +22,14 @@ void Recycler_Logic::Update() {
 void Recycler_Logic::Holding(bool HoldIf) { HoldOnScreen = HoldIf; }
 
 void Recycler_Logic::SetCycleVar(const std::string& VAR) {
-  if (VAR == "RU") RU = true;
-  else if (VAR == "RD") RD = true;
-  else if (VAR == "LD") LD = true;
-  else if (VAR == "LU") LU = true;
+  if (VAR == "RU")
+    RU = true;
+  else if (VAR == "RD")
+    RD = true;
+  else if (VAR == "LD")
+    LD = true;
+  else if (VAR == "LU")
+    LU = true;
 }
 
 void Recycler_Logic::Register() {

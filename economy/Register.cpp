@@ -67,7 +67,8 @@ void GlobalVariables::Register() {
   r.Op("GlobalVariables.MoneyComeInSecAdd", &G::MoneyComeInSecAdd);
   r.Op("GlobalVariables.MoneyComeFinger", &G::MoneyComeFinger);
   r.Op("GlobalVariables.MoneyFromVaultAdd", &G::MoneyFromVaultAdd);
-  r.Op("GlobalVariables.UpgradeCostOfAll", +[](const std::string& t) { G::UpgradeCostOfAll(t); });
+  r.Op(
+      "GlobalVariables.UpgradeCostOfAll", +[](const std::string& t) { G::UpgradeCostOfAll(t); });
   r.Op("GlobalVariables.MoneyFullUpdate", &G::MoneyFullUpdate);
   r.Op("GlobalVariables.SaveGame", &G::SaveGame);
   r.Op("GlobalVariables.LoadGame", &G::LoadGame);
@@ -78,8 +79,10 @@ void GlobalVariables::Register() {
   r.Op("GlobalVariables.LanguageTextUpdate", &G::LanguageTextUpdate);
   r.InstanceOp<GlobalVariables>("GlobalVariables.ShowPopup", &G::ShowPopup);
   r.InstanceOp<GlobalVariables>("GlobalVariables.ClosePopupWindow", &G::ClosePopupWindow);
-  r.Op("GlobalVariables.StaticShowPopup", +[](const std::string& n) { G::StaticShowPopup(n); });
-  r.Op("GlobalVariables.StaticClosePopupWindow", +[](const std::string& n) { G::StaticClosePopupWindow(n); });
+  r.Op(
+      "GlobalVariables.StaticShowPopup", +[](const std::string& n) { G::StaticShowPopup(n); });
+  r.Op(
+      "GlobalVariables.StaticClosePopupWindow", +[](const std::string& n) { G::StaticClosePopupWindow(n); });
 
   // The objects the start and frame sequences need.
   for (const char* name : {"MoneyText", "MoneyToComeName", "MoneyFullText", "FormOfVault", "FormOfVault (1)"})

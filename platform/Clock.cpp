@@ -19,8 +19,8 @@ int64_t DaysFromCivil(int year, int month, int day) {
 }
 
 double ToSeconds(const DateTime& t) {
-  return static_cast<double>(DaysFromCivil(t.year, t.month, t.day)) * 86400.0 + t.hour * 3600.0 +
-         t.minute * 60.0 + t.second;
+  return static_cast<double>(DaysFromCivil(t.year, t.month, t.day)) * 86400.0 + t.hour * 3600.0 + t.minute * 60.0 +
+         t.second;
 }
 
 DateTime FromSeconds(double seconds) {
@@ -52,8 +52,7 @@ std::optional<DateTime> MakeDateTime(int year, int month, int day, int hour, int
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
   int dim = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
-  if (day > dim || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-    return std::nullopt;
+  if (day > dim || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
   return DateTime{year, month, day, hour, minute, static_cast<double>(second)};
 }
 
@@ -68,15 +67,14 @@ DateTime SystemClock::Now() const {
   localtime_r(&tt, &local);
   double frac = duration<double>(now.time_since_epoch()).count();
   frac -= std::floor(frac);
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                  std::min(59.0, local.tm_sec + frac)};
+  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                  local.tm_hour,        local.tm_min,     std::min(59.0, local.tm_sec + frac)};
 }
 
 std::optional<DateTime> ParseDateTime(const char* text) {
   int y, mo, d, h, mi, s;
   char tail;
-  if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
-    return std::nullopt;
+  if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return std::nullopt;
   return MakeDateTime(y, mo, d, h, mi, s);
 }
 

@@ -26,8 +26,8 @@ struct TextLabel {
 
 struct Image {
   Color color{1, 1, 1, 1};
-  std::string picture;  // resource path of the picture shown; empty: none
-  int cornerRadius = 0; // drawing hint for the renderer
+  std::string picture;   // resource path of the picture shown; empty: none
+  int cornerRadius = 0;  // drawing hint for the renderer
 };
 
 struct Slider {

@@ -20,9 +20,8 @@ void FrameDriver::StartPending() {
   std::vector<Controller*> pending;
   for (Controller* c : scene.AllControllers())
     if (!c->started && !c->removed) pending.push_back(c);
-  std::stable_sort(pending.begin(), pending.end(), [](Controller* a, Controller* b) {
-    return StartRank(a->TypeName()) < StartRank(b->TypeName());
-  });
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](Controller* a, Controller* b) { return StartRank(a->TypeName()) < StartRank(b->TypeName()); });
   for (Controller* c : pending) {
     // A controller on an inactive object starts when its object is first active.
     if (!c->gameObject->ActiveInHierarchy()) continue;

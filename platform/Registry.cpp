@@ -71,7 +71,8 @@ std::string Registry::CheckBinding(const std::string& name, const std::string& a
       if (hasArg) return "operation \"" + name + "\" takes no argument";
       return "";
     case ArgKind::Int:
-      if (!hasArg || !ParseNumber<int>(arg)) return "operation \"" + name + "\" needs a whole number, got \"" + arg + "\"";
+      if (!hasArg || !ParseNumber<int>(arg))
+        return "operation \"" + name + "\" needs a whole number, got \"" + arg + "\"";
       return "";
     case ArgKind::Float:
       if (!hasArg || !ParseNumber<float>(arg)) return "operation \"" + name + "\" needs a number, got \"" + arg + "\"";
@@ -139,9 +140,12 @@ std::string ColorText(const Color& c) {
 
 template <class T>
 std::string ElemText(const T& v) {
-  if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-  else if constexpr (std::is_same_v<T, std::string>) return v;
-  else return ShortestText(v);
+  if constexpr (std::is_same_v<T, bool>)
+    return v ? "true" : "false";
+  else if constexpr (std::is_same_v<T, std::string>)
+    return v;
+  else
+    return ShortestText(v);
 }
 
 template <class V>
@@ -163,9 +167,12 @@ std::string ArrayText(const V& v, int index, std::string& error) {
 
 template <class T>
 std::optional<T> ParseAs(const std::string& s) {
-  if constexpr (std::is_same_v<T, bool>) return Registry::ParseBool(s);
-  else if constexpr (std::is_same_v<T, std::string>) return s;
-  else return ParseNumber<T>(s);
+  if constexpr (std::is_same_v<T, bool>)
+    return Registry::ParseBool(s);
+  else if constexpr (std::is_same_v<T, std::string>)
+    return s;
+  else
+    return ParseNumber<T>(s);
 }
 
 std::optional<Color> ParseColor(const std::string& s) {
@@ -219,18 +226,42 @@ std::string Registry::GetField(const std::string& name, std::string& out) const 
   if (!f) return error;
   void* p = f->address();
   switch (f->kind) {
-    case FieldKind::Double: out = ShortestText(*static_cast<double*>(p)); break;
-    case FieldKind::Float: out = ShortestText(*static_cast<float*>(p)); break;
-    case FieldKind::Int32: out = ShortestText(*static_cast<int32_t*>(p)); break;
-    case FieldKind::Int64: out = ShortestText(*static_cast<int64_t*>(p)); break;
-    case FieldKind::Bool: out = *static_cast<bool*>(p) ? "true" : "false"; break;
-    case FieldKind::Text: out = *static_cast<std::string*>(p); break;
-    case FieldKind::Color: out = ColorText(*static_cast<Color*>(p)); break;
-    case FieldKind::DoubleArray: out = ArrayText(*static_cast<std::vector<double>*>(p), index, error); break;
-    case FieldKind::FloatArray: out = ArrayText(*static_cast<std::vector<float>*>(p), index, error); break;
-    case FieldKind::Int32Array: out = ArrayText(*static_cast<std::vector<int32_t>*>(p), index, error); break;
-    case FieldKind::BoolArray: out = ArrayText(*static_cast<std::vector<bool>*>(p), index, error); break;
-    case FieldKind::TextArray: out = ArrayText(*static_cast<std::vector<std::string>*>(p), index, error); break;
+    case FieldKind::Double:
+      out = ShortestText(*static_cast<double*>(p));
+      break;
+    case FieldKind::Float:
+      out = ShortestText(*static_cast<float*>(p));
+      break;
+    case FieldKind::Int32:
+      out = ShortestText(*static_cast<int32_t*>(p));
+      break;
+    case FieldKind::Int64:
+      out = ShortestText(*static_cast<int64_t*>(p));
+      break;
+    case FieldKind::Bool:
+      out = *static_cast<bool*>(p) ? "true" : "false";
+      break;
+    case FieldKind::Text:
+      out = *static_cast<std::string*>(p);
+      break;
+    case FieldKind::Color:
+      out = ColorText(*static_cast<Color*>(p));
+      break;
+    case FieldKind::DoubleArray:
+      out = ArrayText(*static_cast<std::vector<double>*>(p), index, error);
+      break;
+    case FieldKind::FloatArray:
+      out = ArrayText(*static_cast<std::vector<float>*>(p), index, error);
+      break;
+    case FieldKind::Int32Array:
+      out = ArrayText(*static_cast<std::vector<int32_t>*>(p), index, error);
+      break;
+    case FieldKind::BoolArray:
+      out = ArrayText(*static_cast<std::vector<bool>*>(p), index, error);
+      break;
+    case FieldKind::TextArray:
+      out = ArrayText(*static_cast<std::vector<std::string>*>(p), index, error);
+      break;
   }
   return error;
 }
@@ -249,21 +280,31 @@ std::string Registry::SetField(const std::string& name, const std::string& value
     return "";
   };
   switch (f->kind) {
-    case FieldKind::Double: return scalar(static_cast<double*>(p));
-    case FieldKind::Float: return scalar(static_cast<float*>(p));
-    case FieldKind::Int32: return scalar(static_cast<int32_t*>(p));
-    case FieldKind::Int64: return scalar(static_cast<int64_t*>(p));
-    case FieldKind::Bool: return scalar(static_cast<bool*>(p));
-    case FieldKind::Text: *static_cast<std::string*>(p) = value; return "";
+    case FieldKind::Double:
+      return scalar(static_cast<double*>(p));
+    case FieldKind::Float:
+      return scalar(static_cast<float*>(p));
+    case FieldKind::Int32:
+      return scalar(static_cast<int32_t*>(p));
+    case FieldKind::Int64:
+      return scalar(static_cast<int64_t*>(p));
+    case FieldKind::Bool:
+      return scalar(static_cast<bool*>(p));
+    case FieldKind::Text:
+      *static_cast<std::string*>(p) = value;
+      return "";
     case FieldKind::Color: {
       auto c = ParseColor(value);
       if (!c) return "\"" + value + "\" is not a colour (four numbers)";
       *static_cast<Color*>(p) = *c;
       return "";
     }
-    case FieldKind::DoubleArray: return SetArray(*static_cast<std::vector<double>*>(p), index, value);
-    case FieldKind::FloatArray: return SetArray(*static_cast<std::vector<float>*>(p), index, value);
-    case FieldKind::Int32Array: return SetArray(*static_cast<std::vector<int32_t>*>(p), index, value);
+    case FieldKind::DoubleArray:
+      return SetArray(*static_cast<std::vector<double>*>(p), index, value);
+    case FieldKind::FloatArray:
+      return SetArray(*static_cast<std::vector<float>*>(p), index, value);
+    case FieldKind::Int32Array:
+      return SetArray(*static_cast<std::vector<int32_t>*>(p), index, value);
     case FieldKind::BoolArray: {
       auto& v = *static_cast<std::vector<bool>*>(p);
       if (index >= 0) {
@@ -284,7 +325,8 @@ std::string Registry::SetField(const std::string& name, const std::string& value
       v = out;
       return "";
     }
-    case FieldKind::TextArray: return SetArray(*static_cast<std::vector<std::string>*>(p), index, value);
+    case FieldKind::TextArray:
+      return SetArray(*static_cast<std::vector<std::string>*>(p), index, value);
   }
   return "";
 }
@@ -313,21 +355,41 @@ std::string Registry::CompareField(const std::string& name, const std::string& v
     equal = wa.size() == wb.size();
     for (size_t i = 0; equal && i < wa.size(); ++i) {
       switch (f->kind) {
-        case FieldKind::DoubleArray: equal = ParseNumber<double>(wa[i]) == ParseNumber<double>(wb[i]); break;
-        case FieldKind::FloatArray: equal = ParseNumber<float>(wa[i]) == ParseNumber<float>(wb[i]); break;
-        case FieldKind::Int32Array: equal = ParseNumber<int32_t>(wa[i]) == ParseNumber<int32_t>(wb[i]); break;
-        default: equal = wa[i] == wb[i]; break;
+        case FieldKind::DoubleArray:
+          equal = ParseNumber<double>(wa[i]) == ParseNumber<double>(wb[i]);
+          break;
+        case FieldKind::FloatArray:
+          equal = ParseNumber<float>(wa[i]) == ParseNumber<float>(wb[i]);
+          break;
+        case FieldKind::Int32Array:
+          equal = ParseNumber<int32_t>(wa[i]) == ParseNumber<int32_t>(wb[i]);
+          break;
+        default:
+          equal = wa[i] == wb[i];
+          break;
       }
     }
     return "";
   }
   switch (f->kind) {
-    case FieldKind::Double: case FieldKind::DoubleArray: return cmp(double{});
-    case FieldKind::Float: case FieldKind::FloatArray: return cmp(float{});
-    case FieldKind::Int32: case FieldKind::Int32Array: return cmp(int32_t{});
-    case FieldKind::Int64: return cmp(int64_t{});
-    case FieldKind::Bool: case FieldKind::BoolArray: return cmp(bool{});
-    case FieldKind::Text: case FieldKind::TextArray: equal = value == seen; return "";
+    case FieldKind::Double:
+    case FieldKind::DoubleArray:
+      return cmp(double{});
+    case FieldKind::Float:
+    case FieldKind::FloatArray:
+      return cmp(float{});
+    case FieldKind::Int32:
+    case FieldKind::Int32Array:
+      return cmp(int32_t{});
+    case FieldKind::Int64:
+      return cmp(int64_t{});
+    case FieldKind::Bool:
+    case FieldKind::BoolArray:
+      return cmp(bool{});
+    case FieldKind::Text:
+    case FieldKind::TextArray:
+      equal = value == seen;
+      return "";
     case FieldKind::Color: {
       auto want = ParseColor(value);
       if (!want) return "\"" + value + "\" is not a colour (four numbers)";

@@ -16,8 +16,18 @@ namespace platform {
 enum class ArgKind { None, Int, Float, Double, Bool, Text };
 
 enum class FieldKind {
-  Double, Float, Int32, Int64, Bool, Text, Color,
-  DoubleArray, FloatArray, Int32Array, BoolArray, TextArray
+  Double,
+  Float,
+  Int32,
+  Int64,
+  Bool,
+  Text,
+  Color,
+  DoubleArray,
+  FloatArray,
+  Int32Array,
+  BoolArray,
+  TextArray
 };
 
 // The names that scene bindings and the headless runner use: every operation as
@@ -47,8 +57,7 @@ class Registry {
   }
   template <class T>
   void InstanceOp(const std::string& name, void (T::*m)(float)) {
-    Add(name, ArgKind::Float,
-        [name, m](const std::string& a) { (Instance<T>(name)->*m)(ToFloat(a)); });
+    Add(name, ArgKind::Float, [name, m](const std::string& a) { (Instance<T>(name)->*m)(ToFloat(a)); });
   }
   template <class T>
   void InstanceOp(const std::string& name, void (T::*m)(bool)) {
@@ -64,18 +73,42 @@ class Registry {
   }
 
   // Class-wide fields, by address.
-  void Field(const std::string& name, double* p) { AddField(name, FieldKind::Double, [p] { return (void*)p; }); }
-  void Field(const std::string& name, float* p) { AddField(name, FieldKind::Float, [p] { return (void*)p; }); }
-  void Field(const std::string& name, int32_t* p) { AddField(name, FieldKind::Int32, [p] { return (void*)p; }); }
-  void Field(const std::string& name, int64_t* p) { AddField(name, FieldKind::Int64, [p] { return (void*)p; }); }
-  void Field(const std::string& name, bool* p) { AddField(name, FieldKind::Bool, [p] { return (void*)p; }); }
-  void Field(const std::string& name, std::string* p) { AddField(name, FieldKind::Text, [p] { return (void*)p; }); }
-  void Field(const std::string& name, Color* p) { AddField(name, FieldKind::Color, [p] { return (void*)p; }); }
-  void Field(const std::string& name, std::vector<double>* p) { AddField(name, FieldKind::DoubleArray, [p] { return (void*)p; }); }
-  void Field(const std::string& name, std::vector<float>* p) { AddField(name, FieldKind::FloatArray, [p] { return (void*)p; }); }
-  void Field(const std::string& name, std::vector<int32_t>* p) { AddField(name, FieldKind::Int32Array, [p] { return (void*)p; }); }
-  void Field(const std::string& name, std::vector<bool>* p) { AddField(name, FieldKind::BoolArray, [p] { return (void*)p; }); }
-  void Field(const std::string& name, std::vector<std::string>* p) { AddField(name, FieldKind::TextArray, [p] { return (void*)p; }); }
+  void Field(const std::string& name, double* p) {
+    AddField(name, FieldKind::Double, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, float* p) {
+    AddField(name, FieldKind::Float, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, int32_t* p) {
+    AddField(name, FieldKind::Int32, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, int64_t* p) {
+    AddField(name, FieldKind::Int64, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, bool* p) {
+    AddField(name, FieldKind::Bool, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, std::string* p) {
+    AddField(name, FieldKind::Text, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, Color* p) {
+    AddField(name, FieldKind::Color, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, std::vector<double>* p) {
+    AddField(name, FieldKind::DoubleArray, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, std::vector<float>* p) {
+    AddField(name, FieldKind::FloatArray, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, std::vector<int32_t>* p) {
+    AddField(name, FieldKind::Int32Array, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, std::vector<bool>* p) {
+    AddField(name, FieldKind::BoolArray, [p] { return (void*)p; });
+  }
+  void Field(const std::string& name, std::vector<std::string>* p) {
+    AddField(name, FieldKind::TextArray, [p] { return (void*)p; });
+  }
 
   // Fields of a scene controller, on the first active object carrying T.
   template <class T, class F>
@@ -118,8 +151,7 @@ class Registry {
   std::string GetField(const std::string& name, std::string& out) const;
   std::string SetField(const std::string& name, const std::string& value);
   // Compares exactly, reading value in the field's own type.
-  std::string CompareField(const std::string& name, const std::string& value, bool& equal,
-                           std::string& seen) const;
+  std::string CompareField(const std::string& name, const std::string& value, bool& equal, std::string& seen) const;
   bool HasField(const std::string& name) const;
   std::vector<std::string> OpNames() const;
   std::vector<std::string> FieldNames() const;
@@ -151,19 +183,32 @@ class Registry {
   }
   template <class F>
   static constexpr FieldKind KindOf() {
-    if constexpr (std::is_same_v<F, double>) return FieldKind::Double;
-    else if constexpr (std::is_same_v<F, float>) return FieldKind::Float;
-    else if constexpr (std::is_same_v<F, int32_t>) return FieldKind::Int32;
-    else if constexpr (std::is_same_v<F, int64_t>) return FieldKind::Int64;
-    else if constexpr (std::is_same_v<F, bool>) return FieldKind::Bool;
-    else if constexpr (std::is_same_v<F, std::string>) return FieldKind::Text;
-    else if constexpr (std::is_same_v<F, Color>) return FieldKind::Color;
-    else if constexpr (std::is_same_v<F, std::vector<double>>) return FieldKind::DoubleArray;
-    else if constexpr (std::is_same_v<F, std::vector<float>>) return FieldKind::FloatArray;
-    else if constexpr (std::is_same_v<F, std::vector<int32_t>>) return FieldKind::Int32Array;
-    else if constexpr (std::is_same_v<F, std::vector<bool>>) return FieldKind::BoolArray;
-    else if constexpr (std::is_same_v<F, std::vector<std::string>>) return FieldKind::TextArray;
-    else static_assert(sizeof(F) == 0, "field type not supported by the registry");
+    if constexpr (std::is_same_v<F, double>)
+      return FieldKind::Double;
+    else if constexpr (std::is_same_v<F, float>)
+      return FieldKind::Float;
+    else if constexpr (std::is_same_v<F, int32_t>)
+      return FieldKind::Int32;
+    else if constexpr (std::is_same_v<F, int64_t>)
+      return FieldKind::Int64;
+    else if constexpr (std::is_same_v<F, bool>)
+      return FieldKind::Bool;
+    else if constexpr (std::is_same_v<F, std::string>)
+      return FieldKind::Text;
+    else if constexpr (std::is_same_v<F, Color>)
+      return FieldKind::Color;
+    else if constexpr (std::is_same_v<F, std::vector<double>>)
+      return FieldKind::DoubleArray;
+    else if constexpr (std::is_same_v<F, std::vector<float>>)
+      return FieldKind::FloatArray;
+    else if constexpr (std::is_same_v<F, std::vector<int32_t>>)
+      return FieldKind::Int32Array;
+    else if constexpr (std::is_same_v<F, std::vector<bool>>)
+      return FieldKind::BoolArray;
+    else if constexpr (std::is_same_v<F, std::vector<std::string>>)
+      return FieldKind::TextArray;
+    else
+      static_assert(sizeof(F) == 0, "field type not supported by the registry");
   }
 
   std::map<std::string, OpEntry> ops_;

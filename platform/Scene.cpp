@@ -66,15 +66,9 @@ void GameObject::SetPosition(const Vec3& world) {
   localPosition = {sx != 0 ? x / sx : x, sy != 0 ? y / sy : y, world.z - p.z};
 }
 
-double GameObject::WorldRotationZ() const {
-  return localRotation.z + (parent_ ? parent_->WorldRotationZ() : 0.0);
-}
-double GameObject::WorldScaleX() const {
-  return localScale.x * (parent_ ? parent_->WorldScaleX() : 1.0);
-}
-double GameObject::WorldScaleY() const {
-  return localScale.y * (parent_ ? parent_->WorldScaleY() : 1.0);
-}
+double GameObject::WorldRotationZ() const { return localRotation.z + (parent_ ? parent_->WorldRotationZ() : 0.0); }
+double GameObject::WorldScaleX() const { return localScale.x * (parent_ ? parent_->WorldScaleX() : 1.0); }
+double GameObject::WorldScaleY() const { return localScale.y * (parent_ ? parent_->WorldScaleY() : 1.0); }
 
 void GameObject::Translate(const Vec3& delta) {
   double x = delta.x, y = delta.y;
@@ -176,8 +170,7 @@ Controller* Scene::Attach(GameObject* o, std::unique_ptr<Controller> c) {
   return raw;
 }
 
-std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& src, GameObject* parent,
-                                              const std::string& name) {
+std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& src, GameObject* parent, const std::string& name) {
   auto o = std::make_unique<GameObject>();
   o->name_ = name;
   o->active_ = src.active_;
@@ -204,8 +197,8 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& src, GameObject* 
   return o;
 }
 
-GameObject* Scene::Instantiate(const GameObject& original, const Vec3& worldPosition,
-                               const Vec3& rotation, GameObject* parent) {
+GameObject* Scene::Instantiate(const GameObject& original, const Vec3& worldPosition, const Vec3& rotation,
+                               GameObject* parent) {
   if (!parent) parent = root_.get();
   auto copy = CloneTree(original, parent, original.name_ + "(Clone)");
   GameObject* raw = copy.get();
@@ -243,9 +236,9 @@ void Scene::EndFrame() {
         continue;
       }
       auto& list = c->gameObject->controllers;
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [c](const std::unique_ptr<Controller>& p) { return p.get() == c; }),
-                 list.end());
+      list.erase(
+          std::remove_if(list.begin(), list.end(), [c](const std::unique_ptr<Controller>& p) { return p.get() == c; }),
+          list.end());
     }
     controllers_ = std::move(keep);
   }
@@ -269,14 +262,12 @@ void Scene::EndFrame() {
 
 bool Scene::FindFirst(const std::function<bool(GameObject&)>& pred) const {
   std::vector<GameObject*> stack;
-  for (auto it = root_->children_.rbegin(); it != root_->children_.rend(); ++it)
-    stack.push_back(it->get());
+  for (auto it = root_->children_.rbegin(); it != root_->children_.rend(); ++it) stack.push_back(it->get());
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     if (pred(*o)) return true;
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
-      stack.push_back(it->get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
   }
   return false;
 }

@@ -49,8 +49,8 @@ class Scene {
   // Copies the template with all children and controllers under parent at the world
   // position and rotation given; the copy is named template + "(Clone)". Controllers of the
   // copy start before their first frame step.
-  GameObject* Instantiate(const GameObject& original, const Vec3& worldPosition,
-                          const Vec3& rotation, GameObject* parent);
+  GameObject* Instantiate(const GameObject& original, const Vec3& worldPosition, const Vec3& rotation,
+                          GameObject* parent);
 
   // Destroys the object at the end of the current frame; until then look-ups still find it
   // and its parent still counts it as a child.
@@ -91,8 +91,7 @@ class Scene {
 
  private:
   bool FindFirst(const std::function<bool(GameObject&)>& pred) const;
-  std::unique_ptr<GameObject> CloneTree(const GameObject& src, GameObject* parent,
-                                        const std::string& name);
+  std::unique_ptr<GameObject> CloneTree(const GameObject& src, GameObject* parent, const std::string& name);
   void UnindexTree(GameObject* o);
 
   std::unique_ptr<GameObject> root_;

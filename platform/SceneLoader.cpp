@@ -81,8 +81,8 @@ class Loader {
         }
         return false;
       };
-      if (s[i] == '{' && (tok("{n1}", rv.n + 1) || tok("{n}", rv.n) || tok("{half1}", rv.n / 2 + 1) ||
-                          tok("{half}", rv.n / 2)))
+      if (s[i] == '{' &&
+          (tok("{n1}", rv.n + 1) || tok("{n}", rv.n) || tok("{half1}", rv.n / 2 + 1) || tok("{half}", rv.n / 2)))
         continue;
       out += s[i++];
     }
@@ -208,7 +208,8 @@ class Loader {
       x = y = z = v.get<double>();
       return;
     }
-    if (!v.is_array() || v.size() < 2 || v.size() > 3) Fail(file, obj, std::string("\"") + key + "\" must be [x, y] or [x, y, z]");
+    if (!v.is_array() || v.size() < 2 || v.size() > 3)
+      Fail(file, obj, std::string("\"") + key + "\" must be [x, y] or [x, y, z]");
     for (auto& e : v)
       if (!e.is_number()) Fail(file, obj, std::string("\"") + key + "\" must hold numbers");
     x = v[0].get<double>();
@@ -224,14 +225,17 @@ class Loader {
         unsigned x = 0;
         for (size_t i = at; i < at + 2; ++i) {
           char ch = s[i];
-          unsigned d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
-                     : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10 : 99;
+          unsigned d = (ch >= '0' && ch <= '9')   ? ch - '0'
+                       : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+                       : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                                  : 99;
           if (d > 15) Fail(file, obj, "bad colour \"" + s + "\"");
           x = x * 16 + d;
         }
         return static_cast<float>(x) / 255.0f;
       };
-      if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(file, obj, "bad colour \"" + s + "\" (use #rrggbb or #rrggbbaa)");
+      if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+        Fail(file, obj, "bad colour \"" + s + "\" (use #rrggbb or #rrggbbaa)");
       c.r = hex(1);
       c.g = hex(3);
       c.b = hex(5);
@@ -249,8 +253,7 @@ class Loader {
     return c;
   }
 
-  std::vector<Binding> ReadBindings(const json& v, const std::string& file, const std::string& obj,
-                                    const char* key) {
+  std::vector<Binding> ReadBindings(const json& v, const std::string& file, const std::string& obj, const char* key) {
     std::vector<Binding> out;
     const json list = v.is_array() ? v : json::array({v});
     for (auto& b : list) {
@@ -263,11 +266,16 @@ class Loader {
       if (b.contains("arg")) {
         bd.hasArg = true;
         auto& a = b["arg"];
-        if (a.is_string()) bd.arg = a.get<std::string>();
-        else if (a.is_boolean()) bd.arg = a.get<bool>() ? "true" : "false";
-        else if (a.is_number_integer()) bd.arg = std::to_string(a.get<long long>());
-        else if (a.is_number()) bd.arg = ShortestText(a.get<double>());
-        else Fail(file, obj, "binding argument must be a text, number or true/false");
+        if (a.is_string())
+          bd.arg = a.get<std::string>();
+        else if (a.is_boolean())
+          bd.arg = a.get<bool>() ? "true" : "false";
+        else if (a.is_number_integer())
+          bd.arg = std::to_string(a.get<long long>());
+        else if (a.is_number())
+          bd.arg = ShortestText(a.get<double>());
+        else
+          Fail(file, obj, "binding argument must be a text, number or true/false");
       }
       std::string err = Registry::Instance().CheckBinding(bd.call, bd.arg, bd.hasArg);
       if (!err.empty()) Fail(file, obj, err);
@@ -282,8 +290,8 @@ class Loader {
     if (!j.contains("name") || !j["name"].is_string()) throw SceneLoadError(file + ": an object has no \"name\"");
     std::string name = j["name"].get<std::string>();
     static const std::set<std::string> keys = {
-        "name", "active", "pos", "rot", "scale", "size", "text", "image", "slider", "button", "onDown",
-        "onUp", "onEnter", "onExit", "scroll", "particles", "audio", "controllers", "children", "comment"};
+        "name",   "active", "pos",     "rot",    "scale",  "size",      "text",  "image",       "slider",   "button",
+        "onDown", "onUp",   "onEnter", "onExit", "scroll", "particles", "audio", "controllers", "children", "comment"};
     for (auto& [k, v] : j.items())
       if (!keys.count(k)) Fail(file, name, "unknown component or key \"" + k + "\"");
 
@@ -292,11 +300,14 @@ class Loader {
       if (!j["active"].is_boolean()) Fail(file, name, "\"active\" must be true or false");
       o->SetActive(j["active"].get<bool>());
     }
-    if (j.contains("pos")) ReadVec(j["pos"], o->localPosition.x, o->localPosition.y, o->localPosition.z, file, name, "pos");
+    if (j.contains("pos"))
+      ReadVec(j["pos"], o->localPosition.x, o->localPosition.y, o->localPosition.z, file, name, "pos");
     if (j.contains("rot")) {
       auto& r = j["rot"];
-      if (r.is_number()) o->localRotation.z = r.get<double>();
-      else ReadVec(r, o->localRotation.x, o->localRotation.y, o->localRotation.z, file, name, "rot");
+      if (r.is_number())
+        o->localRotation.z = r.get<double>();
+      else
+        ReadVec(r, o->localRotation.x, o->localRotation.y, o->localRotation.z, file, name, "rot");
     }
     if (j.contains("scale")) {
       auto& s = j["scale"];
@@ -321,14 +332,19 @@ class Loader {
         } else if (k == "color") {
           l.color = ReadColor(v, file, name);
         } else if (k == "size") {
-          if (!v.is_number_integer() || v.get<int>() <= 0 || v.get<int>() > 400) Fail(file, name, "font size must be a whole number from 1 to 400");
+          if (!v.is_number_integer() || v.get<int>() <= 0 || v.get<int>() > 400)
+            Fail(file, name, "font size must be a whole number from 1 to 400");
           l.fontSize = v.get<int>();
         } else if (k == "align") {
           std::string a = v.is_string() ? v.get<std::string>() : "";
-          if (a == "left") l.align = TextAlign::Left;
-          else if (a == "center") l.align = TextAlign::Center;
-          else if (a == "right") l.align = TextAlign::Right;
-          else Fail(file, name, "align must be left, center or right");
+          if (a == "left")
+            l.align = TextAlign::Left;
+          else if (a == "center")
+            l.align = TextAlign::Center;
+          else if (a == "right")
+            l.align = TextAlign::Right;
+          else
+            Fail(file, name, "align must be left, center or right");
         } else if (k == "bold") {
           if (!v.is_boolean()) Fail(file, name, "bold must be true or false");
           l.bold = v.get<bool>();
@@ -343,14 +359,16 @@ class Loader {
       if (!t.is_object()) Fail(file, name, "\"image\" must be an object");
       Image im;
       for (auto& [k, v] : t.items()) {
-        if (k == "color") im.color = ReadColor(v, file, name);
+        if (k == "color")
+          im.color = ReadColor(v, file, name);
         else if (k == "picture") {
           if (!v.is_string()) Fail(file, name, "picture must be a resource path");
           im.picture = v.get<std::string>();
         } else if (k == "radius") {
           if (!v.is_number_integer() || v.get<int>() < 0) Fail(file, name, "radius must be a whole number of pixels");
           im.cornerRadius = v.get<int>();
-        } else Fail(file, name, "image has unknown key \"" + k + "\"");
+        } else
+          Fail(file, name, "image has unknown key \"" + k + "\"");
       }
       o->image = im;
     }
@@ -360,10 +378,14 @@ class Loader {
       Slider s;
       for (auto& [k, v] : t.items()) {
         if (!v.is_number()) Fail(file, name, "slider values must be numbers");
-        if (k == "value") s.value = v.get<double>();
-        else if (k == "min") s.min = v.get<double>();
-        else if (k == "max") s.max = v.get<double>();
-        else Fail(file, name, "slider has unknown key \"" + k + "\"");
+        if (k == "value")
+          s.value = v.get<double>();
+        else if (k == "min")
+          s.min = v.get<double>();
+        else if (k == "max")
+          s.max = v.get<double>();
+        else
+          Fail(file, name, "slider has unknown key \"" + k + "\"");
       }
       o->slider = s;
     }
@@ -373,18 +395,24 @@ class Loader {
       if (!o->pointer) o->pointer = PointerHandlers{};
       auto b = ReadBindings(j[k], file, name, k);
       std::string key = k;
-      if (key == "onDown") o->pointer->onDown = b;
-      else if (key == "onUp") o->pointer->onUp = b;
-      else if (key == "onEnter") o->pointer->onEnter = b;
-      else o->pointer->onExit = b;
+      if (key == "onDown")
+        o->pointer->onDown = b;
+      else if (key == "onUp")
+        o->pointer->onUp = b;
+      else if (key == "onEnter")
+        o->pointer->onEnter = b;
+      else
+        o->pointer->onExit = b;
     }
     if (j.contains("scroll")) {
       auto& t = j["scroll"];
       if (!t.is_object()) Fail(file, name, "\"scroll\" must be an object");
       ScrollView sv;
       for (auto& [k, v] : t.items()) {
-        if (k == "vertical" && v.is_boolean()) sv.vertical = v.get<bool>();
-        else Fail(file, name, "scroll has unknown key \"" + k + "\"");
+        if (k == "vertical" && v.is_boolean())
+          sv.vertical = v.get<bool>();
+        else
+          Fail(file, name, "scroll has unknown key \"" + k + "\"");
       }
       o->scroll = sv;
     }
@@ -393,9 +421,12 @@ class Loader {
       if (!t.is_object()) Fail(file, name, "\"particles\" must be an object");
       ParticleEffect p;
       for (auto& [k, v] : t.items()) {
-        if (k == "color") p.color = ReadColor(v, file, name);
-        else if (k == "playing" && v.is_boolean()) p.playing = v.get<bool>();
-        else Fail(file, name, "particles has unknown key \"" + k + "\"");
+        if (k == "color")
+          p.color = ReadColor(v, file, name);
+        else if (k == "playing" && v.is_boolean())
+          p.playing = v.get<bool>();
+        else
+          Fail(file, name, "particles has unknown key \"" + k + "\"");
       }
       o->particles = p;
     }
@@ -404,9 +435,12 @@ class Loader {
       if (!t.is_object()) Fail(file, name, "\"audio\" must be an object");
       AudioPlayer a;
       for (auto& [k, v] : t.items()) {
-        if (k == "clip" && v.is_string()) a.clip = v.get<std::string>();
-        else if (k == "loop" && v.is_boolean()) a.loop = v.get<bool>();
-        else Fail(file, name, "audio has unknown key \"" + k + "\"");
+        if (k == "clip" && v.is_string())
+          a.clip = v.get<std::string>();
+        else if (k == "loop" && v.is_boolean())
+          a.loop = v.get<bool>();
+        else
+          Fail(file, name, "audio has unknown key \"" + k + "\"");
       }
       o->audio = a;
     }
@@ -416,20 +450,26 @@ class Loader {
       for (auto& c : cs) {
         std::string type;
         json fields = json::object();
-        if (c.is_string()) type = c.get<std::string>();
+        if (c.is_string())
+          type = c.get<std::string>();
         else if (c.is_object() && c.contains("type") && c["type"].is_string()) {
           type = c["type"].get<std::string>();
           for (auto& [k, _] : c.items())
             if (k != "type" && k != "fields") Fail(file, name, "controller entry has unknown key \"" + k + "\"");
           if (c.contains("fields")) fields = c["fields"];
           if (!fields.is_object()) Fail(file, name, "controller fields must be an object");
-        } else Fail(file, name, "a controller is a class name or {\"type\": ..., \"fields\": {...}}");
+        } else
+          Fail(file, name, "a controller is a class name or {\"type\": ..., \"fields\": {...}}");
         auto ctl = Registry::Instance().MakeController(type);
         if (!ctl) Fail(file, name, "unknown controller \"" + type + "\"");
         for (auto& [k, v] : fields.items()) {
-          std::string val = v.is_string() ? v.get<std::string>() : v.is_boolean() ? (v.get<bool>() ? "true" : "false")
-                          : v.is_number_integer() ? std::to_string(v.get<long long>()) : v.is_number() ? ShortestText(v.get<double>()) : "";
-          if (!ctl->Configure(k, val)) Fail(file, name, "controller " + type + " cannot take field \"" + k + "\" = \"" + val + "\"");
+          std::string val = v.is_string()           ? v.get<std::string>()
+                            : v.is_boolean()        ? (v.get<bool>() ? "true" : "false")
+                            : v.is_number_integer() ? std::to_string(v.get<long long>())
+                            : v.is_number()         ? ShortestText(v.get<double>())
+                                                    : "";
+          if (!ctl->Configure(k, val))
+            Fail(file, name, "controller " + type + " cannot take field \"" + k + "\" = \"" + val + "\"");
         }
         scene_.Attach(o, std::move(ctl));
       }

@@ -20,7 +20,7 @@ class SceneLoadError : public std::runtime_error {
 // Files named by "include" entries are read relative to the including file's folder.
 void LoadSceneFile(const std::string& path, Scene& scene);
 // The same from text; baseDir resolves includes.
-void LoadSceneText(const std::string& text, const std::string& fileName, const std::string& baseDir,
-                   Scene& scene, bool checkRequired = true);
+void LoadSceneText(const std::string& text, const std::string& fileName, const std::string& baseDir, Scene& scene,
+                   bool checkRequired = true);
 
 }  // namespace platform

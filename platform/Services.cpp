@@ -31,8 +31,7 @@ bool AdvertService::Finish(AdvertResult result) {
   return true;
 }
 
-const std::string& Resources::Lookup(const std::string& path,
-                                     std::initializer_list<const char*> endings) {
+const std::string& Resources::Lookup(const std::string& path, std::initializer_list<const char*> endings) {
   auto it = cache_.find(path);
   if (it != cache_.end()) return it->second;
   ++fileLookups;

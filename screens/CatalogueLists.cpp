@@ -61,9 +61,12 @@ RowParts PartsOf(GameObject* row, const char* who) {
   static const std::string kName = "PropertyName", kPic = "PropertyPic", kBuy = "BuyButton", kText = "Text",
                            kOwn = "OwnName", kIncome = "IncomeName", kIncomePer = "IncomePerName";
   GameObject* buy = Child(row, kBuy, who);
-  return RowParts{LabelOf(Child(row, kName, who), who),   ImageOf(Child(row, kPic, who), who),
-                  ImageOf(buy, who),                       LabelOf(Child(buy, kText, who), who),
-                  LabelOf(Child(row, kOwn, who), who),     LabelOf(Child(row, kIncome, who), who),
+  return RowParts{LabelOf(Child(row, kName, who), who),
+                  ImageOf(Child(row, kPic, who), who),
+                  ImageOf(buy, who),
+                  LabelOf(Child(buy, kText, who), who),
+                  LabelOf(Child(row, kOwn, who), who),
+                  LabelOf(Child(row, kIncome, who), who),
                   LabelOf(Child(row, kIncomePer, who), who)};
 }
 
@@ -108,8 +111,10 @@ bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, const c
   auto& resources = platform::Env().resources;
 
   if (revealed) {
-    if (L::PrefferedLanguage == "EN") SetText(p.name, c.names[i]);
-    else if (L::PrefferedLanguage == "RU" && i < static_cast<int>(c.namesRU.size())) SetText(p.name, c.namesRU[i]);
+    if (L::PrefferedLanguage == "EN")
+      SetText(p.name, c.names[i]);
+    else if (L::PrefferedLanguage == "RU" && i < static_cast<int>(c.namesRU.size()))
+      SetText(p.name, c.namesRU[i]);
     // The English name names the picture whatever the language.
     path.assign(c.pictureFolder);
     path += c.names[i];
@@ -166,8 +171,8 @@ bool Revealed(const std::vector<Flag>& flags, int i) {
 
 void GlobalVariables::SetPropertyName() {
   static const char* const who = "GlobalVariables.SetPropertyName";
-  const Catalogue crew{PropertyNames, L::PropertyNamesRU, PropertyCostNew, PropertyIncome, PropertyOwn,
-                       "OwnGraphics/ICONSproperty/", L::PostfixForSecound, false};
+  const Catalogue crew{PropertyNames, L::PropertyNamesRU,           PropertyCostNew,      PropertyIncome,
+                       PropertyOwn,   "OwnGraphics/ICONSproperty/", L::PostfixForSecound, false};
   const auto& rows = RowNames("FormOfProperty", PropertyCount);
   for (int i = 0; i < PropertyCount; ++i)
     if (GameObject* row = ListRow(rows[i], who)) ShowItem(row, crew, i, Revealed(PropertyCanBuy, i), who);
@@ -175,8 +180,8 @@ void GlobalVariables::SetPropertyName() {
 
 void GlobalVariables::SetClickUpgradeName() {
   static const char* const who = "GlobalVariables.SetClickUpgradeName";
-  const Catalogue tools{ClicksNames, L::ClicksNamesRU, ClicksCostNew, ClicksIncome, ClicksOwn,
-                        "OwnGraphics/ICONSclicks/", L::PostfixForRounds, true};
+  const Catalogue tools{ClicksNames, L::ClicksNamesRU,           ClicksCostNew,       ClicksIncome,
+                        ClicksOwn,   "OwnGraphics/ICONSclicks/", L::PostfixForRounds, true};
   const auto& rows = RowNames("FormOfClicks", ClicksCount);
   for (int i = 0; i < ClicksCount; ++i)
     if (GameObject* row = ListRow(rows[i], who)) ShowItem(row, tools, i, Revealed(ClicksCanBuy, i), who);
@@ -184,10 +189,10 @@ void GlobalVariables::SetClickUpgradeName() {
 
 void GlobalVariables::SetVaultName() {
   static const char* const who = "GlobalVariables.SetVaultName";
-  const Catalogue vaultA{VaultANames, L::VaultANamesRU, VaultACostNew, VaultAIncome, VaultAOwn,
-                         "OwnGraphics/ICONSvaultA/", L::PostfixForHour, false};
-  const Catalogue vaultB{VaultBNames, L::VaultBNamesRU, VaultBCostNew, VaultBIncome, VaultBOwn,
-                         "OwnGraphics/ICONSvaultB/", L::PostfixForMax, false};
+  const Catalogue vaultA{VaultANames, L::VaultANamesRU,           VaultACostNew,     VaultAIncome,
+                         VaultAOwn,   "OwnGraphics/ICONSvaultA/", L::PostfixForHour, false};
+  const Catalogue vaultB{VaultBNames, L::VaultBNamesRU,           VaultBCostNew,    VaultBIncome,
+                         VaultBOwn,   "OwnGraphics/ICONSvaultB/", L::PostfixForMax, false};
   auto& scene = platform::TheScene();
 
   AorB.assign(1, 'A');

@@ -48,7 +48,8 @@ void MenuController::Start() {
   auto colourOf = [&](const char* swatch) {
     platform::TextLabel* label = scene.Get(swatch, kWho)->LabelInOrBelow();
     if (!label)
-      throw platform::SceneFault(std::string("scene object \"") + swatch + "\" holds no text label (needed by " + kWho + ")");
+      throw platform::SceneFault(std::string("scene object \"") + swatch + "\" holds no text label (needed by " + kWho +
+                                 ")");
     return label->color;
   };
   ButtonPressed = colourOf("ButtonPressed");
@@ -82,8 +83,10 @@ void MenuController::OpenMenu(int NumOfMenu) {
     MenuSpeedY = MenuSpeedX = 100;
     Opening = true;
   }
-  if (NumOfMenu == 4) MenuSpeedY = 0;
-  else MenuSpeedX = 0;
+  if (NumOfMenu == 4)
+    MenuSpeedY = 0;
+  else
+    MenuSpeedX = 0;
 }
 
 void MenuController::EndSlide() {
@@ -110,8 +113,10 @@ void MenuController::SlideStep() {
     // The open limits come from the screen size in pixels, in double precision.
     double height = scene.ScreenHeight(), width = scene.ScreenWidth();
     double rise = NameOfMenu == "Vault" ? height / 2.5 : height / 3.05;
-    if (MenuSpeedY != 0 && at.y >= static_cast<double>(RateClosedMenu) + rise) EndSlide();
-    else if (MenuSpeedX != 0 && at.x >= static_cast<double>(RateClosedVaultMenu) + width * 0.98) EndSlide();
+    // The panel stops at the first step at or beyond its open limit.
+    bool upDone = MenuSpeedY != 0 && at.y >= static_cast<double>(RateClosedMenu) + rise;
+    bool rightDone = MenuSpeedX != 0 && at.x >= static_cast<double>(RateClosedVaultMenu) + width * 0.98;
+    if (upDone || rightDone) EndSlide();
   } else {
     // Closing snaps the panel to its closed place; the companion keeps where its steps took it.
     if (MenuSpeedY != 0 && at.y <= static_cast<double>(RateClosedMenu) + 1) {
@@ -224,9 +229,9 @@ void MenuController::Register() {
   r.InstanceField("MenuController.ButtonPressed", &MenuController::ButtonPressed);
   r.InstanceField("MenuController.ButtonUnpressed", &MenuController::ButtonUnpressed);
 
-  for (const char* name : {"Property", "Clicks", "Vault", "VaultMenu", "PointForProperty", "PointForClicks",
-                           "PointForVault", "PointForVaultMenu", "ScrollViewProperty", "ScrollViewClicks",
-                           "ScrollViewVault", "ScrollViewVault2", "ScrollViewDiamond", "ButtonPressed",
-                           "ButtonUnpressed"})
+  for (const char* name :
+       {"Property", "Clicks", "Vault", "VaultMenu", "PointForProperty", "PointForClicks", "PointForVault",
+        "PointForVaultMenu", "ScrollViewProperty", "ScrollViewClicks", "ScrollViewVault", "ScrollViewVault2",
+        "ScrollViewDiamond", "ButtonPressed", "ButtonUnpressed"})
     r.Require(name, kWho);
 }

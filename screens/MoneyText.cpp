@@ -150,8 +150,10 @@ std::string FifteenDigitsGrouped(double v) {
     if (up) {
       int i = 14;
       while (i >= 0 && head[i] == '9') head[i--] = '0';
-      if (i < 0) head.insert(head.begin(), '1');
-      else ++head[i];
+      if (i < 0)
+        head.insert(head.begin(), '1');
+      else
+        ++head[i];
     }
     // A carry out of the fifteenth digit makes head one digit longer: the value is 10^L.
     digits = head + std::string(digits.size() - 15, '0');
@@ -164,10 +166,10 @@ std::string FifteenDigitsGrouped(double v) {
 std::string FullMoneyText(double m, int (*digit)(void*), void* ctx) {
   if (!std::isfinite(m)) return NumberText(m) + "$";
   // The doubles nearest to the powers of ten, as written: std::pow misses 10^23 by one step.
-  static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23,
-                                  1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35,
-                                  1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42, 1e43};
+  static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                  1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+                                  1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32,
+                                  1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42, 1e43};
   int k = 0;
   double s = m;
   static const double kTop = 1.0000000000000001e43;
@@ -205,8 +207,8 @@ void GlobalVariables::GUIMoneyTextOutput(platform::TextLabel* TXT, double MoneyT
   std::string& t = TXT->text;
   // Rewrite in place: the label keeps its buffer from frame to frame.
   size_t total = PreFix.size() + n + PostFix.size();
-  if (t.size() == total && t.compare(0, PreFix.size(), PreFix) == 0 &&
-      t.compare(PreFix.size(), n, out, n) == 0 && t.compare(PreFix.size() + n, PostFix.size(), PostFix) == 0)
+  if (t.size() == total && t.compare(0, PreFix.size(), PreFix) == 0 && t.compare(PreFix.size(), n, out, n) == 0 &&
+      t.compare(PreFix.size() + n, PostFix.size(), PostFix) == 0)
     return;
   t.assign(PreFix);
   t.append(out, n);

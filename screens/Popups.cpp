@@ -11,7 +11,8 @@ namespace {
 // scene.
 GameObject* NeededChild(GameObject* parent, const std::string& name, const char* who) {
   GameObject* c = parent->FindChild(name);
-  if (!c) throw platform::SceneFault("\"" + parent->Name() + "\" has no child \"" + name + "\" (needed by " + who + ")");
+  if (!c)
+    throw platform::SceneFault("\"" + parent->Name() + "\" has no child \"" + name + "\" (needed by " + who + ")");
   return c;
 }
 
@@ -27,7 +28,8 @@ GameObject* GlobalVariables::CopyPopup(GameObject* templ) {
   auto& scene = TheScene();
   GameObject* layer = scene.Get("POPUpLayer", "GlobalVariables.CopyPopup");
   // Whole pixels: each half of the screen size rounded toward zero.
-  platform::Vec3 centre{static_cast<double>(scene.ScreenWidth() / 2), static_cast<double>(scene.ScreenHeight() / 2), 0};
+  const int halfWidth = scene.ScreenWidth() / 2, halfHeight = scene.ScreenHeight() / 2;
+  platform::Vec3 centre{static_cast<double>(halfWidth), static_cast<double>(halfHeight), 0};
   // The copy keeps the template's rotation on screen, whatever the layer's own.
   platform::Vec3 rotation = templ->localRotation;
   rotation.z = templ->WorldRotationZ() - layer->WorldRotationZ();
@@ -51,8 +53,7 @@ void GlobalVariables::StaticShowPopupImpl(const std::string& PopupName, bool isS
 
 void GlobalVariables::ShowAdjPopup(const std::string& NamePopup, const std::string& NameHeader,
                                    const std::string& NameText, const std::string& NameButton,
-                                   const std::string& Header, const std::string& Text,
-                                   const std::string& ButtonText) {
+                                   const std::string& Header, const std::string& Text, const std::string& ButtonText) {
   SoundController::PlaySound(SoundController::PopupAppear);
   auto& scene = TheScene();
   const char* who = "GlobalVariables.ShowAdjPopup";
@@ -65,7 +66,9 @@ void GlobalVariables::ShowAdjPopup(const std::string& NamePopup, const std::stri
   if (!NameButton.empty() && !ButtonText.empty()) {
     GameObject* button = NeededChild(templ, NameButton, who);
     GameObject* first = button->Child(0);
-    if (!first) throw platform::SceneFault("\"" + NameButton + "\" has no child for its label (needed by " + std::string(who) + ")");
+    if (!first)
+      throw platform::SceneFault("\"" + NameButton + "\" has no child for its label (needed by " + std::string(who) +
+                                 ")");
     NeededLabel(first, who)->text = ButtonText;
   }
   CopyPopup(templ);

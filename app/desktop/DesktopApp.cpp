@@ -24,7 +24,8 @@ DesktopApp::~DesktopApp() {
 }
 
 bool DesktopApp::Open(std::string& error) {
-  const char* headless = "; run zandorix --headless --script FILE, or set SDL_VIDEODRIVER=offscreen to draw without one";
+  const char* headless =
+      "; run zandorix --headless --script FILE, or set SDL_VIDEODRIVER=offscreen to draw without one";
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
     return false;

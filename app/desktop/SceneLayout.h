@@ -21,12 +21,12 @@ struct Box {
 // of the scroll views it sits in.
 struct Placed {
   platform::GameObject* object = nullptr;
-  int parent = -1;                 // index of the parent's entry, -1 at the top
-  double x = 0, y = 0;             // world centre, logical pixels
-  double rotation = 0;             // degrees, counter-clockwise
-  double scaleX = 1, scaleY = 1;   // world scale
+  int parent = -1;                // index of the parent's entry, -1 at the top
+  double x = 0, y = 0;            // world centre, logical pixels
+  double rotation = 0;            // degrees, counter-clockwise
+  double scaleX = 1, scaleY = 1;  // world scale
   bool clipped = false;
-  Box clip;                        // valid when clipped
+  Box clip;  // valid when clipped
   // The rectangle width x height times the world scale, turned, as its bounding box.
   Box Bounds() const;
   // True when (px, py) lies inside the object's turned rectangle and its clip.

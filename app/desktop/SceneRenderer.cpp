@@ -89,7 +89,7 @@ bool SceneRenderer::Init(std::string& error) {
     for (int x = 0; x < n; ++x) {
       double d = std::hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0);
       double a = std::clamp(n / 2.0 - d, 0.0, 1.0);
-      Uint8* p = px + y * s->pitch + x * 4;
+      Uint8* p = px + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * 4;
       p[0] = p[1] = p[2] = 255;
       p[3] = static_cast<Uint8>(std::lround(a * 255));
     }
@@ -120,7 +120,7 @@ bool SceneRenderer::Opaque(SDL_Surface* s) {
   if (!rgba) return false;
   bool opaque = true;
   for (int y = 0; y < rgba->h && opaque; ++y) {
-    const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
     for (int x = 0; x < rgba->w; ++x)
       if (row[x * 4 + 3] != 255) {
         opaque = false;
@@ -226,8 +226,8 @@ void SceneRenderer::SetClip(const Placed& p) {
   SDL_RenderSetClipRect(sdl_, r.w > 0 && r.h > 0 ? &r : &off);
 }
 
-void SceneRenderer::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
-                         float v0, float u1, float v1, SDL_Color c) {
+void SceneRenderer::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1,
+                                 float u0, float v0, float u1, float v1, SDL_Color c) {
   SDL_Vertex v[4];
   const double lx[4] = {x0, x1, x1, x0}, ly[4] = {y1, y1, y0, y0};
   const float tu[4] = {u0, u1, u1, u0}, tv[4] = {v0, v0, v1, v1};
@@ -244,7 +244,7 @@ void SceneRenderer::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, d
 }
 
 void SceneRenderer::GeometryRoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius,
-                              SDL_Color c) {
+                                      SDL_Color c) {
   double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
   double pixels = r * std::min(std::abs(p.scaleX), std::abs(p.scaleY)) * view_.scale;
   if (pixels < 0.75) {
@@ -347,8 +347,7 @@ void SceneRenderer::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0
   Copy(tex, &src, dst, c);
 }
 
-void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius,
-                              SDL_Color c) {
+void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c) {
   if (!Upright(p)) {
     // A disc centred on the object looks the same however it is turned.
     bool disc = x0 == -x1 && y0 == -y1 && x1 == y1 && radius >= x1 && p.scaleX == p.scaleY && p.scaleX > 0;
@@ -363,8 +362,8 @@ void SceneRenderer::RoundRect(const Placed& p, double x0, double y0, double x1, 
   }
   SDL_FRect all = PixelRect(p, x0, y0, x1, y1);
   double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
-  int rp = static_cast<int>(std::floor(std::min<double>({r * std::min(p.scaleX, p.scaleY) * view_.scale,
-                                                          all.w / 2, all.h / 2})));
+  int rp = static_cast<int>(
+      std::floor(std::min<double>({r * std::min(p.scaleX, p.scaleY) * view_.scale, all.w / 2, all.h / 2})));
   SDL_Texture* corners = rp >= 1 ? Disc(rp, c) : nullptr;
   if (!corners) {
     Fill(all, c);
@@ -397,7 +396,7 @@ SDL_Texture* SceneRenderer::Disc(int radius, SDL_Color c) {
   const int n = radius * 2;
   if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32)) {
     for (int y = 0; y < n; ++y) {
-      auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+      auto* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
       for (int x = 0; x < n; ++x) {
         double d = std::hypot(x + 0.5 - radius, y + 0.5 - radius);
         double a = std::clamp(radius - d + 0.5, 0.0, 1.0);
@@ -481,7 +480,7 @@ void SceneRenderer::DrawLabel(const Placed& p) {
     l.color = color;
     ++labelRenders;
     if (TTF_Font* font = Font(pixelSize, t.bold)) {
-      TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+      TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                     : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_CENTER);
       // In its own colour: an untinted copy is the renderers' fastest way to draw it.
@@ -569,8 +568,10 @@ void SceneRenderer::DrawParticles(const GameObject* from) {
     if (tex) c = SDL_Color{255, 255, 255, 255};
     c.a = static_cast<Uint8>(c.a * fade);
     double hw = q.size / 2, hh = q.kind == 0 ? hw : hw * 0.55;
-    if (tex) Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
-    else RoundRect(p, -hw, -hh, hw, hh, q.kind == 0 ? hw : 4, c);
+    if (tex)
+      Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
+    else
+      RoundRect(p, -hw, -hh, hw, hh, q.kind == 0 ? hw : 4, c);
   }
 }
 
@@ -598,8 +599,10 @@ void SceneRenderer::DrawEntry(const Placed& p) {
     return;
   }
   SetClip(p);
-  if (o.slider) DrawSlider(p);
-  else if (o.image) DrawImage(p);
+  if (o.slider)
+    DrawSlider(p);
+  else if (o.image)
+    DrawImage(p);
   if (o.text) DrawLabel(p);
 }
 
@@ -705,8 +708,10 @@ std::vector<Box> SceneRenderer::Changes(const SceneLayout& layout) {
     Box b = Box{q.x - r, q.y - r, q.x + r, q.y + r}.Intersect(logical);
     if (!b.Empty()) now = now.Union(b);
   }
-  if (now.right >= now.left) add(particleBounds_.right >= particleBounds_.left ? particleBounds_.Union(now) : now);
-  else add(particleBounds_);
+  if (now.right >= now.left)
+    add(particleBounds_.right >= particleBounds_.left ? particleBounds_.Union(now) : now);
+  else
+    add(particleBounds_);
   particleBounds_ = now;
   // Few rectangles: join those whose union costs little more than drawing both.
   auto area = [](const Box& x) { return (x.right - x.left) * (x.top - x.bottom); };
@@ -767,7 +772,8 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       total += static_cast<double>(on.w) * on.h;
     }
     // Most of the screen changed: drawing it whole costs no more.
-    if (total > 0.6 * screen.w * screen.h) full = true;
+    if (total > 0.6 * screen.w * screen.h)
+      full = true;
     else if (passes.empty()) {
       EmitAll(layout);
       return false;

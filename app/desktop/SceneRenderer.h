@@ -19,7 +19,7 @@ namespace desktop {
 // Where the logical screen sits in the window's pixels: scaled to fit, centred, the rest
 // letterboxed.
 struct Viewport {
-  int outW = 1, outH = 1;          // output pixels (high-density pixels on such screens)
+  int outW = 1, outH = 1;  // output pixels (high-density pixels on such screens)
   int logicalW = 1080, logicalH = 1920;
   double scale = 1, offsetX = 0, offsetY = 0;
   void Fit(int outputW, int outputH, int logicalWidth, int logicalHeight);
@@ -104,12 +104,12 @@ class SceneRenderer {
   void DrawParticles(const platform::GameObject* from);
   // A textured quad over the local rectangle (object axes, unscaled) with texture coordinates.
   // Upright objects are drawn with copies and fills, turned ones with triangles.
-  void Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
-            float u1, float v1, SDL_Color c);
+  void Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0, float u1,
+            float v1, SDL_Color c);
   // A rectangle with round corners (radius in local pixels) from the disc texture.
   void RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
-  void GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
-                    float v0, float u1, float v1, SDL_Color c);
+  void GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
+                    float u1, float v1, SDL_Color c);
   void GeometryRoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
   static bool Upright(const Placed& p);
   // What the drawing of an entry depends on, and where it may draw.
@@ -149,8 +149,8 @@ class SceneRenderer {
   bool snap_ = false;
   bool partial_ = false;  // draw only what changed (the window keeps the last frame)
   bool invalid_ = true;
-  SDL_Rect base_{};       // pixels drawn this time: the logical screen, or the changed part
-  Box dirty_;             // the same in logical pixels
+  SDL_Rect base_{};  // pixels drawn this time: the logical screen, or the changed part
+  Box dirty_;        // the same in logical pixels
   Box particleBounds_{1e300, 1e300, -1e300, -1e300};
   std::unordered_map<const platform::GameObject*, Seen> seen_;
   bool clipOn_ = false;

@@ -1,10 +1,10 @@
 #include "app/device/DesktopLinks.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 

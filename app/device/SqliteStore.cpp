@@ -115,7 +115,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, std::stri
 
 SqliteStore::~SqliteStore() {
   // Called at the very end of the process, when the game's log may be gone: faults of the
-  // last commit and of the backup go to standard error.
+  // last commit and of the backup go to standard error. Nothing may escape a destructor.
+  try {
+    CloseAtExit();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Cannot close the saved game %s: %s\n", path_.c_str(), e.what());
+  }
+}
+
+void SqliteStore::CloseAtExit() {
   if (db_ && !pending_.empty()) {
     std::string why;
     if (!WritePending(why)) {

@@ -76,6 +76,8 @@ class SqliteStore : public platform::Prefs {
   static constexpr const char* kFileName = "prefs.sqlite3";
 
  private:
+  // The last commit and the backup refresh when the store closes with the process.
+  void CloseAtExit();
   SqliteStore(std::string dir, SqliteStoreOptions options);
   enum class OpenResult { Ok, Busy, Damaged, Failed };
   OpenResult OpenFile(std::string& why);

@@ -118,7 +118,8 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   if (w[0] == "set" || w[0] == "call") structural = 2;
   if (w[0] == "expect" && w.size() > 1 && (w[1] == "text" || w[1] == "field")) structural = 3;
   if (!Split(line, w, error, structural)) return Malformed(number, error);
-  if (structural != SIZE_MAX && !Rest(line, static_cast<int>(structural)).empty()) w.push_back(Rest(line, static_cast<int>(structural)));
+  if (structural != SIZE_MAX && !Rest(line, static_cast<int>(structural)).empty())
+    w.push_back(Rest(line, static_cast<int>(structural)));
   const std::string& cmd = w[0];
   auto need = [&](size_t lo, size_t hi) { return w.size() >= lo && w.size() <= hi; };
   auto& reg = Registry::Instance();
@@ -223,10 +224,14 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
     }
     if (w.size() == 3 && w[1] == "result") {
       platform::AdvertResult r;
-      if (w[2] == "finished") r = platform::AdvertResult::Finished;
-      else if (w[2] == "skipped") r = platform::AdvertResult::Skipped;
-      else if (w[2] == "failed") r = platform::AdvertResult::Failed;
-      else return Malformed(number, "advert result takes finished, skipped or failed");
+      if (w[2] == "finished")
+        r = platform::AdvertResult::Finished;
+      else if (w[2] == "skipped")
+        r = platform::AdvertResult::Skipped;
+      else if (w[2] == "failed")
+        r = platform::AdvertResult::Failed;
+      else
+        return Malformed(number, "advert result takes finished, skipped or failed");
       if (!ads.Finish(r)) return Fail(number, "no advert is showing");
       return -1;
     }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "app/device/DesktopLinks.h"
 #include "platform/Services.h"
@@ -30,7 +30,8 @@ class LinkOpenerTest : public ::testing::Test {
 
   // What the opener was given, once it has run (empty if it never did).
   std::string ArgumentSeen() {
-    for (int i = 0; i < 500 && !fs::exists(dir_ / "arg"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(dir_ / "arg"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(dir_ / "arg");
     std::stringstream ss;
     ss << in.rdbuf();

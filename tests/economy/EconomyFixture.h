@@ -17,9 +17,11 @@ inline const char* kRowChildren =
 // The smallest scene the economy's start and frame sequences need.
 inline void LoadEconomyScene() {
   std::string rows = std::string(R"json(
-    {"name": "FormOfVault", "image": {"color": [0.1, 0.2, 0.3, 1]}, "children": )json") + kRowChildren +
+    {"name": "FormOfVault", "image": {"color": [0.1, 0.2, 0.3, 1]}, "children": )json") +
+                     kRowChildren +
                      R"json(},
-    {"name": "FormOfVault (1)", "image": {"color": [0.4, 0.5, 0.6, 1]}, "children": )json" + kRowChildren + "}";
+    {"name": "FormOfVault (1)", "image": {"color": [0.4, 0.5, 0.6, 1]}, "children": )json" +
+                     kRowChildren + "}";
   LoadTestScene(R"json(
     {"name": "Game", "controllers": ["GlobalVariables", "BuyLogic", "StatisticScript"]},
     {"name": "MoneyText", "text": {"text": ""}},

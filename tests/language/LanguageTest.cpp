@@ -90,21 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LanguageTexts,
     ::testing::Values(
         TextCase{&L::WelcomePopUP1, "Welcome to the \"Zandorix\"", "Добро пожаловать в игру \"Zandorix\""},
-        TextCase{&L::Own, "Own: ", "Есть: "},
-        TextCase{&L::BuyOfferText1, "You buy \"", "Вы купили \""},
+        TextCase{&L::Own, "Own: ", "Есть: "}, TextCase{&L::BuyOfferText1, "You buy \"", "Вы купили \""},
         TextCase{&L::BuyOfferText2, " Thank you! Enjoy!", " Спасибо! Наслаждайтесь!"},
         TextCase{&L::BuyOfferText3, " You get ", " Вы получили "},
-        TextCase{&L::RestartCurrency, " Credit Cards", " Кредиток"},
-        TextCase{&L::PostfixForMax, "/MAX", "/MAX"},
-        TextCase{&L::Max, "MAX", "МАКС"},
-        TextCase{&L::DiamondSkl2, "Diamonds", "Бриллианта"},
-        TextCase{&L::Traning1PopUP,
-                 "To earn Money do circle moves in center of screen or clicks in the same place!\nMake 10 circles/clicks",
-                 "Чтобы взять деньги, делай пальцем круги в центре экрана или кликай туда же!\nСделай 10 кругов/кликов"},
+        TextCase{&L::RestartCurrency, " Credit Cards", " Кредиток"}, TextCase{&L::PostfixForMax, "/MAX", "/MAX"},
+        TextCase{&L::Max, "MAX", "МАКС"}, TextCase{&L::DiamondSkl2, "Diamonds", "Бриллианта"},
+        TextCase{
+            &L::Traning1PopUP,
+            "To earn Money do circle moves in center of screen or clicks in the same place!\nMake 10 circles/clicks",
+            "Чтобы взять деньги, делай пальцем круги в центре экрана или кликай туда же!\nСделай 10 кругов/кликов"},
         TextCase{&L::Traning17PopUP, "But now we need second tab - \"Diamonds\". Select it!",
                  "Но сейчас нам нужна вторая вкладка в этом меню - \"Бриллианты\". Выбери ее!"},
-        TextCase{&L::AdvertSkipDouble,
-                 "You skip AD. To receive a reward you need to look at advertising completely",
+        TextCase{&L::AdvertSkipDouble, "You skip AD. To receive a reward you need to look at advertising completely",
                  "Вы пропустили рекламу. Чтобы получить вознаграждение, вы должны досмотреть рекламу до конца"}));
 
 TEST(Language, RussianCataloguesMatchTheEnglishArraysEntryForEntry) {

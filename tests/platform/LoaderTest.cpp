@@ -25,7 +25,9 @@ struct BadScene {
 };
 class SceneFileErrors : public ::testing::TestWithParam<BadScene> {};
 
-TEST_P(SceneFileErrors, StopWithOneLineNamingTheObject) { EXPECT_EQ(LoadError(GetParam().objects), GetParam().message); }
+TEST_P(SceneFileErrors, StopWithOneLineNamingTheObject) {
+  EXPECT_EQ(LoadError(GetParam().objects), GetParam().message);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneFileErrors,
@@ -36,10 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "s.json: object \"B\": unknown operation \"BuyLogic.Steal\""},
         BadScene{R"({"name": "B", "button": {"call": "BuyLogic.BuyProperty", "arg": "two"}})",
                  "s.json: object \"B\": operation \"BuyLogic.BuyProperty\" needs a whole number, got \"two\""},
-        BadScene{R"({"name": "C", "image": {"color": [2, 0, 0]}})", "s.json: object \"C\": colour parts must lie between 0 and 1"},
+        BadScene{R"({"name": "C", "image": {"color": [2, 0, 0]}})",
+                 "s.json: object \"C\": colour parts must lie between 0 and 1"},
         BadScene{R"({"name": "C", "pos": "left"})", "s.json: object \"C\": \"pos\" must be [x, y] or [x, y, z]"},
-        BadScene{R"({"name": "T", "text": {"size": -3}})", "s.json: object \"T\": font size must be a whole number from 1 to 400"},
-        BadScene{R"({"include": "../../etc/passwd"})", "s.json: include \"../../etc/passwd\" must name a file inside the scene folder"},
+        BadScene{R"({"name": "T", "text": {"size": -3}})",
+                 "s.json: object \"T\": font size must be a whole number from 1 to 400"},
+        BadScene{R"({"include": "../../etc/passwd"})",
+                 "s.json: include \"../../etc/passwd\" must name a file inside the scene folder"},
         BadScene{R"({"pos": [1, 2]})", "s.json: an object has no \"name\""}),
     [](const auto& info) { return CaseName(info.index, info.param.objects); });
 
@@ -63,7 +68,8 @@ TEST(SceneFile, MissingNeededObjectNamesWhoNeedsIt) {
     platform::LoadSceneText(R"({"objects": [{"name": "MoneyText", "text": {}}]})", "s.json", ".", scene, true);
     FAIL();
   } catch (const platform::SceneLoadError& e) {
-    EXPECT_EQ(std::string(e.what()), "s.json: scene has no active object \"MoneyToComeName\" (needed by GlobalVariables)");
+    EXPECT_EQ(std::string(e.what()),
+              "s.json: scene has no active object \"MoneyToComeName\" (needed by GlobalVariables)");
   }
 }
 

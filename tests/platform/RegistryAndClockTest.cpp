@@ -24,9 +24,9 @@ TEST(Registry, FieldsReadAndCompareInTheirOwnType) {
   EXPECT_TRUE(equal) << "compared as a float";
   EXPECT_EQ(r.CompareField("GlobalVariables.Money", "0.1000000001", equal, seen), "");
   EXPECT_FALSE(equal);
-  EXPECT_EQ(r.GetField("GlobalVariables.PropertyOwn[30]", out),
-            "index 30 is beyond the array's 30 elements");
-  EXPECT_EQ(r.SetField("GlobalVariables.Money", "lots"), "\"lots\" is not a value of the type of GlobalVariables.Money");
+  EXPECT_EQ(r.GetField("GlobalVariables.PropertyOwn[30]", out), "index 30 is beyond the array's 30 elements");
+  EXPECT_EQ(r.SetField("GlobalVariables.Money", "lots"),
+            "\"lots\" is not a value of the type of GlobalVariables.Money");
   EXPECT_EQ(r.GetField("GlobalVariables.Money[1]", out), "field \"GlobalVariables.Money\" is not an array");
 }
 
@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DateParts,
                                            DateCase{2026, 4, 31, 0, 0, 0, false}, DateCase{2026, 13, 1, 0, 0, 0, false},
                                            DateCase{2026, 1, 1, 24, 0, 0, false}, DateCase{2026, 1, 1, 0, 60, 0, false},
                                            DateCase{2026, 1, 1, 0, 0, 60, false}, DateCase{-5, 1, 1, 0, 0, 0, false}),
-    [](const auto& info) { return CaseName(info.index, std::to_string(info.param.y) + "_" + std::to_string(info.param.mo) + "_" + std::to_string(info.param.d)); });
+                         [](const auto& info) {
+                           return CaseName(info.index, std::to_string(info.param.y) + "_" +
+                                                           std::to_string(info.param.mo) + "_" +
+                                                           std::to_string(info.param.d));
+                         });
 
 TEST(Clock, DifferencesInHoursAndSecondsAcrossMonthsAndYears) {
   auto a = *platform::MakeDateTime(2026, 12, 31, 23, 0, 0);

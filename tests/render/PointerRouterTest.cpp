@@ -24,11 +24,16 @@ class Pointer : public ::testing::Test {
   void SetUp() override {
     RegisterGame();
     auto& reg = platform::Registry::Instance();
-    reg.Op("Probe.Click", +[](int n) { events.push_back("click " + std::to_string(n)); });
-    reg.Op("Probe.Down", +[](int n) { events.push_back("down " + std::to_string(n)); });
-    reg.Op("Probe.Up", +[](int n) { events.push_back("up " + std::to_string(n)); });
-    reg.Op("Probe.Enter", +[](int n) { events.push_back("enter " + std::to_string(n)); });
-    reg.Op("Probe.Exit", +[](int n) { events.push_back("exit " + std::to_string(n)); });
+    reg.Op(
+        "Probe.Click", +[](int n) { events.push_back("click " + std::to_string(n)); });
+    reg.Op(
+        "Probe.Down", +[](int n) { events.push_back("down " + std::to_string(n)); });
+    reg.Op(
+        "Probe.Up", +[](int n) { events.push_back("up " + std::to_string(n)); });
+    reg.Op(
+        "Probe.Enter", +[](int n) { events.push_back("enter " + std::to_string(n)); });
+    reg.Op(
+        "Probe.Exit", +[](int n) { events.push_back("exit " + std::to_string(n)); });
   }
   void Load(const std::string& objects) {
     platform::LoadSceneText("{\"objects\": [" + objects + "]}", "pointer-test", ".", platform::TheScene(), false);

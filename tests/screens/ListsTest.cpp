@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
@@ -28,10 +28,14 @@ std::string Rows(const std::string& base, int count, int from = 0) {
 
 std::string ListsScene(int crewRows = 30) {
   return R"({"name": "CanBuy", "image": {"color": "#00ff00"}}, {"name": "CantBuy", "image": {"color": "#ff0000"}},
-    {"name": "ScrollViewProperty", "children": [)" + Rows("FormOfProperty", crewRows) + R"(]},
-    {"name": "ScrollViewClicks", "children": [)" + Rows("FormOfClicks", 30) + R"(]},
-    {"name": "ScrollViewVault", "children": [)" + Rows("FormOfVault", 30) + R"(]},
-    {"name": "ScrollViewVault2", "children": [)" + Rows("FormOfVault", 30, 30) + "]}";
+    {"name": "ScrollViewProperty", "children": [)" +
+         Rows("FormOfProperty", crewRows) + R"(]},
+    {"name": "ScrollViewClicks", "children": [)" +
+         Rows("FormOfClicks", 30) + R"(]},
+    {"name": "ScrollViewVault", "children": [)" +
+         Rows("FormOfVault", 30) + R"(]},
+    {"name": "ScrollViewVault2", "children": [)" +
+         Rows("FormOfVault", 30, 30) + "]}";
 }
 
 const platform::Color kCanBuy{0, 1, 0, 1};
@@ -135,7 +139,10 @@ TEST_P(BuyColourAtPrice, CanBuyFromExactlyThePrice) {
 
 INSTANTIATE_TEST_SUITE_P(CrewFirstItemAt200, BuyColourAtPrice,
                          ::testing::Values(std::pair{200.0, true}, std::pair{199.999, false}, std::pair{1e9, true}),
-                         [](const auto& info) { return info.param.second ? "CanBuy" + std::to_string(info.index) : "CantBuy" + std::to_string(info.index); });
+                         [](const auto& info) {
+                           return info.param.second ? "CanBuy" + std::to_string(info.index)
+                                                    : "CantBuy" + std::to_string(info.index);
+                         });
 
 struct ToolCase {
   int owned;
@@ -159,14 +166,13 @@ TEST_P(ToolRow, ThreeOwnedShowMaxOverEverything) {
   EXPECT_EQ(Text("FormOfClicks", "OwnName"), c.own);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flashlight, ToolRow,
-                         ::testing::Values(ToolCase{3, true, "MAX", false, "Own: 3/3"},
-                                           ToolCase{3, false, "MAX", false, "Own: 3/3"},
-                                           ToolCase{2, true, "22$", true, "Own: 2/3"},
-                                           ToolCase{2, false, "?", false, "Own: 2/3"}),
-                         [](const auto& info) {
-                           return "Owned" + std::to_string(info.param.owned) + (info.param.revealed ? "Revealed" : "Hidden");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Flashlight, ToolRow,
+    ::testing::Values(ToolCase{3, true, "MAX", false, "Own: 3/3"}, ToolCase{3, false, "MAX", false, "Own: 3/3"},
+                      ToolCase{2, true, "22$", true, "Own: 2/3"}, ToolCase{2, false, "?", false, "Own: 2/3"}),
+    [](const auto& info) {
+      return "Owned" + std::to_string(info.param.owned) + (info.param.revealed ? "Revealed" : "Hidden");
+    });
 
 TEST_F(Lists, ToolRowsUseTheirPostfixAndPictureFolder) {
   G::ClicksOwn[0] = 1;
@@ -190,9 +196,7 @@ TEST_P(NameLanguage, EnglishRussianOrUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Codes, NameLanguage,
                          ::testing::Values(std::pair{"EN", "Newbie Thief"}, std::pair{"RU", "Вор-новичок"},
                                            std::pair{"DE", "Old text"}, std::pair{"", "Old text"}),
-                         [](const auto& info) {
-                           return std::string(*info.param.first ? info.param.first : "Empty");
-                         });
+                         [](const auto& info) { return std::string(*info.param.first ? info.param.first : "Empty"); });
 
 struct VaultCase {
   int page;
@@ -266,7 +270,8 @@ TEST(ListsScene, ACrewRowTheSceneLacksIsAFaultOfTheScene) {
     G::SetPropertyName();
     FAIL() << "no fault for the missing row";
   } catch (const platform::SceneFault& e) {
-    EXPECT_STREQ(e.what(), "scene has no active object \"FormOfProperty (29)\" (needed by GlobalVariables.SetPropertyName)");
+    EXPECT_STREQ(e.what(),
+                 "scene has no active object \"FormOfProperty (29)\" (needed by GlobalVariables.SetPropertyName)");
   }
 }
 

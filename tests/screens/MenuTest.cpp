@@ -27,7 +27,8 @@ std::string MenuScene(int popups = 0) {
     {"name": "ScrollViewProperty"}, {"name": "ScrollViewClicks"}, {"name": "ScrollViewVault"},
     {"name": "ScrollViewVault2"}, {"name": "ScrollViewDiamond"},
     {"name": "ButtonPressed", "text": {"color": "#ffd54a"}}, {"name": "ButtonUnpressed", "text": {"color": "#ffffff"}},
-    {"name": "POPUpLayer", "children": [)" + layer + "]}";
+    {"name": "POPUpLayer", "children": [)" +
+         layer + "]}";
 }
 
 const platform::Color kGrey{128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1};

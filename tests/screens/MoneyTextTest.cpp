@@ -28,20 +28,21 @@ TEST_P(ShortMoneyForm, MatchesTheScaleTable) {
   EXPECT_EQ(GlobalVariables::RoundMoneyText(c.amount), c.round) << "amount " << c.amount;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, ShortMoneyForm,
-    ::testing::Values(ShortCase{0, "0$", "0$"}, ShortCase{7.9, "7$", "7.9$"}, ShortCase{999.99, "999$", "999.99$"},
-                      ShortCase{999, "999$", "999$"}, ShortCase{1000, "1 K$", "1 K$"},
-                      ShortCase{1234, "1.23 K$", "1.23 K$"}, ShortCase{1500, "1.5 K$", "1.5 K$"},
-                      ShortCase{2000, "2 K$", "2 K$"}, ShortCase{9999, "10 K$", "10 K$"},
-                      ShortCase{9999.9, "10 K$", "10 K$"}, ShortCase{10000, "10 K$", "10 K$"},
-                      ShortCase{123456, "123.5 K$", "123.5 K$"}, ShortCase{999999, "1000 K$", "1000 K$"},
-                      ShortCase{1e6, "1 M$", "1 M$"}, ShortCase{2500000, "2.5 M$", "2.5 M$"},
-                      ShortCase{999960000, "1000 M$", "1000 M$"}, ShortCase{1e12, "1 KB$", "1 KB$"},
-                      ShortCase{4.56e20, "456 BB$", "456 BB$"}, ShortCase{1e27, "1 BBB$", "1 BBB$"},
-                      ShortCase{-3.5, "-4$", "-3.5$"}, ShortCase{1e30, "previous", ""},
-                      ShortCase{1e300, "previous", ""}),
-    [](const auto& info) { return CaseName(info.index, info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Bands, ShortMoneyForm,
+                         ::testing::Values(ShortCase{0, "0$", "0$"}, ShortCase{7.9, "7$", "7.9$"},
+                                           ShortCase{999.99, "999$", "999.99$"}, ShortCase{999, "999$", "999$"},
+                                           ShortCase{1000, "1 K$", "1 K$"}, ShortCase{1234, "1.23 K$", "1.23 K$"},
+                                           ShortCase{1500, "1.5 K$", "1.5 K$"}, ShortCase{2000, "2 K$", "2 K$"},
+                                           ShortCase{9999, "10 K$", "10 K$"}, ShortCase{9999.9, "10 K$", "10 K$"},
+                                           ShortCase{10000, "10 K$", "10 K$"},
+                                           ShortCase{123456, "123.5 K$", "123.5 K$"},
+                                           ShortCase{999999, "1000 K$", "1000 K$"}, ShortCase{1e6, "1 M$", "1 M$"},
+                                           ShortCase{2500000, "2.5 M$", "2.5 M$"},
+                                           ShortCase{999960000, "1000 M$", "1000 M$"},
+                                           ShortCase{1e12, "1 KB$", "1 KB$"}, ShortCase{4.56e20, "456 BB$", "456 BB$"},
+                                           ShortCase{1e27, "1 BBB$", "1 BBB$"}, ShortCase{-3.5, "-4$", "-3.5$"},
+                                           ShortCase{1e30, "previous", ""}, ShortCase{1e300, "previous", ""}),
+                         [](const auto& info) { return CaseName(info.index, info.param.label); });
 
 TEST(ShortMoneyForm, PrefixAndPostfixFrameTheAmount) {
   platform::TextLabel label;
@@ -63,15 +64,16 @@ struct NumberCase {
 };
 class NumberTextCases : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(NumberTextCases, GeneralDecimalText) { EXPECT_EQ(NumberText(GetParam().v), GetParam().text); }
-INSTANTIATE_TEST_SUITE_P(
-    Forms, NumberTextCases,
-    ::testing::Values(NumberCase{2.5, "2.5"}, NumberCase{2.0, "2"}, NumberCase{0, "0"}, NumberCase{-42, "-42"},
-                      NumberCase{1e43, "1E+43"}, NumberCase{1.5e43, "1.5E+43"},
-                      NumberCase{999999999999999, "999999999999999"}, NumberCase{1e15, "1E+15"},
-                      NumberCase{0.0001, "0.0001"}, NumberCase{0.00001, "1E-05"},
-                      NumberCase{1.0 / 3.0, "0.333333333333333"}, NumberCase{2.0 / 3.0, "0.666666666666667"},
-                      NumberCase{123456.789, "123456.789"}, NumberCase{0.1 + 0.2, "0.3"}),
-    [](const auto& info) { return CaseName(info.index, info.param.text); });
+INSTANTIATE_TEST_SUITE_P(Forms, NumberTextCases,
+                         ::testing::Values(NumberCase{2.5, "2.5"}, NumberCase{2.0, "2"}, NumberCase{0, "0"},
+                                           NumberCase{-42, "-42"}, NumberCase{1e43, "1E+43"},
+                                           NumberCase{1.5e43, "1.5E+43"},
+                                           NumberCase{999999999999999, "999999999999999"}, NumberCase{1e15, "1E+15"},
+                                           NumberCase{0.0001, "0.0001"}, NumberCase{0.00001, "1E-05"},
+                                           NumberCase{1.0 / 3.0, "0.333333333333333"},
+                                           NumberCase{2.0 / 3.0, "0.666666666666667"},
+                                           NumberCase{123456.789, "123456.789"}, NumberCase{0.1 + 0.2, "0.3"}),
+                         [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST(NumberTextCases, SinglePrecisionKeepsSevenDigits) {
   EXPECT_EQ(NumberText(200.0f), "200");
@@ -94,8 +96,7 @@ TEST_P(FullMoneyLabel, GroupsDigitsAndDrawsLowOnes) {
 INSTANTIATE_TEST_SUITE_P(
     Amounts, FullMoneyLabel,
     ::testing::Values(FullCase{0, 0, "0$"}, FullCase{1234567, 0, "1 234 567$"}, FullCase{-42, 0, "-42$"},
-                      FullCase{999.9, 0, "999$"},
-                      FullCase{999999999999999, 0, "999 999 999 999 999$"},
+                      FullCase{999.9, 0, "999$"}, FullCase{999999999999999, 0, "999 999 999 999 999$"},
                       FullCase{1e15, 4, "1 000 000 000 000 000$"}, FullCase{1e15, 5, "1 000 000 000 000 010$"},
                       FullCase{1234567890123456789.0, 0, "1 234 567 890 123 450 000$"},
                       FullCase{1234567890123456789.0, 8, "1 234 567 890 123 460 000$"},

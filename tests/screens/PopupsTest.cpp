@@ -63,13 +63,11 @@ TEST_P(PopupOpening, OpensOnlyOverAnotherWhenTheOpenerAllows) {
   EXPECT_EQ(TheScene().Find(std::string(c.name) + "(Clone)") != nullptr, c.childrenAfter > (c.anotherOpen ? 1 : 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Openers, PopupOpening,
-                         ::testing::Values(OpenCase{"PopupLeaveAReview", false, false, 1},
-                                           OpenCase{"PopupLeaveAReview", false, true, 1},
-                                           OpenCase{"PopupIntro", true, false, 1},
-                                           OpenCase{"PopupIntro", true, true, 1},
-                                           OpenCase{"PopupSureForReset", true, true, 2},
-                                           OpenCase{"PopupSureForReset", false, true, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Openers, PopupOpening,
+    ::testing::Values(OpenCase{"PopupLeaveAReview", false, false, 1}, OpenCase{"PopupLeaveAReview", false, true, 1},
+                      OpenCase{"PopupIntro", true, false, 1}, OpenCase{"PopupIntro", true, true, 1},
+                      OpenCase{"PopupSureForReset", true, true, 2}, OpenCase{"PopupSureForReset", false, true, 1}));
 
 TEST(Popups, ACopyOpensAtTheScreenCentreAtScaleOneWithTheTemplatesTurn) {
   LoadPopupScene();
@@ -125,7 +123,8 @@ TEST(Popups, ANoticeWhoseTemplateLacksTheNamedChildIsAFaultOfTheScene) {
     G::ShowAdjPopup("PopupAdjText", "NoticeAdjAHeader", "NoticeAT", "ButtonOK", "H", "T", "OK");
     FAIL() << "expected a scene fault";
   } catch (const platform::SceneFault& e) {
-    EXPECT_STREQ(e.what(), "\"PopupAdjText\" has no child \"NoticeAdjAHeader\" (needed by GlobalVariables.ShowAdjPopup)");
+    EXPECT_STREQ(e.what(),
+                 "\"PopupAdjText\" has no child \"NoticeAdjAHeader\" (needed by GlobalVariables.ShowAdjPopup)");
   }
 }
 

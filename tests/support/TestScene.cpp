@@ -49,8 +49,10 @@ std::string CaseName(size_t index, const std::string& text) {
   std::string name = "n" + std::to_string(index) + "_";
   for (unsigned char c : text) {
     if (name.size() > 40) break;
-    if (std::isalnum(c)) name += static_cast<char>(c);
-    else if (name.back() != '_') name += '_';
+    if (std::isalnum(c))
+      name += static_cast<char>(c);
+    else if (name.back() != '_')
+      name += '_';
   }
   return name;
 }

@@ -30,7 +30,8 @@ struct Pen {
   double Y(double y) const { return cy - y * s; }
   void Circle(double x, double y, double r, Rgba col) {
     double px = X(x), py = Y(y), pr = r * s;
-    c.Fill([=](double u, double v) { return artgen::Circle(u, v, px, py, pr); }, col, px - pr, py - pr, px + pr, py + pr);
+    c.Fill([=](double u, double v) { return artgen::Circle(u, v, px, py, pr); }, col, px - pr, py - pr, px + pr,
+           py + pr);
   }
   void Ring(double x, double y, double r, double t, Rgba col) {
     double px = X(x), py = Y(y), pr = r * s, pt = t * s;
@@ -165,8 +166,10 @@ void Pictogram(Pen& p, const Ink& k, const std::string& catalogue, const std::st
     if (Has(n, {"mask"})) p.Box(0, -0.4, 0.18, 0.06, 0.05, D);
   } else if (Has(n, {"hammer", "axe"})) {
     p.Line(-0.55, -0.75, 0.35, 0.45, 0.08, L);
-    if (Has(n, {"axe"})) p.Poly({{0.15, 0.3}, {0.55, 0.85}, {0.85, 0.35}, {0.45, 0.15}}, L);
-    else p.Box(0.35, 0.45, 0.45, 0.2, 0.05, L, 37);
+    if (Has(n, {"axe"}))
+      p.Poly({{0.15, 0.3}, {0.55, 0.85}, {0.85, 0.35}, {0.45, 0.15}}, L);
+    else
+      p.Box(0.35, 0.45, 0.45, 0.2, 0.05, L, 37);
   } else if (Has(n, {"saw"})) {
     if (Has(n, {"hand"})) {
       p.Poly({{-0.6, 0.3}, {0.8, 0.0}, {0.8, -0.3}, {-0.6, -0.3}}, L);
@@ -431,11 +434,13 @@ Canvas Badge(Rgba base, int pips) {
       return RoundBox(x, y, kIcon / 2.0, kIcon / 2.0, kIcon / 2.0 - m - inset, kIcon / 2.0 - m - inset, r - inset);
     };
   };
-  c.Fill([&](double x, double y) { return RoundBox(x, y, kIcon / 2.0, kIcon / 2.0 + 4, kIcon / 2.0 - m, kIcon / 2.0 - m, r); },
+  c.Fill([&](double x,
+             double y) { return RoundBox(x, y, kIcon / 2.0, kIcon / 2.0 + 4, kIcon / 2.0 - m, kIcon / 2.0 - m, r); },
          Rgba{0, 0, 0, 0.35f}, 0, 0, kIcon, kIcon);
   c.Fill(box(0), Mix(base, Rgba{1, 1, 1, 1}, 0.45f), 0, 0, kIcon, kIcon);
   Rgba top = Mix(base, Rgba{1, 1, 1, 1}, 0.18f), bottom = Mix(base, Rgba{0, 0, 0, 1}, 0.3f);
-  c.Fill(box(6), [=](double, double y) { return Mix(top, bottom, static_cast<float>(y / kIcon)); }, 0, 0, kIcon, kIcon);
+  c.Fill(
+      box(6), [=](double, double y) { return Mix(top, bottom, static_cast<float>(y / kIcon)); }, 0, 0, kIcon, kIcon);
   c.Fill([&](double x, double y) { return std::max(box(8)(x, y), Circle(x, y, kIcon / 2.0, -60, 120)); },
          Rgba{1, 1, 1, 0.12f}, 0, 0, kIcon, kIcon);
   for (int i = 0; i < pips; ++i) {
@@ -555,8 +560,8 @@ Canvas Banknote() {
 Canvas Background() {
   Canvas c(270, 480);
   Rgba top = Hex(0x1d2540), bottom = Hex(0x0c0f1a);
-  c.Fill([](double, double) { return -1.0; }, [=](double, double y) { return Mix(top, bottom, static_cast<float>(y / 480)); },
-         0, 0, 270, 480);
+  c.Fill([](double, double) { return -1.0; },
+         [=](double, double y) { return Mix(top, bottom, static_cast<float>(y / 480)); }, 0, 0, 270, 480);
   c.Fill(
       [](double x, double y) {
         double u = std::fmod(x + y, 30.0), v = std::fmod(x - y + 480, 30.0);

@@ -29,7 +29,8 @@ class Canvas {
   void Fill(const std::function<double(double, double)>& sdf, const std::function<Rgba(double, double)>& color,
             double x0, double y0, double x1, double y1);
   void Fill(const std::function<double(double, double)>& sdf, Rgba c, double x0, double y0, double x1, double y1) {
-    Fill(sdf, [c](double, double) { return c; }, x0, y0, x1, y1);
+    Fill(
+        sdf, [c](double, double) { return c; }, x0, y0, x1, y1);
   }
   // Writes the picture as PNG; false with the reason in error.
   bool SavePng(const std::string& file, std::string& error) const;

@@ -1,0 +1,20 @@
+# Lint: the sources keep the project's format (.clang-format) and pass its clang-tidy checks
+# (.clang-tidy). Label `lint`; skipped where the tools are missing.
+find_program(ZANDORIX_CLANG_FORMAT NAMES clang-format clang-format-14)
+find_program(ZANDORIX_CLANG_TIDY NAMES clang-tidy clang-tidy-14)
+set(lint_folders economy persistence progression screens language audio platform app tools bench tests)
+if(ZANDORIX_CLANG_FORMAT)
+  add_test(NAME lint.format
+           COMMAND bash -c "find ${lint_folders} \\( -name '*.cpp' -o -name '*.h' \\) -print0 | xargs -0 \"$0\" --dry-run -Werror"
+                   ${ZANDORIX_CLANG_FORMAT}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(lint.format PROPERTIES LABELS lint TIMEOUT 120)
+endif()
+if(ZANDORIX_CLANG_TIDY)
+  # The game and its front ends, against the compile commands of this build.
+  add_test(NAME lint.tidy
+           COMMAND bash -c "out=$(find economy persistence progression screens language audio platform app -name '*.cpp' -print0 | xargs -0 -P 8 -n 4 \"$0\" -p \"$1\" --quiet 2>/dev/null | grep 'warning:' | sort -u); if [ -n \"$out\" ]; then echo \"$out\"; exit 1; fi"
+                   ${ZANDORIX_CLANG_TIDY} ${CMAKE_BINARY_DIR}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(lint.tidy PROPERTIES LABELS lint TIMEOUT 600)
+endif()
