@@ -1,5 +1,6 @@
 #include "economy/MoneyEarnLogic.h"
 
+#include "economy/CircleZones.h"
 #include "economy/GlobalVariables.h"
 #include "economy/StatisticScript.h"
 #include "platform/NumberText.h"
@@ -40,16 +41,7 @@ bool MoneyEarnLogic::Configure(const std::string& field, const std::string& valu
 
 void MoneyEarnLogic::Holding(bool HoldIf) { HoldOnScreen = HoldIf; }
 
-void MoneyEarnLogic::SetCycleVar(const std::string& VAR) {
-  if (VAR == "RU")
-    RU = true;
-  else if (VAR == "RD")
-    RD = true;
-  else if (VAR == "LD")
-    LD = true;
-  else if (VAR == "LU")
-    LU = true;
-}
+void MoneyEarnLogic::SetCycleVar(const std::string& VAR) { MarkZone(VAR, RU, RD, LD, LU); }
 
 void MoneyEarnLogic::ClickMake() {
   TimerMoneyTime = kShowerSeconds;

@@ -1,5 +1,6 @@
 #include "economy/Recycler_Logic.h"
 
+#include "economy/CircleZones.h"
 #include "economy/GlobalVariables.h"
 #include "economy/StatisticScript.h"
 #include "platform/GameObject.h"
@@ -21,16 +22,7 @@ void Recycler_Logic::Update() {
 
 void Recycler_Logic::Holding(bool HoldIf) { HoldOnScreen = HoldIf; }
 
-void Recycler_Logic::SetCycleVar(const std::string& VAR) {
-  if (VAR == "RU")
-    RU = true;
-  else if (VAR == "RD")
-    RD = true;
-  else if (VAR == "LD")
-    LD = true;
-  else if (VAR == "LU")
-    LU = true;
-}
+void Recycler_Logic::SetCycleVar(const std::string& VAR) { MarkZone(VAR, RU, RD, LD, LU); }
 
 void Recycler_Logic::Register() {
   auto& r = platform::Registry::Instance();
