@@ -1,35 +1,12 @@
 #include "platform/Services.h"
 
+#include "platform/RecordingAudio.h"
+#include "platform/RecordingLinks.h"
+#include "platform/ScriptedAdverts.h"
+
 #include <filesystem>
 
 namespace platform {
-
-bool LinkOpener::Open(const std::string& url) {
-  if (url.rfind("https://", 0) != 0) {
-    Env().log.Error("refused to open a link that is not https: " + url);
-    return false;
-  }
-  opened.push_back(url);
-  return true;
-}
-
-bool AdvertService::IsReady(const std::string& placement) const {
-  auto it = ready_.find(placement);
-  return it != ready_.end() && it->second;
-}
-
-void AdvertService::Show(const std::string& placement, std::function<void(AdvertResult)> done) {
-  lastShown = placement;
-  pending_ = std::move(done);
-}
-
-bool AdvertService::Finish(AdvertResult result) {
-  if (!pending_) return false;
-  auto done = std::move(pending_);
-  pending_ = nullptr;
-  done(result);
-  return true;
-}
 
 const std::string& Resources::Lookup(const std::string& path, std::initializer_list<const char*> endings) {
   auto it = cache_.find(path);
@@ -59,9 +36,9 @@ Environment::Environment()
     : scene(std::make_unique<Scene>()),
       prefs(std::make_unique<MemoryPrefs>()),
       clock(std::make_unique<SystemClock>()),
-      audio(std::make_unique<AudioBackend>()),
-      links(std::make_unique<LinkOpener>()),
-      adverts(std::make_unique<AdvertService>()) {}
+      audio(std::make_unique<RecordingAudio>()),
+      links(std::make_unique<RecordingLinks>()),
+      adverts(std::make_unique<ScriptedAdverts>()) {}
 
 Environment& Env() {
   static Environment env;

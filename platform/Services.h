@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
+#include "platform/Adverts.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -26,60 +26,6 @@ struct FrameTime {
 struct Input {
   double touchX = 0, touchY = 0;  // last touch position, logical pixels
   float horizontal = 0;           // -1 left .. +1 right (arrow keys, A/D)
-};
-
-// Sound output. The game sets clips and play state on AudioPlayer components; the device
-// side is told of every play and stop. The null back end only counts.
-class AudioBackend {
- public:
-  virtual ~AudioBackend() = default;
-  // Starts the clip of player from its beginning.
-  virtual void Play(const std::string& playerName, const AudioPlayer& player) {
-    plays.push_back(playerName + ":" + player.clip);
-  }
-  virtual void Stop(const std::string& playerName) { (void)playerName; }
-  // Every Play so far as "player:clip", for tests.
-  std::vector<std::string> plays;
-};
-
-// Opens an external link. The recording back end keeps the links it was asked to open.
-class LinkOpener {
- public:
-  virtual ~LinkOpener() = default;
-  // Opens url; returns false (and logs) when the link is refused or cannot be opened.
-  virtual bool Open(const std::string& url);
-  std::vector<std::string> opened;
-};
-
-enum class AdvertResult { Finished, Skipped, Failed };
-
-// A rewarded-video advertising service. The scripted back end is driven by the headless
-// runner's `advert` commands: placements become ready, and a shown advert ends with the
-// result that the script gives.
-class AdvertService {
- public:
-  virtual ~AdvertService() = default;
-  virtual bool IsSupported() const { return supported; }
-  virtual void Initialize(const std::string& gameId, bool testMode) {
-    initializedWith = gameId;
-    this->testMode = testMode;
-  }
-  virtual bool IsReady(const std::string& placement) const;
-  // Shows the placement; the callback runs on the game thread when the advert ends.
-  virtual void Show(const std::string& placement, std::function<void(AdvertResult)> done);
-  // Scripted control: readiness and the result of the advert now showing.
-  void SetReady(const std::string& placement, bool ready) { ready_[placement] = ready; }
-  bool Finish(AdvertResult result);
-  bool Showing() const { return static_cast<bool>(pending_); }
-
-  bool supported = true;
-  bool testMode = false;
-  std::string initializedWith;
-  std::string lastShown;
-
- private:
-  std::map<std::string, bool> ready_;
-  std::function<void(AdvertResult)> pending_;
 };
 
 enum class DevicePlatform { Android, IPhone, Other };

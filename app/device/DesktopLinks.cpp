@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Services.h"
+
 extern char** environ;
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Services.h"
+#include "platform/Links.h"
 
 // Opens links with the desktop's opener (xdg-open), started directly with an argument list:
 // no shell sees the link, so no text in it can run a command. Refuses anything that is not
@@ -17,6 +17,9 @@ class DesktopLinkOpener : public platform::LinkOpener {
 
   // Starts the opener for url and returns at once; false when refused or not started.
   bool Open(const std::string& url) override;
+  std::string LastOpened() const override { return opened.empty() ? std::string() : opened.back(); }
+  // Every link handed to the opener.
+  std::vector<std::string> opened;
 
  private:
   // Collects openers that have finished, without waiting for the others.

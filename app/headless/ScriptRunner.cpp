@@ -4,6 +4,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
+#include "platform/ScriptedAdverts.h"
 #include "platform/Services.h"
 
 using platform::Env;
@@ -215,7 +216,9 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
     return 0;
   }
   if (cmd == "advert") {
-    auto& ads = *Env().adverts;
+    auto* scripted = dynamic_cast<platform::ScriptedAdverts*>(Env().adverts.get());
+    if (!scripted) return Fail(number, "this game's advert service is not driven by the script");
+    auto& ads = *scripted;
     if (w.size() == 4 && w[2] == "ready") {
       auto b = Registry::ParseBool(w[3]);
       if (!b) return Malformed(number, "advert PLACEMENT ready takes true or false");
@@ -300,8 +303,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
       return -1;
     }
     if (w[1] == "link") {
-      auto& opened = Env().links->opened;
-      out_ << (opened.empty() ? std::string() : opened.back()) << "\n";
+      out_ << Env().links->LastOpened() << "\n";
       return -1;
     }
     return Malformed(number, "print takes text, field, pref or link");

@@ -2,6 +2,7 @@
 
 #include "economy/GlobalVariables.h"
 #include "economy/StatisticScript.h"
+#include "platform/RecordingLinks.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "support/TestScene.h"
@@ -64,7 +65,7 @@ TEST(Review, OnceAcceptedNoRequestComesAgain) {
   auto& r = platform::Registry::Instance();
   for (auto& b : yes->button->onClick) ASSERT_EQ(r.Call(b.call, b.arg, b.hasArg), "");
   EXPECT_TRUE(G::YesOnReview);
-  auto& opened = platform::Env().links->opened;
+  auto& opened = dynamic_cast<platform::RecordingLinks&>(*platform::Env().links).opened;
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
   RunFrames(1);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/Adverts.h"
+
+namespace platform {
+
+// The headless back end, driven by the runner's `advert` commands: placements become ready
+// when the script says so, and an advert shown ends with the result the script gives.
+class ScriptedAdverts : public AdvertService {
+ public:
+  bool IsSupported() const override { return supported; }
+  void Initialize(const std::string& gameId, bool testMode) override {
+    initializedWith = gameId;
+    this->testMode = testMode;
+  }
+  bool IsReady(const std::string& placement) const override;
+  void Show(const std::string& placement, std::function<void(AdvertResult)> done) override;
+
+  // Sets whether the placement is ready.
+  void SetReady(const std::string& placement, bool ready) { ready_[placement] = ready; }
+  // Ends the advert now showing with result; false when none is showing.
+  bool Finish(AdvertResult result);
+  bool Showing() const { return static_cast<bool>(pending_); }
+
+  bool supported = true;
+  bool testMode = false;
+  std::string initializedWith;
+  std::string lastShown;
+
+ private:
+  std::map<std::string, bool> ready_;
+  std::function<void(AdvertResult)> pending_;
+};
+
+}  // namespace platform
