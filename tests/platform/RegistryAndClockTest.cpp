@@ -13,21 +13,21 @@ TEST(Registry, FieldsReadAndCompareInTheirOwnType) {
   RegisterGame();
   auto& r = platform::Registry::Instance();
   std::string out;
-  EXPECT_EQ(r.SetField("GlobalVariables.Money", "0.1"), "");
-  EXPECT_EQ(r.GetField("GlobalVariables.Money", out), "");
+  EXPECT_EQ(r.SetField("GlobalVariables.Money", "0.1").Error(), "");
+  EXPECT_EQ(r.GetField("GlobalVariables.Money", out).Error(), "");
   EXPECT_EQ(out, "0.1");
-  EXPECT_EQ(r.GetField("GlobalVariables.PropertyCost[22]", out), "");
+  EXPECT_EQ(r.GetField("GlobalVariables.PropertyCost[22]", out).Error(), "");
   EXPECT_EQ(out, "4.5e+09") << "the float's shortest text";
   bool equal = false;
   std::string seen;
-  EXPECT_EQ(r.CompareField("GlobalVariables.PropertyCost[22]", "4499999744", equal, seen), "");
+  EXPECT_EQ(r.CompareField("GlobalVariables.PropertyCost[22]", "4499999744", equal, seen).Error(), "");
   EXPECT_TRUE(equal) << "compared as a float";
-  EXPECT_EQ(r.CompareField("GlobalVariables.Money", "0.1000000001", equal, seen), "");
+  EXPECT_EQ(r.CompareField("GlobalVariables.Money", "0.1000000001", equal, seen).Error(), "");
   EXPECT_FALSE(equal);
-  EXPECT_EQ(r.GetField("GlobalVariables.PropertyOwn[30]", out), "index 30 is beyond the array's 30 elements");
-  EXPECT_EQ(r.SetField("GlobalVariables.Money", "lots"),
+  EXPECT_EQ(r.GetField("GlobalVariables.PropertyOwn[30]", out).Error(), "index 30 is beyond the array's 30 elements");
+  EXPECT_EQ(r.SetField("GlobalVariables.Money", "lots").Error(),
             "\"lots\" is not a value of the type of GlobalVariables.Money");
-  EXPECT_EQ(r.GetField("GlobalVariables.Money[1]", out), "field \"GlobalVariables.Money\" is not an array");
+  EXPECT_EQ(r.GetField("GlobalVariables.Money[1]", out).Error(), "field \"GlobalVariables.Money\" is not an array");
 }
 
 struct DateCase {
