@@ -19,8 +19,11 @@
 // Registers a class-wide or member field, or an operation, under "Class.Member" with the name
 // spelled once: REGISTER_FIELD(GlobalVariables::Money), REGISTER_OP(BuyLogic::BuyProperty).
 // Members of a controller (data or functions) reach the first active object carrying it.
+// `&member` must stay bare: in parentheses it would no longer name a member pointer.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define REGISTER_FIELD(member) ::platform::Registry::Instance().Field(::platform::Registry::NameOf(#member), &member)
 #define REGISTER_OP(member) ::platform::Registry::Instance().Op(::platform::Registry::NameOf(#member), &member)
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace platform {
 
