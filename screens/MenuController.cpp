@@ -45,15 +45,8 @@ void MenuController::Start() {
   ScrollViewVault = scene.Get("ScrollViewVault", kWho);
   ScrollViewVault2 = scene.Get("ScrollViewVault2", kWho);
   ScrollViewDiamond = scene.Get("ScrollViewDiamond", kWho);
-  auto colourOf = [&](const char* swatch) {
-    platform::TextLabel* label = scene.Get(swatch, kWho)->LabelInOrBelow();
-    if (!label)
-      throw platform::SceneFault(std::string("scene object \"") + swatch + "\" holds no text label (needed by " + kWho +
-                                 ")");
-    return label->color;
-  };
-  ButtonPressed = colourOf("ButtonPressed");
-  ButtonUnpressed = colourOf("ButtonUnpressed");
+  ButtonPressed = scene.Get("ButtonPressed", kWho)->GetLabelInOrBelow(kWho).color;
+  ButtonUnpressed = scene.Get("ButtonUnpressed", kWho)->GetLabelInOrBelow(kWho).color;
 }
 
 void MenuController::Update() {
