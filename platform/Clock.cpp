@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,7 @@ double ToSeconds(const DateTime& t) {
 }
 
 DateTime FromSeconds(double seconds) {
+  seconds = std::isnan(seconds) ? kFirstSecond : std::clamp(seconds, kFirstSecond, kLastSecond);
   double days = std::floor(seconds / 86400.0);
   double rest = seconds - days * 86400.0;
   int64_t z = static_cast<int64_t>(days) + 365 + 306;
@@ -58,6 +60,10 @@ std::optional<DateTime> MakeDateTime(int year, int month, int day, int hour, int
 
 double DiffSeconds(const DateTime& a, const DateTime& b) { return ToSeconds(a) - ToSeconds(b); }
 double DiffHours(const DateTime& a, const DateTime& b) { return DiffSeconds(a, b) / 3600.0; }
+
+void SettableClock::Advance(double seconds) {
+  if (!std::isnan(seconds)) seconds_ = std::clamp(seconds_ + seconds, kFirstSecond, kLastSecond);
+}
 
 DateTime SystemClock::Now() const {
   using namespace std::chrono;
