@@ -24,6 +24,9 @@ double ToSeconds(const DateTime& t) {
          t.second;
 }
 
+const double kFirstSecond = ToSeconds(DateTime{1, 1, 1, 0, 0, 0});
+const double kLastSecond = ToSeconds(DateTime{9999, 12, 31, 23, 59, 59});
+
 DateTime FromSeconds(double seconds) {
   seconds = std::isnan(seconds) ? kFirstSecond : std::clamp(seconds, kFirstSecond, kLastSecond);
   double days = std::floor(seconds / 86400.0);

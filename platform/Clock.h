@@ -16,8 +16,8 @@ int64_t DaysFromCivil(int year, int month, int day);
 // Seconds since 0001-01-01 00:00:00 of a local date and time.
 double ToSeconds(const DateTime& t);
 // The first and last second a date can show: 0001-01-01 00:00:00 and 9999-12-31 23:59:59.
-inline constexpr double kFirstSecond = 0;
-inline constexpr double kLastSecond = 3652058.0 * 86400 + 86399;
+extern const double kFirstSecond;
+extern const double kLastSecond;
 // The date and time of a count of seconds; counts outside the years 1 to 9999 (or not a
 // number) give the nearest end.
 DateTime FromSeconds(double seconds);
