@@ -7,12 +7,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/desktop/MixerAudio.h"
 #include "app/device/DesktopLinks.h"
+#include "platform/RecordingAudio.h"
 #include "platform/Services.h"
 
 namespace desktop {
 
 DesktopApp::~DesktopApp() {
+  // The mixer closes before SDL does.
+  platform::Env().audio = std::make_unique<platform::RecordingAudio>();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
@@ -78,6 +82,10 @@ bool DesktopApp::Open(std::string& error) {
 
 bool DesktopApp::Boot(const Options& options, std::string& error) {
   platform::Env().links = std::make_unique<DesktopLinkOpener>();
+  platform::Env().log.SetEcho(true);
+  auto audio = std::make_unique<MixerAudio>();
+  audio->Open();
+  platform::Env().audio = std::move(audio);
   if (!game_.Boot(options, false, error)) return false;
   if (!renderer_->CheckScenePictures(platform::TheScene(), error)) return false;
   auto& scene = platform::TheScene();

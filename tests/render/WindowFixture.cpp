@@ -27,6 +27,11 @@ std::string WindowTest::OutputDir() {
   return dir;
 }
 
+void WindowTest::PassTheLogo(desktop::DesktopApp& app) {
+  for (int i = 0; i < 600 && platform::TheScene().Find("LogoScreen"); ++i) app.Step(1.0f / 60.0f, false);
+  ASSERT_EQ(platform::TheScene().Find("LogoScreen"), nullptr) << "the logo start screen never went";
+}
+
 void WindowTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dataDir = std::filesystem::path(OutputDir()) / "data" / (std::string(info->test_suite_name()) + "." + info->name());
@@ -37,6 +42,8 @@ void WindowTest::SetUp() {
   o.seed = 5;
   ASSERT_TRUE(app.Open(error)) << error;
   ASSERT_TRUE(app.Boot(o, error)) << error;
+  // The tests play the game as it is once the logo is over.
+  PassTheLogo(app);
 }
 
 void WindowTest::Frames(int n) {
