@@ -66,15 +66,14 @@ void MusicController::SettingsMusicStatement() {
 
 void MusicController::Register() {
   auto& r = platform::Registry::Instance();
-  using M = MusicController;
   r.ControllerClass<MusicController>();
-  r.Field("MusicController.MusicMuted", &M::MusicMuted);
-  r.Field("MusicController.TutorialDone", &M::TutorialDone);
-  r.InstanceField("MusicController.LogoSound", &M::LogoSound);
-  r.InstanceField("MusicController.BeforeMusic", &M::BeforeMusic);
-  r.InstanceField("MusicController.GameMusic", &M::GameMusic);
-  r.InstanceField("MusicController.LogoScreenColor", &M::LogoScreenColor);
-  r.InstanceOp<MusicController>("MusicController.MusicState", &M::MusicState);
-  r.Op("MusicController.SettingsMusicStatement", &M::SettingsMusicStatement);
+  REGISTER_FIELD(MusicController::MusicMuted);
+  REGISTER_FIELD(MusicController::TutorialDone);
+  REGISTER_FIELD(MusicController::LogoSound);
+  REGISTER_FIELD(MusicController::BeforeMusic);
+  REGISTER_FIELD(MusicController::GameMusic);
+  REGISTER_FIELD(MusicController::LogoScreenColor);
+  REGISTER_OP(MusicController::MusicState);
+  REGISTER_OP(MusicController::SettingsMusicStatement);
   r.Require("MusicController", kTypeName);
 }

@@ -52,18 +52,17 @@ void SoundController::SettingsSoundStatement() {
 
 void SoundController::Register() {
   auto& r = platform::Registry::Instance();
-  using S = SoundController;
   r.ControllerClass<SoundController>();
-  r.Field("SoundController.SoundMuted", &S::SoundMuted);
-  r.Field("SoundController.EarnMoney", &S::EarnMoney);
-  r.Field("SoundController.PopupAppear", &S::PopupAppear);
-  r.Field("SoundController.ButtonPress", &S::ButtonPress);
-  r.Field("SoundController.LevelUP", &S::LevelUP);
-  r.Field("SoundController.BuyAny", &S::BuyAny);
-  r.Field("SoundController.BonusClick", &S::BonusClick);
-  r.Field("SoundController.VaultGrab", &S::VaultGrab);
-  r.Op("SoundController.PlaySound", &S::PlaySound);
-  r.Op("SoundController.SettingsSoundStatement", &S::SettingsSoundStatement);
-  r.InstanceOp<SoundController>("SoundController.SoundState", &S::SoundState);
+  REGISTER_FIELD(SoundController::SoundMuted);
+  REGISTER_FIELD(SoundController::EarnMoney);
+  REGISTER_FIELD(SoundController::PopupAppear);
+  REGISTER_FIELD(SoundController::ButtonPress);
+  REGISTER_FIELD(SoundController::LevelUP);
+  REGISTER_FIELD(SoundController::BuyAny);
+  REGISTER_FIELD(SoundController::BonusClick);
+  REGISTER_FIELD(SoundController::VaultGrab);
+  REGISTER_OP(SoundController::PlaySound);
+  REGISTER_OP(SoundController::SettingsSoundStatement);
+  REGISTER_OP(SoundController::SoundState);
   r.Require("SoundController", kTypeName);
 }

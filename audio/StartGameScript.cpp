@@ -38,8 +38,7 @@ void StartGameScript::Timer() {
 
 void StartGameScript::Register() {
   auto& r = platform::Registry::Instance();
-  using S = StartGameScript;
   r.ControllerClass<StartGameScript>();
-  r.InstanceField("StartGameScript.curr_time", &S::curr_time);
-  r.InstanceField("StartGameScript.TimeOnScreen", &S::TimeOnScreen);
+  REGISTER_FIELD(StartGameScript::curr_time);
+  REGISTER_FIELD(StartGameScript::TimeOnScreen);
 }

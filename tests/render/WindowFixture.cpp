@@ -40,8 +40,9 @@ void WindowTest::SetUp() {
   Options o;
   o.dataDir = dataDir.string();
   o.seed = 5;
-  ASSERT_TRUE(app.Open(error)) << error;
-  ASSERT_TRUE(app.Boot(o, error)) << error;
+  platform::Status started = app.Open();
+  if (started) started = app.Boot(o);
+  ASSERT_TRUE(started) << started.Error();
   // The tests play the game as it is once the logo is over.
   PassTheLogo(app);
 }
