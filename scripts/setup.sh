@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core libpng-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   python3 procps
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do
