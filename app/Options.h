@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Status.h"
+
 // What this launch does: open the window, play a script, or one of the command-line jobs
 // that run without a window and end.
 enum class RunMode { Window, Script, Simulate, ExportSave, ImportSave, ListSaves, RestoreSave };
@@ -37,8 +39,8 @@ struct Options {
   std::string restoreDate;
 };
 
-// Parses argv. On a bad or unknown flag returns false with the reason in error.
-bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+// Parses argv; a bad or unknown flag fails with the reason.
+platform::Status ParseOptions(int argc, char** argv, Options& out);
 // The usage text printed for --help and for a bad flag.
 const char* UsageText();
 // The strategy's name on the command line and in reports.

@@ -60,8 +60,8 @@ int RunSimulationJob(const Options& options) {
   boot.dataDir.clear();  // a game of its own, in memory: the player's save is not touched
   if (!boot.seed) boot.seed = 1;
   GameSession game;
-  if (!game.Boot(boot, true, error)) {
-    std::cerr << "zandorix: " << error << "\n";
+  if (platform::Status booted = game.Boot(boot, true); !booted) {
+    std::cerr << "zandorix: " << booted.Error() << "\n";
     return 1;
   }
   SimulationSettings settings;

@@ -24,9 +24,8 @@ GameSession& Game() {
     o.headless = true;
     o.seed = 1;
     o.clock = "2026-03-01 12:00:00";
-    std::string error;
-    if (!game.Boot(o, true, error)) {
-      std::fprintf(stderr, "cannot start the game: %s\n", error.c_str());
+    if (platform::Status booted = game.Boot(o, true); !booted) {
+      std::fprintf(stderr, "cannot start the game: %s\n", booted.Error().c_str());
       std::exit(1);
     }
     platform::Env().log.SetEcho(false);

@@ -102,14 +102,14 @@ struct Offer {
 // is a fault of the game.
 void RunBindings(const std::vector<platform::Binding>& bindings) {
   for (const auto& b : bindings) {
-    std::string e = platform::Registry::Instance().Call(b.call, b.arg, b.hasArg);
-    if (!e.empty()) throw std::runtime_error("the scripted player's " + b.call + ": " + e);
+    platform::Status done = platform::Registry::Instance().Call(b.call, b.arg, b.hasArg);
+    if (!done) throw std::runtime_error("the scripted player's " + b.call + ": " + done.Error());
   }
 }
 
 void Call(const std::string& operation, const std::string& arg) {
-  std::string e = platform::Registry::Instance().Call(operation, arg, !arg.empty());
-  if (!e.empty()) throw std::runtime_error("the scripted player's " + operation + ": " + e);
+  platform::Status done = platform::Registry::Instance().Call(operation, arg, !arg.empty());
+  if (!done) throw std::runtime_error("the scripted player's " + operation + ": " + done.Error());
 }
 
 GameObject& Needed(GameObject* o, const std::string& name) {

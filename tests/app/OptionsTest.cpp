@@ -13,7 +13,9 @@ Options Parse(std::vector<std::string> args, bool& ok, std::string& error) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   Options o;
-  ok = ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+  platform::Status parsed = ParseOptions(static_cast<int>(argv.size()), argv.data(), o);
+  ok = parsed.Ok();
+  error = parsed.Error();
   return o;
 }
 

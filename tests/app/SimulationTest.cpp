@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/Game.h"
@@ -15,12 +19,17 @@ namespace {
 class SimulationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The player's own folder, where a balancing run must never write.
+    home_ = std::filesystem::temp_directory_path() / ("zandorix-sim-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home_);
+    std::filesystem::create_directories(home_);
+    setenv("XDG_DATA_HOME", home_.c_str(), 1);
     Options o;
     o.headless = true;
     o.seed = 1;
     o.clock = "2026-03-01 12:00:00";
-    std::string error;
-    ASSERT_TRUE(game_.Boot(o, true, error)) << error;
+    platform::Status booted = game_.Boot(o, true);
+    ASSERT_TRUE(booted.Ok()) << booted.Error();
     platform::Env().log.SetEcho(false);
   }
   SimulationResult Run(double hours, BuyStrategy strategy, double circlesPerSecond) {
@@ -35,7 +44,9 @@ class SimulationTest : public ::testing::Test {
       if (p.catalogue == c && p.item == item) return &p;
     return nullptr;
   }
+  void TearDown() override { std::filesystem::remove_all(home_); }
   GameSession game_;
+  std::filesystem::path home_;
 };
 
 // One circle a second pays 1 $ until the first tool. Taking always the cheapest item (tools
@@ -118,6 +129,8 @@ TEST_F(SimulationTest, PopupsAreAnsweredAndTheReviewDeclined) {
   EXPECT_EQ(platform::TheScene().Find("POPUpLayer")->ChildCount(), 0);
   EXPECT_EQ(platform::Env().links->LastOpened(), "");
   EXPECT_FALSE(GlobalVariables::YesOnReview);
+  // The run played in memory: the player's folder was not even created.
+  EXPECT_FALSE(std::filesystem::exists(home_ / "zandorix"));
 }
 
 }  // namespace
