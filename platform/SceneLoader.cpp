@@ -277,8 +277,7 @@ class Loader {
         else
           Fail(file, obj, "binding argument must be a text, number or true/false");
       }
-      std::string err = Registry::Instance().CheckBinding(bd.call, bd.arg, bd.hasArg);
-      if (!err.empty()) Fail(file, obj, err);
+      if (Status s = Registry::Instance().CheckBinding(bd.call, bd.arg, bd.hasArg); !s) Fail(file, obj, s.Error());
       out.push_back(std::move(bd));
     }
     return out;

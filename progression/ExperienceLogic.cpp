@@ -139,36 +139,35 @@ std::pair<double, bool> ValueAndCurrency(const std::string& arg) {
 
 void ExperienceLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using E = ExperienceLogic;
   r.ControllerClass<ExperienceLogic>();
-  r.Field("ExperienceLogic.CurrentLevel", &E::CurrentLevel);
-  r.Field("ExperienceLogic.Experience", &E::Experience);
-  r.Field("ExperienceLogic.NeedToNextLevel", &E::NeedToNextLevel);
-  r.Field("ExperienceLogic.ExperienceVisual", &E::ExperienceVisual);
-  r.Field("ExperienceLogic.NeedToNextLevelVisual", &E::NeedToNextLevelVisual);
-  r.Field("ExperienceLogic.AddToNextLevel", &E::AddToNextLevel);
-  r.Field("ExperienceLogic.MaxLevel", &E::MaxLevel);
-  r.Field("ExperienceLogic.RewardD", &E::RewardD);
-  r.Field("ExperienceLogic.RewardM", &E::RewardM);
-  r.Field("ExperienceLogic.giveDiamonds", &E::giveDiamonds);
+  REGISTER_FIELD(ExperienceLogic::CurrentLevel);
+  REGISTER_FIELD(ExperienceLogic::Experience);
+  REGISTER_FIELD(ExperienceLogic::NeedToNextLevel);
+  REGISTER_FIELD(ExperienceLogic::ExperienceVisual);
+  REGISTER_FIELD(ExperienceLogic::NeedToNextLevelVisual);
+  REGISTER_FIELD(ExperienceLogic::AddToNextLevel);
+  REGISTER_FIELD(ExperienceLogic::MaxLevel);
+  REGISTER_FIELD(ExperienceLogic::RewardD);
+  REGISTER_FIELD(ExperienceLogic::RewardM);
+  REGISTER_FIELD(ExperienceLogic::giveDiamonds);
 
-  r.InstanceOp<ExperienceLogic>("ExperienceLogic.RefreshLevel", &E::RefreshLevel);
-  r.InstanceOp<ExperienceLogic>("ExperienceLogic.CloseLevelPopup", &E::CloseLevelPopup);
-  r.Op("ExperienceLogic.ExpAdd", &E::ExpAdd);
-  r.Op("ExperienceLogic.SetReward", &E::SetReward);
+  REGISTER_OP(ExperienceLogic::RefreshLevel);
+  REGISTER_OP(ExperienceLogic::CloseLevelPopup);
+  REGISTER_OP(ExperienceLogic::ExpAdd);
+  REGISTER_OP(ExperienceLogic::SetReward);
   // The two-argument operations take "VALUE" (money) or "VALUE diamonds" from the runner.
   r.Op(
       "ExperienceLogic.LevelAppearPopup", +[](const std::string& arg) {
         auto [value, diamonds] = ValueAndCurrency(arg);
-        E::LevelAppearPopup(value, diamonds);
+        LevelAppearPopup(value, diamonds);
       });
   r.Op(
       "ExperienceLogic.GiveReward", +[](const std::string& arg) {
         auto [value, diamonds] = ValueAndCurrency(arg);
-        E::GiveReward(value, diamonds);
+        GiveReward(value, diamonds);
       });
-  r.Op("ExperienceLogic.ExpSave", &E::ExpSave);
-  r.Op("ExperienceLogic.ExpLoad", &E::ExpLoad);
+  REGISTER_OP(ExperienceLogic::ExpSave);
+  REGISTER_OP(ExperienceLogic::ExpLoad);
 
   for (const char* name : {"LevelText", "LevelSlider", "ExperienceLevel", "PopupLevel", "PopupLevelValue"})
     r.Require(name, "ExperienceLogic");

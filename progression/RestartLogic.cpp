@@ -244,28 +244,27 @@ void RestartLogic::ResetProgressAndGiveCurrency() {
 
 void RestartLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using R = RestartLogic;
   r.ControllerClass<RestartLogic>();
-  r.Field("RestartLogic.CountRestartProperty", &R::CountRestartProperty);
-  r.Field("RestartLogic.RestartCurrencyCanGet", &R::RestartCurrencyCanGet);
-  r.Field("RestartLogic.RestartBorder", &R::RestartBorder);
-  r.Field("RestartLogic.RestartPropertyName", &R::RestartPropertyName);
-  r.Field("RestartLogic.RestartDescription", &R::RestartDescription);
-  r.Field("RestartLogic.RestartPropertyCost", &R::RestartPropertyCost);
-  r.Field("RestartLogic.RestartPropertyNewCost", &R::RestartPropertyNewCost);
-  r.Field("RestartLogic.RestartPropertyOwn", &R::RestartPropertyOwn);
-  r.Field("RestartLogic.RateToModifiers", &R::RateToModifiers);
+  REGISTER_FIELD(RestartLogic::CountRestartProperty);
+  REGISTER_FIELD(RestartLogic::RestartCurrencyCanGet);
+  REGISTER_FIELD(RestartLogic::RestartBorder);
+  REGISTER_FIELD(RestartLogic::RestartPropertyName);
+  REGISTER_FIELD(RestartLogic::RestartDescription);
+  REGISTER_FIELD(RestartLogic::RestartPropertyCost);
+  REGISTER_FIELD(RestartLogic::RestartPropertyNewCost);
+  REGISTER_FIELD(RestartLogic::RestartPropertyOwn);
+  REGISTER_FIELD(RestartLogic::RateToModifiers);
 
-  r.Op("RestartLogic.RecountCostOfRestartProperty", &R::RecountCostOfRestartProperty);
-  r.Op("RestartLogic.SetRestartFormName", &R::SetRestartFormName);
-  r.Op("RestartLogic.CountRestartIncome", &R::CountRestartIncome);
-  r.Op("RestartLogic.ShowRestartIncome", &R::ShowRestartIncome);
-  r.Op("RestartLogic.RecountRestartModifiers", &R::RecountRestartModifiers);
-  r.InstanceOp<RestartLogic>("RestartLogic.BuyLevel", &R::BuyLevel);
-  r.InstanceOp<RestartLogic>("RestartLogic.ResetPreapare", &R::ResetPreapare);
-  r.InstanceOp<RestartLogic>("RestartLogic.ResetProgressAndGiveCurrency", &R::ResetProgressAndGiveCurrency);
-  r.Op("RestartLogic.SaveRestartModifiers", &R::SaveRestartModifiers);
-  r.Op("RestartLogic.LoadRestartModifiers", &R::LoadRestartModifiers);
+  REGISTER_OP(RestartLogic::RecountCostOfRestartProperty);
+  REGISTER_OP(RestartLogic::SetRestartFormName);
+  REGISTER_OP(RestartLogic::CountRestartIncome);
+  REGISTER_OP(RestartLogic::ShowRestartIncome);
+  REGISTER_OP(RestartLogic::RecountRestartModifiers);
+  REGISTER_OP(RestartLogic::BuyLevel);
+  REGISTER_OP(RestartLogic::ResetPreapare);
+  REGISTER_OP(RestartLogic::ResetProgressAndGiveCurrency);
+  REGISTER_OP(RestartLogic::SaveRestartModifiers);
+  REGISTER_OP(RestartLogic::LoadRestartModifiers);
 
   for (const char* name : {"RestartMenu", "PopupSureForReset", "RestartActive", "RestartInactive", "RestartInfoActive",
                            "RestartInfoInactive"})
