@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "app/Game.h"
+#include "app/Jobs.h"
 #include "app/Options.h"
 #include "app/headless/ScriptRunner.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  if (options.mode == RunMode::Simulate) return RunSimulationJob(options);
   if (options.headless) {
     std::string text;
     if (platform::Status read = ScriptRunner::Read(options.script, text); !read) {

@@ -475,6 +475,11 @@ class Loader {
   void ReadSlider(const std::string& key, const json& v, GameObject& o, const Where& w) {
     Slider s;
     Entries(key, v, w, [&](const std::string& k, const json& e) {
+      if (k == "toggle") {
+        if (!e.is_boolean()) Fail(w, "slider \"toggle\" must be true or false");
+        s.toggle = e.get<bool>();
+        return;
+      }
       if (!e.is_number()) Fail(w, "slider values must be numbers");
       double* dst = k == "value" ? &s.value : k == "min" ? &s.min : k == "max" ? &s.max : nullptr;
       if (!dst) Fail(w, "slider has unknown key \"" + k + "\"");

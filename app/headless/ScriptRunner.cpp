@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/AudioSource.h"
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedAdverts.h"
@@ -36,10 +37,12 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::Commands() {
       {"expect exists", 1, 1, false, "expect exists takes one name", &S::ExpectExists},
       {"expect absent", 1, 1, false, "expect absent takes one name", &S::ExpectExists},
       {"expect children", 2, 2, false, "expect children takes a name and a count", &S::ExpectChildren},
+      {"expect audio", 2, 2, true, "expect audio takes a player and what it does", &S::ExpectAudio},
       {"expect", 0, SIZE_MAX, false, "", &S::ExpectUnknown},
       {"print text", 1, 1, false, "print text takes one name", &S::PrintText},
       {"print field", 1, 1, false, "print field takes Class.Field", &S::PrintField},
       {"print pref", 1, 1, false, "print pref takes one key", &S::PrintPref},
+      {"print audio", 1, 1, false, "print audio takes one player", &S::PrintAudio},
       {"print link", 0, 0, false, "print link takes nothing", &S::PrintLink},
       {"print", 0, SIZE_MAX, false, "", &S::PrintUnknown},
       {"screenshot", 1, 1, false, "screenshot takes a file name", &S::Screenshot},
@@ -192,6 +195,16 @@ GameObject* ScriptRunner::Resolve(const std::string& name) const {
     at = next + 1;
   }
   return o;
+}
+
+bool ScriptRunner::DescribeAudio(const std::string& name, std::string& line) const {
+  GameObject* o = Resolve(name);
+  if (!o || !o->audio) return false;
+  platform::AudioSource player(o);
+  line = (player.Clip().empty() ? std::string("-") : player.Clip()) + (player.IsPlaying() ? " playing" : " stopped");
+  if (player.Mute()) line += " muted";
+  if (player.Loop()) line += " looping";
+  return true;
 }
 
 int ScriptRunner::RunBindings(const std::vector<platform::Binding>& bindings) {
@@ -373,6 +386,13 @@ int ScriptRunner::ExpectChildren(const Args& a) {
   return -1;
 }
 
+int ScriptRunner::ExpectAudio(const Args& a) {
+  std::string seen;
+  if (!DescribeAudio(a[0], seen)) return Fail("no active audio player \"" + a[0] + "\"");
+  if (seen != a[1]) return Fail("expected " + a[0] + " " + a[1] + ", got " + seen);
+  return -1;
+}
+
 int ScriptRunner::ExpectUnknown(const Args& a) {
   if (a.size() < 2) return Malformed("expect needs a kind and a name");
   return Malformed("unknown expectation \"" + a[0] + "\"");
@@ -397,13 +417,20 @@ int ScriptRunner::PrintPref(const Args& a) {
   return -1;
 }
 
+int ScriptRunner::PrintAudio(const Args& a) {
+  std::string seen;
+  if (!DescribeAudio(a[0], seen)) return Fail("no active audio player \"" + a[0] + "\"");
+  out_ << seen << "\n";
+  return -1;
+}
+
 int ScriptRunner::PrintLink(const Args&) {
   out_ << Env().links->LastOpened() << "\n";
   return -1;
 }
 
 int ScriptRunner::PrintUnknown(const Args&) {
-  return Malformed("print takes text NAME, field Class.Field, pref KEY or link");
+  return Malformed("print takes text NAME, field Class.Field, pref KEY, audio PLAYER or link");
 }
 
 int ScriptRunner::Screenshot(const Args& a) {

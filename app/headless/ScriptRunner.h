@@ -93,15 +93,20 @@ class ScriptRunner {
   int ExpectField(const Args& a);
   int ExpectExists(const Args& a);
   int ExpectChildren(const Args& a);
+  int ExpectAudio(const Args& a);
   int ExpectUnknown(const Args& a);
   int PrintText(const Args& a);
   int PrintField(const Args& a);
   int PrintPref(const Args& a);
+  int PrintAudio(const Args& a);
   int PrintLink(const Args& a);
   int PrintUnknown(const Args& a);
   int Screenshot(const Args& a);
 
   platform::GameObject* Resolve(const std::string& name) const;
+  // What an audio player does, as "CLIP playing|stopped [muted] [looping]"; false when there
+  // is no active object with a player of that name.
+  bool DescribeAudio(const std::string& name, std::string& line) const;
   int Fail(const std::string& what);
   int Malformed(const std::string& what);
   int RunBindings(const std::vector<platform::Binding>& bindings);

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 1: malformed: \"\\x01\\x7f\" is not a value of the type of GlobalVariables.Money\n"},
         LineCase{"expect text MoneyText \x1b]0;title\x07", 1, "line 1: expected \"\\x1b]0;title\\x07\", got \"0$\"\n"},
         LineCase{"expect frobnicate X", 2, "line 1: malformed: unknown expectation \"frobnicate\"\n"},
-        LineCase{"print", 2, "line 1: malformed: print takes text NAME, field Class.Field, pref KEY or link\n"},
+        LineCase{"print", 2,
+                 "line 1: malformed: print takes text NAME, field Class.Field, pref KEY, audio PLAYER or link\n"},
         LineCase{"quit now", 2, "line 1: malformed: quit takes nothing\n"}),
     [](const auto& info) { return CaseName(info.index, info.param.line); });
 
