@@ -1,5 +1,6 @@
 #include "app/GameRegistry.h"
 
+#include "audio/AdvertismentLogic.h"
 #include "audio/MusicController.h"
 #include "audio/SoundController.h"
 #include "economy/BuyLogic.h"
@@ -13,7 +14,11 @@
 #include "progression/ExperienceLogic.h"
 #include "progression/RestartLogic.h"
 #include "progression/VaultLogic.h"
+#include "screens/BonusController.h"
+#include "screens/CameraMotion.h"
 #include "screens/MenuController.h"
+#include "screens/ShowcaseMovement.h"
+#include "screens/SkyNumbers.h"
 
 void RegisterGame() {
   static bool done = false;
@@ -33,4 +38,9 @@ void RegisterGame() {
   DiamondLogic::Register();
   TutorialLogic::Register();
   MusicController::Register();
+  SkyNumbers::Register();
+  CameraMotion::Register();
+  ShowcaseMovement::Register();
+  BonusController::Register();
+  AdvertismentLogic::Register();
 }

@@ -79,13 +79,15 @@ void GlobalVariables::Register() {
   r.Op("GlobalVariables.LanguageTextUpdate", &G::LanguageTextUpdate);
   r.InstanceOp<GlobalVariables>("GlobalVariables.ShowPopup", &G::ShowPopup);
   r.InstanceOp<GlobalVariables>("GlobalVariables.ClosePopupWindow", &G::ClosePopupWindow);
+  r.InstanceOp<GlobalVariables>("GlobalVariables.OnClickOnBonus", &G::OnClickOnBonus);
   r.Op(
       "GlobalVariables.StaticShowPopup", +[](const std::string& n) { G::StaticShowPopup(n); });
   r.Op(
       "GlobalVariables.StaticClosePopupWindow", +[](const std::string& n) { G::StaticClosePopupWindow(n); });
 
   // The objects the start and frame sequences need.
-  for (const char* name : {"MoneyText", "MoneyToComeName", "MoneyFullText", "FormOfVault", "FormOfVault (1)"})
+  for (const char* name : {"MoneyText", "MoneyToComeName", "MoneyFullText", "FormOfVault", "FormOfVault (1)",
+                           "NumbersSkyLayer", "NumberSky"})
     r.Require(name, "GlobalVariables");
 }
 

@@ -135,8 +135,6 @@ void VaultLogic::Register() {
   r.Field("VaultLogic.MoneyAddFromQuitTime", &V::MoneyAddFromQuitTime);
   r.Field("VaultLogic.PastSecondsFromQuit", &V::PastSecondsFromQuit);
   r.Field("VaultLogic.PastHoursFromQuit", &V::PastHoursFromQuit);
-  // Read by the double-money advert; the vault is the only writer so far.
-  r.Field("AdvertismentLogic.MoneyHaveEarnedFromExit", &AdvertismentLogic::MoneyHaveEarnedFromExit);
 
   r.Op("VaultLogic.SetSizeOfVault", &V::SetSizeOfVault);
   r.Op("VaultLogic.MoneyComeToVault", &V::MoneyComeToVault);

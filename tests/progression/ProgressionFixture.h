@@ -36,6 +36,8 @@ inline void LoadProgressionScene(bool diamondListOn = true) {
       {"name": "ButtonOK", "image": {}, "children": [{"name": "Text", "text": {}}]}]},
     {"name": "MoneyText", "text": {}},
     {"name": "MoneyFullText", "text": {}},
+    {"name": "NumbersSkyLayer"},
+    {"name": "NumberSky", "text": {}},
     {"name": "POPUpLayer", "pos": [0, 0]}
   )json");
 }
