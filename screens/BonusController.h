@@ -2,8 +2,8 @@
 
 #include "platform/Controller.h"
 #include "platform/Random.h"
-#include "platform/Services.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 
 // The moving bonus: once the tutorial is over, a copy of "BonusMoneyInst" crosses the screen
 // from left to right every 50 to 99 seconds, zigzagging, until it is tapped or leaves the
