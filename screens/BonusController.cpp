@@ -62,10 +62,12 @@ void BonusController::CreateBonus() {
 void BonusController::MoveStep() {
   auto& scene = TheScene();
   const int w = scene.ScreenWidth(), h = scene.ScreenHeight();
+  // Whole-number thirds and quarters of the height, rounded toward zero.
+  const int turnDown = h - h / 3, turnUp = h / 4;
   const double y = CloneBonus->Position().y;
-  if (y > h - h / 3) MoveUP = false;
+  if (y > turnDown) MoveUP = false;
   double step;
-  if (y <= h / 4) {
+  if (y <= turnUp) {
     step = YSpeed;
     MoveUP = true;
   } else {
