@@ -141,18 +141,17 @@ void AdvertismentLogic::HandleShowResultDoubleVaultMoney(int result) {
 
 void AdvertismentLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using A = AdvertismentLogic;
   r.ControllerClass<AdvertismentLogic>();
-  r.Field("AdvertismentLogic.MoneyHaveEarnedFromExit", &A::MoneyHaveEarnedFromExit);
-  r.InstanceField<A>("AdvertismentLogic.DiamondsToAdd", &A::DiamondsToAdd);
-  r.InstanceField<A>("AdvertismentLogic.WaitingForResume", &A::WaitingForResume);
-  r.InstanceField<A>("AdvertismentLogic.AdvertType", &A::AdvertType);
-  r.InstanceField<A>("AdvertismentLogic.AndroidID", &A::AndroidID);
-  r.InstanceField<A>("AdvertismentLogic.iOSID", &A::iOSID);
-  r.InstanceOp<A>("AdvertismentLogic.AdvertisementStart", &A::AdvertisementStart);
-  r.InstanceOp<A>("AdvertismentLogic.ShowRewardedVideo", &A::ShowRewardedVideo);
-  r.InstanceOp<A>("AdvertismentLogic.HandleShowResultOneDiamond", &A::HandleShowResultOneDiamond);
-  r.InstanceOp<A>("AdvertismentLogic.HandleShowResultDoubleVaultMoney", &A::HandleShowResultDoubleVaultMoney);
+  REGISTER_FIELD(AdvertismentLogic::MoneyHaveEarnedFromExit);
+  REGISTER_FIELD(AdvertismentLogic::DiamondsToAdd);
+  REGISTER_FIELD(AdvertismentLogic::WaitingForResume);
+  REGISTER_FIELD(AdvertismentLogic::AdvertType);
+  REGISTER_FIELD(AdvertismentLogic::AndroidID);
+  REGISTER_FIELD(AdvertismentLogic::iOSID);
+  REGISTER_OP(AdvertismentLogic::AdvertisementStart);
+  REGISTER_OP(AdvertismentLogic::ShowRewardedVideo);
+  REGISTER_OP(AdvertismentLogic::HandleShowResultOneDiamond);
+  REGISTER_OP(AdvertismentLogic::HandleShowResultDoubleVaultMoney);
   for (const char* name : {"TabForAdvert", "POPUpLayer", "PopupAdjText", "PopupVaultResume"})
-    r.Require(name, "AdvertismentLogic");
+    r.Require(name, AdvertismentLogic::kTypeName);
 }

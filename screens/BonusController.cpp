@@ -80,13 +80,12 @@ void BonusController::MoveStep() {
 
 void BonusController::Register() {
   auto& r = platform::Registry::Instance();
-  using B = BonusController;
   r.ControllerClass<BonusController>();
-  r.InstanceField<B>("BonusController.CurrentTime", &B::CurrentTime);
-  r.InstanceField<B>("BonusController.MoveTimer", &B::MoveTimer);
-  r.InstanceField<B>("BonusController.MoveUP", &B::MoveUP);
-  r.InstanceField<B>("BonusController.XSpeed", &B::XSpeed);
-  r.InstanceField<B>("BonusController.YSpeed", &B::YSpeed);
-  r.Require("BonusMoneyInst", "BonusController");
-  r.Require("Canvas", "BonusController");
+  REGISTER_FIELD(BonusController::CurrentTime);
+  REGISTER_FIELD(BonusController::MoveTimer);
+  REGISTER_FIELD(BonusController::MoveUP);
+  REGISTER_FIELD(BonusController::XSpeed);
+  REGISTER_FIELD(BonusController::YSpeed);
+  r.Require("BonusMoneyInst", BonusController::kTypeName);
+  r.Require("Canvas", BonusController::kTypeName);
 }

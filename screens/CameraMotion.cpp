@@ -28,8 +28,7 @@ void CameraMotion::Update() {
 }
 
 void CameraMotion::Register() {
-  auto& r = platform::Registry::Instance();
-  r.ControllerClass<CameraMotion>();
-  r.InstanceField<CameraMotion>("CameraMotion.speed", &CameraMotion::speed);
-  r.InstanceField<CameraMotion>("CameraMotion.INC", &CameraMotion::INC);
+  platform::Registry::Instance().ControllerClass<CameraMotion>();
+  REGISTER_FIELD(CameraMotion::speed);
+  REGISTER_FIELD(CameraMotion::INC);
 }

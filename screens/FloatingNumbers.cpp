@@ -16,8 +16,7 @@ void GlobalVariables::NumbersAppear(double MoneyLocal, bool BigNumbers) {
   auto& scene = TheScene();
   GameObject* layer = scene.Get("NumbersSkyLayer", who);
   GameObject* templ = scene.Get("NumberSky", who);
-  platform::TextLabel* label = templ->LabelInOrBelow();
-  if (!label) throw platform::SceneFault("\"NumberSky\" has no text label (needed by " + std::string(who) + ")");
+  platform::TextLabel* label = &templ->GetLabelInOrBelow(who);
   if (BigNumbers) label->fontSize = kBigFontSize;
   if (MoneyLocal != 0) {
     // Too large an amount leaves the template's last text, and the copy shows that.

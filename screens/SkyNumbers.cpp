@@ -20,9 +20,8 @@ void SkyNumbers::Update() {
 }
 
 void SkyNumbers::Register() {
-  auto& r = platform::Registry::Instance();
-  r.ControllerClass<SkyNumbers>();
-  r.InstanceField<SkyNumbers>("SkyNumbers.SkyCurr_time", &SkyNumbers::SkyCurr_time);
-  r.InstanceField<SkyNumbers>("SkyNumbers.SkySpeed", &SkyNumbers::SkySpeed);
-  r.InstanceField<SkyNumbers>("SkyNumbers.TimeTrack", &SkyNumbers::TimeTrack);
+  platform::Registry::Instance().ControllerClass<SkyNumbers>();
+  REGISTER_FIELD(SkyNumbers::SkyCurr_time);
+  REGISTER_FIELD(SkyNumbers::SkySpeed);
+  REGISTER_FIELD(SkyNumbers::TimeTrack);
 }
