@@ -3,6 +3,7 @@
 #include "audio/AdvertismentLogic.h"
 #include "audio/MusicController.h"
 #include "audio/SoundController.h"
+#include "audio/StartGameScript.h"
 #include "economy/BuyLogic.h"
 #include "economy/GlobalVariables.h"
 #include "economy/MoneyEarnLogic.h"
@@ -38,6 +39,7 @@ void RegisterGame() {
   DiamondLogic::Register();
   TutorialLogic::Register();
   MusicController::Register();
+  StartGameScript::Register();
   SkyNumbers::Register();
   CameraMotion::Register();
   ShowcaseMovement::Register();

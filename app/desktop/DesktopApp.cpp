@@ -7,13 +7,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/desktop/MixerAudio.h"
 #include "app/device/DesktopLinks.h"
 #include "language/LanguageController.h"
+#include "platform/RecordingAudio.h"
 #include "platform/Services.h"
 
 namespace desktop {
 
 DesktopApp::~DesktopApp() {
+  // The mixer closes before SDL does.
+  platform::Env().audio = std::make_unique<platform::RecordingAudio>();
   renderer_.reset();
   advertScreen_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -69,6 +73,10 @@ platform::Status DesktopApp::Open() {
 
 platform::Status DesktopApp::Boot(const Options& options) {
   platform::Env().links = std::make_unique<DesktopLinkOpener>();
+  platform::Env().log.SetEcho(true);
+  auto audio = std::make_unique<MixerAudio>();
+  audio->Open();
+  platform::Env().audio = std::move(audio);
   auto adverts = std::make_unique<TestAdverts>();
   adverts_ = adverts.get();
   platform::Env().adverts = std::move(adverts);

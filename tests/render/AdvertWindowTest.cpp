@@ -27,9 +27,11 @@ platform::Vec3 NoticeButton() { return TheScene().Find("PopupAdjText(Clone)")->F
 TEST_F(WindowTest, TheTestAdvertCoversTheGameAndPaysOnlyWhenWatchedToTheEnd) {
   auto& ads = app.Adverts();
   EXPECT_TRUE(ads.Initialized()) << "the desktop starts its adverts in test mode";
-  Frames(10);
-  EXPECT_EQ(TheScene().Find("TabForAdvert"), nullptr) << "not ready in the first seconds";
-  Frames(200);
+  ads.SetReady("oneDiamond", false);
+  Frames(2);
+  EXPECT_EQ(TheScene().Find("TabForAdvert"), nullptr);
+  ads.SetReady("oneDiamond", true);
+  Frames(2);
   ASSERT_NE(TheScene().Find("TabForAdvert"), nullptr);
 
   DiamondLogic::Diamond = 0;

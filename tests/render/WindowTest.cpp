@@ -241,7 +241,7 @@ TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
   platform::Status started = app.Open();
   if (started) started = app.Boot(o);
   ASSERT_TRUE(started) << started.Error();
-  for (int i = 0; i < 5; ++i) app.Step(1.0f / 60.0f, false);
+  WindowTest::PassTheLogo(app);
   for (const auto& line : platform::Env().log.Lines())
     EXPECT_EQ(line.text.find("Broken"), std::string::npos) << line.text;
   // The backdrop shows its own colour (white) where the picture would have been.
