@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
