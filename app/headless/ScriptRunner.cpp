@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "platform/Adverts.h"
 #include "platform/AudioSource.h"
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
-#include "platform/ScriptedAdverts.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
 
@@ -303,7 +303,7 @@ int ScriptRunner::Quit(const Args&) {
 }
 
 int ScriptRunner::Advert(const Args& a) {
-  auto* ads = dynamic_cast<platform::ScriptedAdverts*>(Env().adverts.get());
+  auto* ads = dynamic_cast<platform::ScriptableAdverts*>(Env().adverts.get());
   if (!ads) return Fail("this game's advert service is not driven by the script");
   if (a.size() == 3 && a[1] == "ready") {
     auto b = platform::Codec<bool>::Parse(a[2]);
