@@ -7,7 +7,7 @@
 
 const char* UsageText() {
   return "usage: zandorix [--headless] [--script FILE] [--data-dir DIR] [--seed N] [--screen WxH]\n"
-         "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--scene FILE]\n"
+         "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--scene FILE] [--renderer software|accelerated]\n"
          "  with no flags the game opens its window; --headless --script FILE plays a script\n"
          "  without a window (see README.md for the script commands).\n";
 }
@@ -57,6 +57,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
       o.screenWidth = *w;
       o.screenHeight = *h;
+    } else if (a == "--renderer") {
+      if (!value(o.renderer)) return false;
+      if (o.renderer != "software" && o.renderer != "accelerated") {
+        error = "--renderer needs software or accelerated, got \"" + o.renderer + "\"";
+        return false;
+      }
     } else if (a == "--clock") {
       if (!value(o.clock)) return false;
       if (!platform::ParseDateTime(o.clock.c_str())) {

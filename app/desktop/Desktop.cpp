@@ -17,6 +17,7 @@ int RunDesktop(const Options& options) {
     }
   }
   desktop::DesktopApp app;
+  app.AskForPath(desktop::ParsePath(options.renderer));
   std::string error;
   if (!app.Open(error) || !app.Boot(options, error)) {
     std::cerr << "zandorix: " << error << "\n";

@@ -23,6 +23,9 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
+  // Pictures and discs are made in the window's own pixel format (copies need no conversion);
+  // call before Init.
+  void UseWindowFormat(Uint32 format);
   // Makes the white disc; false with a one-line reason.
   bool Init(std::string& error);
   SDL_Texture* WhiteDisc() const { return disc_; }
@@ -38,8 +41,11 @@ class TextureCache {
 
  private:
   static bool OpaqueSurface(SDL_Surface* s);
+  // A new surface of n x n pixels in the format of pictures with transparency.
+  SDL_Surface* NewSurface(int n) const;
 
   SDL_Renderer* sdl_;
+  Uint32 opaqueFormat_ = SDL_PIXELFORMAT_RGB888, alphaFormat_ = SDL_PIXELFORMAT_ARGB8888;
   SDL_Texture* disc_ = nullptr;  // white anti-aliased disc: corners, dots, plain fills
   std::unordered_map<std::string, SDL_Texture*> pictures_;
   std::unordered_set<SDL_Texture*> opaque_;           // pictures without any transparent pixel

@@ -1,9 +1,17 @@
 #include "WindowFixture.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/Services.h"
+
+// Leaks of the GL driver's own (see KeepGlDriverLoaded); the game's are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:libLLVM\n";
+}
 
 namespace {
 // The environment of every render test, unless the caller set it already.
@@ -18,6 +26,24 @@ const bool kEnvironment = [] {
 #endif
   return true;
 }();
+
+// The GL driver keeps a few allocations of its own to the end of the process, and SDL unloads
+// it before the leak check could name it. Kept loaded, its leaks are told apart by library.
+void KeepGlDriverLoaded() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        std::string name = info->dlpi_name ? info->dlpi_name : "";
+        for (const char* part : {"dri", "mesa", "gallium", "LLVM", "glapi", "EGL", "GLX", "libGL"})
+          if (name.find(part) != std::string::npos) {
+            static_cast<std::vector<std::string>*>(out)->push_back(name);
+            break;
+          }
+        return 0;
+      },
+      &names);
+  for (const auto& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 }  // namespace
 
 std::string WindowTest::OutputDir() {
@@ -35,8 +61,15 @@ void WindowTest::SetUp() {
   Options o;
   o.dataDir = dataDir.string();
   o.seed = 5;
+  app.AskForPath(AskedPath());
   ASSERT_TRUE(app.Open(error)) << error;
+  if (app.Path() == desktop::RenderPath::Accelerated) KeepGlDriverLoaded();
+  ASSERT_EQ(app.Path(), AskedPath().value_or(desktop::RenderPath::Software));
   ASSERT_TRUE(app.Boot(o, error)) << error;
+}
+
+std::string PathTestName(const ::testing::TestParamInfo<desktop::RenderPath>& info) {
+  return desktop::PathName(info.param);
 }
 
 void WindowTest::Frames(int n) {
