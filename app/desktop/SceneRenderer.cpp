@@ -81,7 +81,7 @@ void SceneRenderer::DropCaches() {
   invalid_ = true;
   if (backdrop_) SDL_DestroyTexture(backdrop_);
   backdrop_ = nullptr;
-  backdropCount_ = 0;
+  bakedObjects_.clear();
   labels_.DropAll();
   textures_.DropAll();
 }
@@ -195,41 +195,71 @@ void SceneRenderer::DrawEntry(const Placed& p) {
 }
 
 void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& screen) {
+  // An object joins the backdrop when it has not changed for a while and nothing outside the
+  // backdrop lies under it: then every object in the backdrop comes before every object drawn
+  // over it wherever they meet, and the frame is the same as drawing all of them in order.
   const auto& entries = layout.Entries();
-  size_t n = 0;
-  if (partial_)
-    for (; n < entries.size(); ++n) {
-      const Placed& p = entries[n];
+  baked_.assign(entries.size(), 0);
+  std::vector<const GameObject*> baked;
+  if (partial_ && useBackdrop) {
+    // The money flies out of its emitter's rectangle: an emitter draws wherever it is.
+    Box money{1e300, 1e300, -1e300, -1e300};
+    for (const MoneyShower::Particle& q : shower_.Particles())
+      money = money.Union(Box{q.x - q.size, q.y - q.size, q.x + q.size, q.y + q.size});
+    std::vector<Box> over;  // where objects outside the backdrop draw
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Placed& p = entries[i];
       const GameObject& o = *p.object;
-      if (o.text || o.slider || o.particles || p.clipped) break;
-      if (o.image && changes_.UnchangedFor(&o, frame_) < kSteadyFrames) break;
+      Box b = ChangeTracker::DrawnBounds(p);
+      if (p.clipped) b = b.Intersect(p.clip);
+      if (o.particles && money.right >= money.left) b = b.Union(money);
+      bool steady = !o.particles && changes_.UnchangedFor(&o, frame_) >= kSteadyFrames;
+      if (!(o.image || o.text || o.slider || o.particles)) steady = true;  // draws nothing
+      for (size_t k = 0; steady && k < over.size(); ++k)
+        if (!over[k].Intersect(b).Empty()) steady = false;
+      if (steady) {
+        baked_[i] = 1;
+        baked.push_back(&o);
+        if (o.text) labels_.Touch(&o, frame_);
+        continue;
+      }
+      over.push_back(b);
+      if (over.size() > 24) {
+        Box all = over[0];
+        for (const Box& x : over) all = all.Union(x);
+        over.assign(1, all);
+      }
     }
+  }
   bool resized = view_.outW != backdropW_ || view_.outH != backdropH_;
-  if (n == backdropCount_ && !resized && !invalid_) return;
-  backdropCount_ = 0;
-  if (n == 0) return;
+  if (baked == bakedObjects_ && !resized && !invalid_ && (backdrop_ || baked.empty())) return;
+  bakedObjects_ = baked;
   if (backdrop_ && resized) {
     SDL_DestroyTexture(backdrop_);
     backdrop_ = nullptr;
   }
+  if (baked.empty()) return;
   if (!backdrop_) {
     backdrop_ = SDL_CreateTexture(sdl_, WindowFormat(), SDL_TEXTUREACCESS_TARGET, view_.outW, view_.outH);
-    if (!backdrop_) return;
     backdropW_ = view_.outW;
     backdropH_ = view_.outH;
   }
-  if (SDL_SetRenderTarget(sdl_, backdrop_) != 0) return;
+  if (!backdrop_ || SDL_SetRenderTarget(sdl_, backdrop_) != 0) {
+    baked_.assign(entries.size(), 0);
+    bakedObjects_.clear();
+    return;
+  }
   ++backdropDraws;
   dirty_ = Box{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   draw_.BeginPass(screen);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
   SDL_RenderFillRect(sdl_, &screen);
-  for (size_t i = 0; i < n; ++i) DrawEntry(entries[i]);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (baked_[i]) DrawEntry(entries[i]);
   draw_.EndPass();
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-  backdropCount_ = n;
 }
 
 bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& box) {
@@ -335,18 +365,18 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       view_.ToLogical(pass.x + pass.w, pass.y, dirty_.right, dirty_.top);
     }
     draw_.BeginPass(pass);
-    size_t first = 0;
-    if (backdropCount_ > 0) {
+    bool backdrop = backdrop_ && !bakedObjects_.empty();
+    if (backdrop) {
       // The backdrop in one copy: the same pixels as drawing its objects again.
       SDL_RenderCopy(sdl_, backdrop_, &pass, &pass);
-      first = backdropCount_;
     } else {
       // The logical screen itself, under everything the scene draws; nothing is drawn outside it.
       SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
       SDL_RenderFillRect(sdl_, &pass);
     }
-    for (size_t i = first; i < entries.size(); ++i) DrawEntry(entries[i]);
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (!backdrop || !baked_[i]) DrawEntry(entries[i]);
     DrawParticles(nullptr);  // those whose emitter is gone
   }
   draw_.EndPass();

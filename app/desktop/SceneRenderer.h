@@ -49,6 +49,9 @@ class SceneRenderer {
   // are lost).
   void DropCaches();
 
+  // Off: every object is drawn in every pass (tests compare the frames with and without).
+  bool useBackdrop = true;
+
   // Counters for tests and the benchmark.
   long labelRenders = 0;
   long wholeDraws = 0, partDraws = 0;
@@ -63,9 +66,9 @@ class SceneRenderer {
   void DrawLabel(const Placed& p);
   // Draws the particles of one emitter, or with null those whose emitter was not drawn.
   void DrawParticles(const platform::GameObject* from);
-  // The software renderer keeps the leading objects that have not changed for a while (the
-  // background, the playfield's art) drawn once in a texture of the window's format: a pass
-  // starts with one copy from it instead of drawing them again.
+  // The software renderer keeps the objects that have not changed for a while (the
+  // background, the playfield's art, steady labels) drawn once in a texture of the window's
+  // format: a pass starts with one copy from it and draws only the others over it.
   void UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& screen);
   Uint32 WindowFormat() const;
   // True when an opaque object drawn after the entry at index after hides the whole box.
@@ -92,7 +95,8 @@ class SceneRenderer {
   bool drewWhole_ = false;
   SDL_Texture* backdrop_ = nullptr;
   int backdropW_ = 0, backdropH_ = 0;
-  size_t backdropCount_ = 0;  // entries drawn in it
+  std::vector<const platform::GameObject*> bakedObjects_;  // drawn in it
+  std::vector<char> baked_;                                // per entry of this frame's layout
   std::vector<Cover> covers_;
   long coversFrame_ = -1;
 };

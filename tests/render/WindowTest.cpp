@@ -284,7 +284,10 @@ TEST_P(WindowOnPath, WhatTheWindowShowsIsTheSameFrameAsDrawingItWhole) {
   auto compare = [&](const char* when) {
     CaptureAsShown();
     std::vector<uint32_t> shown = frame;
+    // Drawn whole and afresh: every object again, none from the cached backdrop.
+    r.useBackdrop = false;
     Capture();
+    r.useBackdrop = true;
     ASSERT_EQ(shown.size(), frame.size());
     long off = 0;
     for (size_t i = 0; i < frame.size(); ++i) {
@@ -317,6 +320,10 @@ TEST_P(WindowOnPath, WhatTheWindowShowsIsTheSameFrameAsDrawingItWhole) {
     if (k % 4 == 0) Frames(1);
   }
   MouseUp(c.x + 300, c.y);
+  for (int k = 0; k < 8; ++k) {
+    Frames(15);
+    compare("while the money falls");  // over objects drawn after the shower's own place
+  }
   framesEndingUnwhole(150);
   compare("after a circle's shower");
   ClickObject("ButtonSettings");
