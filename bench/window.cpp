@@ -159,13 +159,16 @@ int Play(const std::string& screen, const std::string& path, double launched, do
   return frames > 1 ? 0 : 1;
 }
 
+// The data folder of a game child (the parent removes it once the child has ended: the saved
+// game closes at the child's very exit).
+std::filesystem::path DataOf(long pid) {
+  return std::filesystem::temp_directory_path() / ("zandorix-bench-window-" + std::to_string(pid));
+}
+
 int Game(const std::string& screen, const std::string& path, double launched, double seconds) {
-  std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("zandorix-bench-window-" + std::to_string(getpid()));
+  std::filesystem::path data = DataOf(getpid());
   std::filesystem::remove_all(data);
-  int rc = Play(screen, path, launched, seconds, data);
-  std::filesystem::remove_all(data);
-  return rc;
+  return Play(screen, path, launched, seconds, data);
 }
 
 struct Run {
@@ -205,6 +208,8 @@ Run Spawn(const char* self, const std::vector<std::string>& args, double seconds
   int status = 0;
   rusage use{};
   wait4(pid, &status, 0, &use);
+  std::error_code ec;
+  std::filesystem::remove_all(DataOf(pid), ec);
   double wall = Now() - launched;
   double cpu = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
                static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;

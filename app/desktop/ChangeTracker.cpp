@@ -53,6 +53,13 @@ uint64_t ChangeTracker::Signature(const Placed& p) {
 }
 
 Box ChangeTracker::DrawnBounds(const Placed& p) {
+  // Nothing is drawn outside the clip of the scroll views an object sits in.
+  if (p.clipped) {
+    Placed open = p;
+    open.clipped = false;
+    Box b = DrawnBounds(open).Intersect(p.clip);
+    return b.Empty() ? Box{p.clip.left, p.clip.bottom, p.clip.left, p.clip.bottom} : b;
+  }
   const GameObject& o = *p.object;
   if (o.text && o.width <= 0) return {p.x - 4000, p.y - 400, p.x + 4000, p.y + 400};
   if (o.width <= 0 && o.height <= 0) return {p.x, p.y, p.x, p.y};
