@@ -136,10 +136,48 @@ SDL_Texture* TextureCache::Disc(int radius, SDL_Color c) {
   return tex;
 }
 
+SDL_Texture* TextureCache::Shape(int w, int h, int r, SDL_Color c) {
+  if (w < 1 || h < 1 || static_cast<long>(w) * h > 1024 * 1024) return nullptr;
+  r = std::clamp(r, 0, std::min(w, h) / 2);
+  auto key = std::make_tuple(w, h, r,
+                             (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
+                                 (static_cast<uint32_t>(c.b) << 8) | c.a);
+  if (auto it = shapes_.find(key); it != shapes_.end()) return it->second;
+  if (shapes_.size() > 64) {
+    for (auto& [k, t] : shapes_)
+      if (t) SDL_DestroyTexture(t);
+    shapes_.clear();
+  }
+  SDL_Texture* tex = nullptr;
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, alphaFormat_)) {
+    // Coverage from the distance to the shape's edge: inside the rectangle shrunk by the
+    // radius, then out by the radius.
+    const double hx = w / 2.0 - r, hy = h / 2.0 - r;
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+      for (int x = 0; x < w; ++x) {
+        double dx = std::max(std::abs(x + 0.5 - w / 2.0) - hx, 0.0);
+        double dy = std::max(std::abs(y + 0.5 - h / 2.0) - hy, 0.0);
+        double d = r > 0 ? std::hypot(dx, dy) - r : std::max(dx, dy);
+        double a = std::clamp(0.5 - d, 0.0, 1.0);
+        row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, static_cast<Uint8>(std::lround(a * c.a)));
+      }
+    }
+    tex = SDL_CreateTextureFromSurface(sdl_, s);
+    SDL_FreeSurface(s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
+  shapes_[key] = tex;
+  return tex;
+}
+
 void TextureCache::DropDiscs() {
   for (auto& [r, t] : discs_)
     if (t) SDL_DestroyTexture(t);
   discs_.clear();
+  for (auto& [k, t] : shapes_)
+    if (t) SDL_DestroyTexture(t);
+  shapes_.clear();
 }
 
 void TextureCache::DropAll() {
