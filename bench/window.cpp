@@ -98,14 +98,15 @@ int Play(const std::string& screen, const std::string& path, double launched, do
   Options o;
   o.dataDir = data.string();
   o.seed = 3;
-  std::string error;
-  if (!app.Open(error) || !app.Boot(o, error)) {
-    std::fprintf(stderr, "bench_window: %s\n", error.c_str());
+  platform::Status started = app.Open();
+  if (started) started = app.Boot(o);
+  if (!started) {
+    std::fprintf(stderr, "bench_window: %s\n", started.Error().c_str());
     return 1;
   }
   auto& registry = platform::Registry::Instance();
-  if (screen == "popup") registry.Call("GlobalVariables.ShowPopup", "PopupSettings", true);
-  if (screen == "crew" || screen == "scroll") registry.Call("MenuController.OpenMenu", "1", true);
+  if (screen == "popup") (void)registry.Call("GlobalVariables.ShowPopup", "PopupSettings", true);
+  if (screen == "crew" || screen == "scroll") (void)registry.Call("MenuController.OpenMenu", "1", true);
   double first = 0, loop = 0, previous = Now();
   long frames = 0;
   // The steady drag: held on the list, up and down by a few pixels a frame.

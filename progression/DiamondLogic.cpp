@@ -110,21 +110,20 @@ void DiamondLogic::ConfirmOffer(int Num) {
 
 void DiamondLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using D = DiamondLogic;
   r.ControllerClass<DiamondLogic>();
-  r.Field("DiamondLogic.Diamond", &D::Diamond);
-  r.Field("DiamondLogic.DiamondOfferCount", &D::DiamondOfferCount);
-  r.Field("DiamondLogic.DiamondOfferNames", &D::DiamondOfferNames);
-  r.Field("DiamondLogic.DiamondOfferDescription", &D::DiamondOfferDescription);
-  r.Field("DiamondLogic.DiamondOfferCost", &D::DiamondOfferCost);
+  REGISTER_FIELD(DiamondLogic::Diamond);
+  REGISTER_FIELD(DiamondLogic::DiamondOfferCount);
+  REGISTER_FIELD(DiamondLogic::DiamondOfferNames);
+  REGISTER_FIELD(DiamondLogic::DiamondOfferDescription);
+  REGISTER_FIELD(DiamondLogic::DiamondOfferCost);
 
-  r.Op("DiamondLogic.DiamondAdd", &D::DiamondAdd);
-  r.Op("DiamondLogic.DiamondAppear", &D::DiamondAppear);
-  r.Op("DiamondLogic.SetDiamondName", &D::SetDiamondName);
-  r.InstanceOp<DiamondLogic>("DiamondLogic.BuyForDiamonds", &D::BuyForDiamonds);
-  r.InstanceOp<DiamondLogic>("DiamondLogic.ConfirmOffer", &D::ConfirmOffer);
-  r.Op("DiamondLogic.DiamondSave", &D::DiamondSave);
-  r.Op("DiamondLogic.DiamondLoad", &D::DiamondLoad);
+  REGISTER_OP(DiamondLogic::DiamondAdd);
+  REGISTER_OP(DiamondLogic::DiamondAppear);
+  REGISTER_OP(DiamondLogic::SetDiamondName);
+  REGISTER_OP(DiamondLogic::BuyForDiamonds);
+  REGISTER_OP(DiamondLogic::ConfirmOffer);
+  REGISTER_OP(DiamondLogic::DiamondSave);
+  REGISTER_OP(DiamondLogic::DiamondLoad);
 
   r.Require("DiamondText", "DiamondLogic");
 }

@@ -114,32 +114,30 @@ void VaultLogic::AppearPopupVaultResume() {
 
 void VaultLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using V = VaultLogic;
   r.ControllerClass<VaultLogic>();
-  r.Field("VaultLogic.curr_time", &V::curr_time);
-  r.Field("VaultLogic.SizeOfVault", &V::SizeOfVault);
-  r.Field("VaultLogic.MoneyInVault", &V::MoneyInVault);
-  r.Field("VaultLogic.ValueMoneyToVault", &V::ValueMoneyToVault);
-  r.Field("VaultLogic.MoneyAddFromQuitTime", &V::MoneyAddFromQuitTime);
-  r.Field("VaultLogic.PastSecondsFromQuit", &V::PastSecondsFromQuit);
-  r.Field("VaultLogic.PastHoursFromQuit", &V::PastHoursFromQuit);
+  REGISTER_FIELD(VaultLogic::curr_time);
+  REGISTER_FIELD(VaultLogic::SizeOfVault);
+  REGISTER_FIELD(VaultLogic::MoneyInVault);
+  REGISTER_FIELD(VaultLogic::ValueMoneyToVault);
+  REGISTER_FIELD(VaultLogic::MoneyAddFromQuitTime);
+  REGISTER_FIELD(VaultLogic::PastSecondsFromQuit);
+  REGISTER_FIELD(VaultLogic::PastHoursFromQuit);
   // Read by the double-money advert; the vault is the only writer so far.
-  r.Field("AdvertismentLogic.MoneyHaveEarnedFromExit", &AdvertismentLogic::MoneyHaveEarnedFromExit);
+  REGISTER_FIELD(AdvertismentLogic::MoneyHaveEarnedFromExit);
 
-  r.Op("VaultLogic.SetSizeOfVault", &V::SetSizeOfVault);
-  r.Op("VaultLogic.MoneyComeToVault", &V::MoneyComeToVault);
-  r.Op("VaultLogic.Timer", &V::Timer);
-  r.Op("VaultLogic.ShowMoneyInVault", &V::ShowMoneyInVault);
-  r.InstanceOp<VaultLogic>("VaultLogic.GrabMoney", &V::GrabMoney);
-  r.Op("VaultLogic.LoadValues", &V::LoadValues);
-  r.Op("VaultLogic.SaveValues", &V::SaveValues);
-  r.Op(
-      "VaultLogic.OnVaultResume", +[] { V::OnVaultResume(); });
-  r.Op("VaultLogic.VaultAddFromResume", &V::VaultAddFromResume);
+  REGISTER_OP(VaultLogic::SetSizeOfVault);
+  REGISTER_OP(VaultLogic::MoneyComeToVault);
+  REGISTER_OP(VaultLogic::Timer);
+  REGISTER_OP(VaultLogic::ShowMoneyInVault);
+  REGISTER_OP(VaultLogic::GrabMoney);
+  REGISTER_OP(VaultLogic::LoadValues);
+  REGISTER_OP(VaultLogic::SaveValues);
+  REGISTER_OP(VaultLogic::OnVaultResume);
+  REGISTER_OP(VaultLogic::VaultAddFromResume);
   r.Op(
       "VaultLogic.AppearPopupVault",
-      +[](const std::string& name) { V::AppearPopupVault(TheScene().Get(name, "VaultLogic.AppearPopupVault")); });
-  r.Op("VaultLogic.AppearPopupVaultResume", &V::AppearPopupVaultResume);
+      +[](const std::string& name) { AppearPopupVault(TheScene().Get(name, "VaultLogic.AppearPopupVault")); });
+  REGISTER_OP(VaultLogic::AppearPopupVaultResume);
 
   for (const char* name : {"MoneyVaultSize", "MoneyVaultInHour", "MoneyVault", "PopupVault", "PopupVaultResume",
                            "PopupMoneyInVaultAdd", "PopupMoneyInVaultAddResume"})

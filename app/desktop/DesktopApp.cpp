@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/desktop/MixerAudio.h"
 #include "app/device/DesktopLinks.h"
+#include "platform/RecordingAudio.h"
 #include "platform/Services.h"
 
 namespace desktop {
@@ -24,6 +26,8 @@ double ProcessCpuSeconds() {
 
 DesktopApp::~DesktopApp() {
   ProbeEnded(probe_, true);
+  // The mixer closes before SDL does.
+  platform::Env().audio = std::make_unique<platform::RecordingAudio>();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
@@ -34,7 +38,7 @@ DesktopApp::~DesktopApp() {
   }
 }
 
-bool DesktopApp::Open(std::string& error) {
+platform::Status DesktopApp::Open() {
   const char* headless =
       "; run zandorix --headless --script FILE, or set SDL_VIDEODRIVER=offscreen to draw without one";
   // The display's OpenGL is found out in a child process before SDL starts here; a software
@@ -46,19 +50,14 @@ bool DesktopApp::Open(std::string& error) {
   if (!factsFile) facts.probed = true;  // nowhere to keep what a probe finds: software
   PathChoice choice = ChoosePath(asked_, inMemory, facts);
   if (choice.probe && factsFile) probe_ = StartDisplayProbe(*factsFile);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
-    return false;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
   sdlStarted_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   // SDL falls back to drawing offscreen when no display answers; a player would get a game
   // nobody can see. Only an explicit SDL_VIDEODRIVER asks for that.
-  if (offscreen && !(asked && *asked)) {
-    error = std::string("no display to open the window on") + headless;
-    return false;
-  }
+  if (offscreen && !(asked && *asked)) return std::string("no display to open the window on") + headless;
   // SDL_RENDER_DRIVER names the accelerated renderer to use (the benchmark compares them).
   const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
   if (!asked_ && chosen && *chosen && std::strcmp(chosen, "software") != 0) {
@@ -71,10 +70,7 @@ bool DesktopApp::Open(std::string& error) {
   // The software path draws into the window's own framebuffer: without this SDL would make
   // that framebuffer a texture of a hidden OpenGL renderer and load the GL driver anyway.
   if (path_ == RenderPath::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (TTF_Init() != 0) {
-    error = std::string("cannot start the font library (") + TTF_GetError() + ")";
-    return false;
-  }
+  if (TTF_Init() != 0) return std::string("cannot start the font library (") + TTF_GetError() + ")";
   IMG_Init(IMG_INIT_PNG);
 
   // Portrait, 540 x 960 at first; smaller when the screen cannot hold that.
@@ -86,10 +82,7 @@ bool DesktopApp::Open(std::string& error) {
   }
   window_ = SDL_CreateWindow("Zandorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-  if (!window_) {
-    error = std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
-    return false;
-  }
+  if (!window_) return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
   if (path_ == RenderPath::Accelerated) {
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) {
@@ -100,26 +93,30 @@ bool DesktopApp::Open(std::string& error) {
     }
   }
   if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) {
-    error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
-    return false;
-  }
+  if (!sdl_) return std::string("cannot draw in the window (") + SDL_GetError() + ")";
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   renderer_ = std::make_unique<SceneRenderer>(sdl_);
-  return renderer_->Init(error);
+  std::string error;
+  if (!renderer_->Init(error)) return error;
+  return {};
 }
 
-bool DesktopApp::Boot(const Options& options, std::string& error) {
+platform::Status DesktopApp::Boot(const Options& options) {
   platform::Env().links = std::make_unique<DesktopLinkOpener>();
-  if (!game_.Boot(options, false, error)) return false;
+  platform::Env().log.SetEcho(true);
+  auto audio = std::make_unique<MixerAudio>();
+  audio->Open();
+  platform::Env().audio = std::move(audio);
+  if (platform::Status booted = game_.Boot(options, false); !booted) return booted;
   platform::Env().log.Info(std::string("Drawing: ") + PathName(path_) + " (" + pathReason_ + ")");
-  if (!renderer_->CheckScenePictures(platform::TheScene(), error)) return false;
+  std::string error;
+  if (!renderer_->CheckScenePictures(platform::TheScene(), error)) return error;
   auto& scene = platform::TheScene();
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
   SDL_ShowWindow(window_);
   lastFrame_ = SDL_GetPerformanceCounter();
-  return true;
+  return {};
 }
 
 void DesktopApp::Relayout() {
@@ -367,22 +364,18 @@ int DesktopApp::Play() {
   return 0;
 }
 
-bool DesktopApp::Screenshot(const std::string& path, std::string& error) {
+platform::Status DesktopApp::Screenshot(const std::string& path) {
   Render();
   const Viewport& v = renderer_->View();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, v.outW, v.outH, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) {
-    error = std::string("cannot take the screenshot (") + SDL_GetError() + ")";
-    return false;
-  }
-  bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-  if (!ok) error = std::string("cannot read the frame (") + SDL_GetError() + ")";
-  if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
-    error = "cannot write the screenshot " + path + " (" + IMG_GetError() + ")";
-    ok = false;
-  }
+  if (!s) return std::string("cannot take the screenshot (") + SDL_GetError() + ")";
+  platform::Status done;
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0)
+    done = std::string("cannot read the frame (") + SDL_GetError() + ")";
+  else if (IMG_SavePNG(s, path.c_str()) != 0)
+    done = "cannot write the screenshot " + path + " (" + IMG_GetError() + ")";
   SDL_FreeSurface(s);
-  return ok;
+  return done;
 }
 
 }  // namespace desktop

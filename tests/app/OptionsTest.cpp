@@ -23,12 +23,12 @@ TEST_P(RendererFlag, IsReadOrRefusedInOneLine) {
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   Options o;
-  std::string error;
-  ASSERT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error), c.ok) << error;
+  platform::Status parsed = ParseOptions(static_cast<int>(argv.size()), argv.data(), o);
+  ASSERT_EQ(static_cast<bool>(parsed), c.ok) << parsed.Error();
   if (c.ok)
     EXPECT_EQ(o.renderer, c.renderer);
   else
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(parsed.Error(), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

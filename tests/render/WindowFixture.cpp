@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -53,6 +54,11 @@ std::string WindowTest::OutputDir() {
   return dir;
 }
 
+void WindowTest::PassTheLogo(desktop::DesktopApp& app) {
+  for (int i = 0; i < 600 && platform::TheScene().Find("LogoScreen"); ++i) app.Step(1.0f / 60.0f, false);
+  ASSERT_EQ(platform::TheScene().Find("LogoScreen"), nullptr) << "the logo start screen never went";
+}
+
 void WindowTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dataDir = std::filesystem::path(OutputDir()) / "data" / (std::string(info->test_suite_name()) + "." + info->name());
@@ -62,10 +68,14 @@ void WindowTest::SetUp() {
   o.dataDir = dataDir.string();
   o.seed = 5;
   app.AskForPath(AskedPath());
-  ASSERT_TRUE(app.Open(error)) << error;
+  platform::Status started = app.Open();
+  ASSERT_TRUE(started) << started.Error();
   if (app.Path() == desktop::RenderPath::Accelerated) KeepGlDriverLoaded();
   ASSERT_EQ(app.Path(), AskedPath().value_or(desktop::RenderPath::Software));
-  ASSERT_TRUE(app.Boot(o, error)) << error;
+  started = app.Boot(o);
+  ASSERT_TRUE(started) << started.Error();
+  // The tests play the game as it is once the logo is over.
+  PassTheLogo(app);
 }
 
 std::string PathTestName(const ::testing::TestParamInfo<desktop::RenderPath>& info) {
