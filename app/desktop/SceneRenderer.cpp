@@ -14,7 +14,7 @@ using platform::GameObject;
 
 namespace {
 // Objects unchanged for this many frames may join the cached backdrop.
-constexpr long kSteadyFrames = 60;
+constexpr long kSteadyFrames = 30;
 }  // namespace
 
 Uint32 SceneRenderer::WindowFormat() const {
