@@ -10,6 +10,7 @@ packages=(
   fluidsynth musescore-general-soundfont-small vorbis-tools
   clang libclang-rt-14-dev clang-format clang-tidy
   python3 procps
+  chromium
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libglx-mesa0
 )
 missing=()
