@@ -137,7 +137,7 @@ SDL_Texture* TextureCache::Disc(int radius, SDL_Color c) {
 }
 
 SDL_Texture* TextureCache::Shape(int w, int h, int r, SDL_Color c) {
-  if (w < 1 || h < 1 || static_cast<long>(w) * h > 1024 * 1024) return nullptr;
+  if (w < 1 || h < 1 || static_cast<long>(w) * h > 1024L * 1024L) return nullptr;
   r = std::clamp(r, 0, std::min(w, h) / 2);
   auto key = std::make_tuple(w, h, r,
                              (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
