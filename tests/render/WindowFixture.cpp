@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/Services.h"
+#include "screens/CameraMotion.h"
 
 // Leaks of the GL driver's own (see KeepGlDriverLoaded); the game's are still reported.
 extern "C" const char* __lsan_default_suppressions() {
@@ -76,6 +77,10 @@ void WindowTest::SetUp() {
   ASSERT_TRUE(started) << started.Error();
   // The tests play the game as it is once the logo is over.
   PassTheLogo(app);
+  // With the camera swaying, the frames in which the backdrop moves are drawn whole, which
+  // makes the sanitizer build's frames several times slower; tests that listen to real-time
+  // sound would then hear short clips end. The camera stands still unless a test sets it going.
+  if (auto* camera = platform::TheScene().FindController<CameraMotion>()) camera->speed = 0;
 }
 
 std::string PathTestName(const ::testing::TestParamInfo<desktop::RenderPath>& info) {

@@ -11,7 +11,6 @@
 #include "language/LanguageController.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
-#include "screens/CameraMotion.h"
 
 using platform::TheScene;
 
@@ -284,9 +283,6 @@ TEST_F(WindowTest, TheCrewListScrollsUnderTheWheelAndWithADrag) {
 // pushes nothing (both paths); what the window then shows must be what a whole drawing of the
 // same moment shows.
 TEST_P(WindowOnPath, WhatTheWindowShowsIsTheSameFrameAsDrawingItWhole) {
-  // The swaying camera moves the whole backdrop, so every frame it moves is drawn whole; it
-  // stands still here so that the frames under test change only in part.
-  TheScene().FindController<CameraMotion>()->speed = 0;
   auto& r = app.Renderer();
   auto compare = [&](const char* when) {
     CaptureAsShown();
@@ -352,8 +348,7 @@ TEST_P(WindowOnPath, WhatTheWindowShowsIsTheSameFrameAsDrawingItWhole) {
 // Frames where nothing visible changed push nothing to the display, while the game's frames
 // run on: the turning spokes under the open side panel change no pixel anyone can see.
 TEST_P(WindowOnPath, NothingIsPushedWhileNothingVisibleChanges) {
-  TheScene().FindController<CameraMotion>()->speed = 0;  // the backdrop stands still
-  Frames(200);                                           // the first shower has fallen
+  Frames(200);  // the first shower has fallen
   ASSERT_EQ(platform::Registry::Instance().Call("MenuController.OpenMenu", "4", true).Error(), "");
   Frames(120);  // the panel has slid open
   long presents = app.presents, frames = platform::Env().time.frameCount;
