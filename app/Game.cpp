@@ -15,14 +15,29 @@
 #define ZANDORIX_BUILD_ASSETS "assets"
 #endif
 
+namespace {
+
+// The folder the game was built with; when that is gone (an installed game), the installed
+// share/zandorix/assets beside the program's bin folder.
+std::string BuiltOrInstalled(const char* built) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(built, ec)) return built;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return built;
+  std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "zandorix" / "assets";
+  return std::filesystem::is_directory(installed, ec) ? installed.string() : std::string(built);
+}
+
+}  // namespace
+
 std::string GameSession::AssetsDir() {
   if (const char* d = std::getenv("ZANDORIX_ASSETS"); d && *d) return d;
-  return ZANDORIX_ASSETS;
+  return BuiltOrInstalled(ZANDORIX_ASSETS);
 }
 
 std::string GameSession::GeneratedAssetsDir() {
   if (const char* d = std::getenv("ZANDORIX_GENERATED_ASSETS"); d && *d) return d;
-  return ZANDORIX_BUILD_ASSETS;
+  return BuiltOrInstalled(ZANDORIX_BUILD_ASSETS);
 }
 
 platform::Status GameSession::Boot(const Options& o, bool headless) {

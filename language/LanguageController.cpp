@@ -79,7 +79,7 @@ const std::array kTexts = {
     TextRow{"PostfixForRounds", &L::PostfixForRounds, "/round", "/круг"},
     TextRow{"PostfixForSecound", &L::PostfixForSecound, "/sec", "/сек"},
     TextRow{"PostfixForHour", &L::PostfixForHour, "/hour", "/час"},
-    TextRow{"PostfixForMax", &L::PostfixForMax, "/MAX", "/MAX"},
+    TextRow{"PostfixForMax", &L::PostfixForMax, "/MAX", "/МАКС"},
     TextRow{"Own", &L::Own, "Own: ", "Есть: "},
     TextRow{"Max", &L::Max, "MAX", "МАКС"},
     TextRow{"Offshore", &L::Offshore, "Offshore account", "Оффшорный счет"},

@@ -50,6 +50,11 @@ void VaultTexts(GameObject* popup) {
 // level and vault-resume popups change only in their templates, so an open one keeps its
 // old texts.
 void GlobalVariables::LanguageTextUpdate() {
+  // Captions the scene gives in both languages, in templates and open copies alike.
+  const bool russian = L::PrefferedLanguage == "RU";
+  platform::TheScene().ForEach([russian](GameObject& o) {
+    if (o.text && !o.text->captionRU.empty()) o.text->text = russian ? o.text->captionRU : o.text->captionEN;
+  });
   Write(OwnLabel(Shown("NoticePopupTut")), L::WelcomePopUP1);
   Write(OwnLabel(Shown("NoticePopupTut2")), L::WelcomePopUP2);
   Write(OwnLabel(Shown("NoticePopupTut3")), L::WelcomePopUP3);

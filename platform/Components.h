@@ -18,6 +18,10 @@ enum class TextAlign { Left, Center, Right };
 
 struct TextLabel {
   std::string text;
+  // A caption the scene gives in both languages; the language refresh writes one of them into
+  // text. Both empty for texts the game writes itself.
+  std::string captionEN;
+  std::string captionRU;
   Color color{0, 0, 0, 1};
   int fontSize = 36;
   TextAlign align = TextAlign::Center;

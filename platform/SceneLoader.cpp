@@ -427,6 +427,9 @@ class Loader {
       if (k == "text") {
         if (!e.is_string()) Fail(w, "text must be a text");
         l.text = e.get<std::string>();
+      } else if (k == "ru") {
+        if (!e.is_string() || e.get<std::string>().empty()) Fail(w, "\"ru\" must be a text that is not empty");
+        l.captionRU = e.get<std::string>();
       } else if (k == "color") {
         l.color = ReadColor(e, w);
       } else if (k == "size") {
@@ -451,6 +454,7 @@ class Loader {
         Fail(w, "text label has unknown key \"" + k + "\"");
       }
     });
+    if (!l.captionRU.empty()) l.captionEN = l.text;
     o.text = l;
   }
 

@@ -112,7 +112,7 @@ bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, const c
   // At most three of a tool: the last word, over the hidden state too.
   if (c.tools && owned > 2) {
     p.buyButton->color = Swatch(kCantBuy, who);
-    SetText(p.price, "MAX");
+    SetText(p.price, L::Max);
   }
   return true;
 }

@@ -121,9 +121,25 @@ platform::Status DesktopApp::Boot(const Options& options) {
   advertScreen_->Build(scene.ScreenWidth(), scene.ScreenHeight());
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
+  // The game's icon on the window (drawn at build time with the other pictures); without it
+  // the desktop shows its default one.
+  const std::string icon = GameSession::GeneratedAssetsDir() + "/OwnGraphics/ICONS/AppIcon.png";
+  if (SDL_Surface* s = IMG_Load(icon.c_str())) {
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+  } else {
+    platform::Env().log.Info("no window icon (" + icon + ")");
+  }
   SDL_ShowWindow(window_);
   lastFrame_ = SDL_GetPerformanceCounter();
   return {};
+}
+
+void DesktopApp::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    platform::Env().log.Error(std::string("cannot change to full screen (") + SDL_GetError() + ")");
+  renderer_->Invalidate();
 }
 
 void DesktopApp::Relayout() {
@@ -194,6 +210,17 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
           break;
         default:
           break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_ESCAPE) {
+        // Closes the popup on top as its close button would; nothing else.
+        if (!AdvertShowing()) pointer_.Escape();
+      } else if (e.key.keysym.sym == SDLK_F11 ||
+                 ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                  (e.key.keysym.mod & KMOD_ALT))) {
+        ToggleFullScreen();
       }
       break;
     case SDL_RENDER_TARGETS_RESET:

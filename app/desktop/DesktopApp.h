@@ -72,6 +72,8 @@ class DesktopApp : public ScriptHost {
   void WindowToLogical(double wx, double wy, double& x, double& y) const;
   void UpdateKeys();
   void Relayout();
+  // F11 and Alt+Enter: full screen on the window's display, or back to the window.
+  void ToggleFullScreen();
   void CloseWindow();
   // Pushes what the last draw changed to the display.
   void Present();

@@ -57,6 +57,34 @@ void PointerRouter::Run(const std::vector<platform::Binding>& bindings) {
   }
 }
 
+GameObject* PointerRouter::CloseButtonOf(GameObject& popup) {
+  GameObject* found = nullptr;
+  auto visit = [&found](auto& self, GameObject& o) -> void {
+    if (!o.ActiveSelf() || o.destroyed) return;
+    if (o.button && o.button->onClick.size() == 1) {
+      const std::string& call = o.button->onClick.front().call;
+      if (call == "GlobalVariables.ClosePopupWindow" || call == "ExperienceLogic.CloseLevelPopup") found = &o;
+    }
+    for (const auto& c : o.Children()) self(self, *c);
+  };
+  visit(visit, popup);
+  return found;
+}
+
+bool PointerRouter::Escape() {
+  if (held_) return false;  // a press in progress finishes first
+  GameObject* layer = platform::TheScene().Find("POPUpLayer");
+  if (!layer) return false;
+  GameObject* top = nullptr;
+  for (const auto& c : layer->Children())
+    if (c->ActiveSelf() && !c->destroyed) top = c.get();
+  GameObject* close = top ? CloseButtonOf(*top) : nullptr;
+  if (!close) return false;
+  Run(close->button->onClick);
+  Rebuild();
+  return true;
+}
+
 void PointerRouter::SetHovered(GameObject* o) {
   if (hovered_ == o && (!o || Alive(o, hoveredName_))) return;
   GameObject* old = hovered_;

@@ -32,6 +32,13 @@ class PointerRouter {
   void Cancel();
 
   bool Held() const { return held_; }
+
+  // The Escape key: presses the close button of the popup on top (the last open one in the
+  // popup layer) as a click would. False when no popup is open or it has no close button.
+  bool Escape();
+  // A popup's close button: the last button in it whose click only closes a popup (the
+  // "X", "OK", "No, thanks" or "Skip" of the game's popups); null when it has none.
+  static platform::GameObject* CloseButtonOf(platform::GameObject& popup);
   // Set after every event that ran bindings: the layout must be built again before the
   // next hit test.
   bool bindingsRan = false;

@@ -1,5 +1,10 @@
 #include "language/LanguageFixture.h"
 
+#include <cctype>
+#include <vector>
+
+#include "screens/MenuController.h"
+
 using L = LanguageController;
 using G = GlobalVariables;
 
@@ -147,6 +152,73 @@ TEST(ScreenTextRefresh, EveryStepFindsItsLabelInTheGamesOwnScene) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, t.text);
   }
+}
+
+// A label left in English: a Latin word of three letters or more and no Cyrillic letter
+// (money suffixes are one or two letters; the language picker names English in English).
+bool EnglishOnly(const std::string& text) {
+  if (text == "English") return false;
+  int run = 0;
+  bool latinWord = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xD0 || c == 0xD1) return false;  // first byte of a Cyrillic letter
+    run = std::isalpha(c) ? run + 1 : 0;
+    if (run >= 3) latinWord = true;
+  }
+  return latinWord;
+}
+
+// The labels a player sees now: active, and on the screen rather than among the templates
+// parked outside it.
+std::vector<std::string> EnglishOnScreen(const std::string& state) {
+  std::vector<std::string> english;
+  platform::TheScene().ForEach([&](platform::GameObject& o) {
+    if (!o.text || !o.ActiveInHierarchy()) return;
+    platform::Vec3 at = o.Position();
+    if (at.x < -200 || at.x > 1280 || at.y < -400 || at.y > 2120) return;
+    if (EnglishOnly(o.text->text)) english.push_back(state + ": " + o.Name() + " \"" + o.text->text + "\"");
+  });
+  return english;
+}
+
+// Switched to Russian, every panel with each vault page and every popup the game opens: no
+// label on the screen keeps an English-only text. And back to English.
+TEST(ScreenTextRefresh, InRussianNoVisibleLabelStaysEnglish) {
+  StartGame();
+  RunFrames(2);
+  Language().SetLang("RU");
+  RunFrames(2);
+  auto* menus = platform::TheScene().FindController<MenuController>();
+  ASSERT_NE(menus, nullptr);
+  std::vector<std::string> english = EnglishOnScreen("main screen");
+  auto add = [&](const std::vector<std::string>& more) { english.insert(english.end(), more.begin(), more.end()); };
+  for (int menu = 1; menu <= 4; ++menu) menus->OpenMenu(menu);
+  for (int page = 1; page <= 3; ++page) {
+    menus->SelectVaultScrollView(page);
+    RunFrames(3);
+    add(EnglishOnScreen("panels, vault page " + std::to_string(page)));
+  }
+  const std::vector<std::vector<std::string>> popups = {{"PopupSettings"},
+                                                        {"PopupLeaveAReview"},
+                                                        {"PopupVault"},
+                                                        {"PopupVaultResume"},
+                                                        {"PopupLevel"},
+                                                        {"RestartMenu"},
+                                                        {"RestartMenu", "PopupSureForReset"}};
+  for (const auto& opened : popups) {
+    for (const auto& name : opened) G::StaticShowPopup(name);
+    RunFrames(3);
+    add(EnglishOnScreen(opened.back()));
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) G::StaticClosePopupWindow(*it);
+    RunFrames(2);
+  }
+  EXPECT_TRUE(english.empty()) << ::testing::PrintToString(english);
+
+  Language().SetLang("EN");
+  RunFrames(1);
+  EXPECT_EQ(platform::TheScene().Find("Property")->FindChild("Title")->text->text, "CREW") << "and back";
+  EXPECT_EQ(platform::TheScene().Find("ButtonCrew")->FindChild("Text")->text->text, "CREW");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "language/LanguageController.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "screens/MenuController.h"
 
 using platform::TheScene;
 
@@ -397,4 +398,60 @@ TEST_F(WindowTest, FocusReachesTheGameAndAMinimisedWindowRunsNoFrames) {
   EXPECT_TRUE(log.Has(platform::LogLevel::Info, "Focus: True"));
   EXPECT_FALSE(app.Minimised());
   EXPECT_GT(platform::Env().time.frameCount, frames);
+}
+
+namespace {
+
+void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  e.key.state = SDL_PRESSED;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+// Escape closes only the popup on top, as its close button would, and with no popup open it
+// leaves everything as it is (an open panel stays open).
+TEST_F(WindowTest, EscapeClosesThePopupOnTopAndOtherwiseDoesNothing) {
+  Frames(5);
+  // The reset question opens over the restart menu.
+  GlobalVariables::StaticShowPopup("RestartMenu");
+  GlobalVariables::StaticShowPopup("PopupSureForReset");
+  Frames(2);
+  ASSERT_EQ(Object("POPUpLayer").ChildCount(), 2);
+  const double money = GlobalVariables::Money;
+  PushKey(SDLK_ESCAPE);
+  Frames(3);
+  EXPECT_EQ(TheScene().Find("PopupSureForReset(Clone)"), nullptr) << "the question was on top";
+  EXPECT_NE(TheScene().Find("RestartMenu(Clone)"), nullptr);
+  EXPECT_EQ(GlobalVariables::Money, money) << "closed as \"No, thanks\" does, not reset";
+  PushKey(SDLK_ESCAPE);
+  Frames(3);
+  EXPECT_EQ(Object("POPUpLayer").ChildCount(), 0);
+
+  ClickObject("ButtonCrew");
+  const bool crewOpen = (*MenuController::OpenedMenuGlobFlags)[0];
+  PushKey(SDLK_ESCAPE);
+  Frames(3);
+  EXPECT_EQ((*MenuController::OpenedMenuGlobFlags)[0], crewOpen);
+  EXPECT_EQ(GlobalVariables::Money, money);
+  EXPECT_TRUE(app.Running());
+}
+
+TEST_F(WindowTest, F11AndAltEnterToggleFullScreen) {
+  Frames(2);
+  auto full = [&] { return (SDL_GetWindowFlags(app.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(full());
+  PushKey(SDLK_F11);
+  Frames(2);
+  EXPECT_TRUE(full());
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  Frames(2);
+  EXPECT_FALSE(full());
+  PushKey(SDLK_RETURN);
+  Frames(2);
+  EXPECT_FALSE(full()) << "Enter alone is no shortcut";
 }

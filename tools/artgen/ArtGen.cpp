@@ -558,11 +558,8 @@ Canvas Banknote() {
 
 // The moving bonus: a tied money bag with a dollar sign, in a warm glow, with a banknote
 // sticking out of its neck, so it reads as money at a glance while it flies.
-Canvas BonusBag() {
-  Canvas c(240, 240);
-  Pen p{c, 120, 120, 110};
-  c.Fill([](double x, double y) { return Circle(x, y, 120, 120, 70) / 48.0; }, Rgba{1, 0.84f, 0.3f, 0.35f}, 0, 0, 240,
-         240);
+// The money bag with its dollar sign, drawn by the pen's centre and scale.
+void MoneyBag(Pen& p) {
   p.Box(0.2, 0.62, 0.34, 0.16, 0.04, Hex(0x2e7d32), -25);
   p.Box(0.2, 0.62, 0.28, 0.11, 0.03, Hex(0x66bb6a), -25);
   p.Circle(0, -0.22, 0.68, Hex(0x8d5a2b));
@@ -576,6 +573,26 @@ Canvas BonusBag() {
   p.Line(-0.2, -0.22, 0.2, -0.22, 0.07, Hex(0xffd54a));
   p.Line(0.2, -0.22, 0.2, -0.42, 0.07, Hex(0xffd54a));
   p.Line(0.2, -0.42, -0.2, -0.42, 0.07, Hex(0xffd54a));
+}
+
+Canvas BonusBag() {
+  Canvas c(240, 240);
+  Pen p{c, 120, 120, 110};
+  c.Fill([](double x, double y) { return Circle(x, y, 120, 120, 70) / 48.0; }, Rgba{1, 0.84f, 0.3f, 0.35f}, 0, 0, 240,
+         240);
+  MoneyBag(p);
+  return c;
+}
+
+// The window's and the desktop menu's icon: the money bag on the game's night-blue tile with
+// a gold rim.
+Canvas AppIcon() {
+  Canvas c(256, 256);
+  Pen tile{c, 128, 128, 128};
+  tile.Box(0, 0, 0.96, 0.96, 0.26, Hex(0xffd54a));
+  tile.Box(0, 0, 0.9, 0.9, 0.22, Hex(0x1f2740));
+  Pen bag{c, 128, 136, 96};
+  MoneyBag(bag);
   return c;
 }
 
@@ -616,7 +633,7 @@ int main(int argc, char** argv) {
             Save(artgen::Logo(), root, "OwnGraphics/LOGO/LogoGame") &&
             Save(artgen::MusicIcon(), root, "OwnGraphics/ICONS/Music") &&
             Save(artgen::SoundIcon(), root, "OwnGraphics/ICONS/Sound") &&
-            Save(BonusBag(), root, "OwnGraphics/Bonus/MoneyBag");
+            Save(BonusBag(), root, "OwnGraphics/Bonus/MoneyBag") && Save(AppIcon(), root, "OwnGraphics/ICONS/AppIcon");
   for (size_t i = 0; ok && i < DiamondLogic::DiamondOfferNames.size(); ++i)
     ok = Save(Offer(static_cast<int>(i)), root, "OwnGraphics/ICONSDiamondOffer/" + DiamondLogic::DiamondOfferNames[i]);
   return ok ? 0 : 1;
