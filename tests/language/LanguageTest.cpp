@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{&L::Own, "Own: ", "Есть: "}, TextCase{&L::BuyOfferText1, "You buy \"", "Вы купили \""},
         TextCase{&L::BuyOfferText2, " Thank you! Enjoy!", " Спасибо! Наслаждайтесь!"},
         TextCase{&L::BuyOfferText3, " You get ", " Вы получили "},
-        TextCase{&L::RestartCurrency, " Credit Cards", " Кредиток"}, TextCase{&L::PostfixForMax, "/MAX", "/MAX"},
+        TextCase{&L::RestartCurrency, " Credit Cards", " Кредиток"}, TextCase{&L::PostfixForMax, "/MAX", "/МАКС"},
         TextCase{&L::Max, "MAX", "МАКС"}, TextCase{&L::DiamondSkl2, "Diamonds", "Бриллианта"},
         TextCase{
             &L::Traning1PopUP,

@@ -73,6 +73,7 @@ class Lists : public ::testing::Test {
     L::PostfixForRounds = "/round";
     L::PostfixForHour = "/hour";
     L::PostfixForMax = "/MAX";
+    L::Max = "MAX";
     G::CVaultA = {0.2f, 0.3f, 0.4f, 1};
     G::CVaultB = {0.4f, 0.3f, 0.2f, 1};
     G::UpgradeCostOfAll("All");
