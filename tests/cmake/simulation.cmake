@@ -30,3 +30,12 @@ add_test(NAME report.bad_input
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/report_bad_input.sh $<TARGET_FILE:zandorix>
                  ${report_work}/bad)
 set_tests_properties(report.bad_input PROPERTIES LABELS scenario TIMEOUT 120 ENVIRONMENT "${report_env}")
+
+# Export, import, dated backups and their restore, through the real game's command line.
+find_program(ZANDORIX_SQLITE3 NAMES sqlite3)
+if(ZANDORIX_SQLITE3)
+  add_test(NAME saves.move_and_restore
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/save_jobs.sh $<TARGET_FILE:zandorix>
+                   ${CMAKE_CURRENT_BINARY_DIR}/save-jobs-data)
+  set_tests_properties(saves.move_and_restore PROPERTIES LABELS scenario TIMEOUT 280 ENVIRONMENT "${report_env}")
+endif()
