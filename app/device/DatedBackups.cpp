@@ -154,7 +154,7 @@ void DatedBackups::Prune(const platform::DateTime& today) {
     if (b.day > now - kDailyDays) keep.insert(b.path);
   }
   for (int w = 0; w < kWeeks; ++w) {
-    int64_t start = weekOf(now) - 7 * w;
+    int64_t start = weekOf(now) - int64_t{7} * w;
     const DatedBackup* newest = nullptr;
     for (const DatedBackup& b : all)
       if (newestOfDay.count(b.path) && b.day >= start && b.day < start + 7) newest = &b;
