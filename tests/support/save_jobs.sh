@@ -85,17 +85,22 @@ out=$("$zandorix" --export-save "$work/x.txt" --data-dir "$work/none" 2>&1)
 out=$("$zandorix" --export-save "$work" --data-dir "$a" 2>&1)
 [ $? = 1 ] && [[ "$out" == *"it is a folder" ]] || fail "export over a folder: $out"
 
-# ---- Another copy of the game holds the folder.
+# ---- Another copy of the game holds the folder. Once it has saved (its write-ahead log has
+# content) it holds the lock; only then are the jobs tried beside it.
 printf 'frames 100000000\n' > "$work/long.script"
-"$zandorix" --headless --data-dir "$b" --script "$work/long.script" 2>/dev/null &
+rm -f "$b/prefs.sqlite3-wal"
+"$zandorix" --headless --data-dir "$b" --script "$work/long.script" >/dev/null 2>&1 &
 holder=$!
-for _ in $(seq 100); do
-  out=$("$zandorix" --export-save "$work/locked.txt" --data-dir "$b" 2>&1) || break
+for _ in $(seq 600); do
+  [ -s "$b/prefs.sqlite3-wal" ] && break
   sleep 0.1
 done
-[[ "$out" == *"another copy of the game is already using $b"* ]] || fail "export beside a running copy: $out"
+[ -s "$b/prefs.sqlite3-wal" ] || fail "the second copy did not start"
+out=$("$zandorix" --export-save "$work/locked.txt" --data-dir "$b" 2>&1)
+[ $? = 1 ] && [[ "$out" == *"another copy of the game is already using $b"* ]] || fail "export beside a running copy: $out"
+[ ! -e "$work/locked.txt" ] || fail "export beside a running copy wrote a file"
 out=$("$zandorix" --import-save "$work/save.txt" --data-dir "$b" 2>&1)
 [ $? = 1 ] && [[ "$out" == *"another copy of the game is already using $b"* ]] || fail "import beside a running copy: $out"
-kill "$holder"
+kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
 exit $failed
