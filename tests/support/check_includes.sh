@@ -2,10 +2,11 @@
 # The include rule of the source tree (docs/architecture.md, "Rules the code keeps"):
 #   - platform/ includes the standard library and platform/ only; platform/SceneLoader.cpp
 #     alone also includes the JSON library it reads scenes with;
-#   - every game folder (any top-level folder with sources besides platform, app, tools, tests
-#     and bench) includes the standard library, platform/ and the other game folders, never a
-#     device library (SDL, SQLite, JSON, ...) and never app/, tools/, tests/ or bench/;
-#   - app/ and tools/ may include anything; tests/ and bench/ are not checked.
+#   - every game folder (any top-level folder with sources besides platform, app, tools, tests,
+#     bench and third_party) includes the standard library, platform/ and the other game
+#     folders, never a device library (SDL, SQLite, JSON, ...) and never app/, tools/, tests/,
+#     bench/ or third_party/;
+#   - app/ and tools/ may include anything; tests/, bench/ and third_party/ are not checked.
 # Project headers are named by their path from the root ("economy/BuyLogic.h"); a header in
 # angle brackets without a folder or an extension (<vector>) is the standard library.
 #
@@ -13,7 +14,7 @@
 #   check_includes.sh --self-test   checks that each kind of breach is caught
 set -uo pipefail
 
-kUnchecked="app tools tests bench"
+kUnchecked="app tools tests bench third_party"
 kAngle='^[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]+)>'
 kQuote='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)"'
 
