@@ -283,6 +283,9 @@ class Loader {
     return out;
   }
 
+  // Reads every component in one function, longer than the size limit until each component
+  // has a reader of its own.
+  // NOLINTNEXTLINE(readability-function-size)
   void Object(const json& raw, GameObject* parent, const std::string& file, const std::string& baseDir,
               const RepeatVars& rv) {
     json j = Expand(raw, file);

@@ -118,6 +118,8 @@ int ScriptRunner::Run(std::istream& script) {
   return 0;
 }
 
+// One branch per command, longer than the size limit until the commands become a table.
+// NOLINTNEXTLINE(readability-function-size)
 int ScriptRunner::RunLine(const std::string& line, int number) {
   std::vector<std::string> w;
   std::string error;
