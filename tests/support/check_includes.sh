@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The include rule of the source tree (docs/architecture.md, "Rules the code keeps"):
-#   - platform/ includes the standard library and platform/ only; platform/SceneLoader.cpp
-#     alone also includes the JSON library it reads scenes with;
+#   - platform/ includes the standard library, the system's own headers (POSIX: <unistd.h>,
+#     <sys/...>, ...) and platform/ only; platform/SceneLoader.cpp alone also includes the JSON
+#     library it reads scenes with;
 #   - every game folder (any top-level folder with sources besides platform, app, tools, tests,
 #     bench and third_party) includes the standard library, platform/ and the other game
 #     folders, never a device library (SDL, SQLite, JSON, ...) and never app/, tools/, tests/,
@@ -17,6 +18,8 @@ set -uo pipefail
 kUnchecked="app tools tests bench third_party"
 kAngle='^[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]+)>'
 kQuote='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)"'
+# The system's headers that the platform layer may use to reach the operating system.
+kSystem=" unistd.h fcntl.h errno.h dirent.h poll.h signal.h spawn.h time.h pthread.h sched.h "
 
 # Lists the source files under root, from git when root is a work tree.
 sources() {
@@ -57,7 +60,15 @@ check() {
       local why=""
       if [ $kind = angle ]; then
         if [[ $target == */* || $target == *.* ]]; then
-          if ! [[ $file == platform/SceneLoader.cpp && $target == nlohmann/* ]]; then
+          if [[ $file == platform/SceneLoader.cpp && $target == nlohmann/* ]]; then
+            :
+          elif [ "$folder" = platform ] && [[ $target == sys/* || $kSystem == *" $target "* ]]; then
+            :
+          elif [ "$folder" = platform ]; then
+            why="a library header; only app/ and tools/ include libraries"
+          elif [[ $target == sys/* || $kSystem == *" $target "* ]]; then
+            why="a system header; the game reaches the system through platform/"
+          else
             why="a library header; only app/ and tools/ include libraries"
           fi
         fi
@@ -95,10 +106,13 @@ self_test() {
     'language/Bad.cpp|#include "tests/support/TestScene.h"'
     'economy/Bad2.cpp|#include "GlobalVariables.h"'
     'newgame/Bad.cpp|#include <png.h>'
+    'economy/Bad3.cpp|#include <unistd.h>'
+    'screens/Bad3.cpp|#include <sys/stat.h>'
   )
   sound_tree() {
     rm -rf "$dir/tree" && mkdir -p "$dir/tree"/{platform,economy,screens,progression,audio,language,newgame,app,tools}
     printf '#include <vector>\n#include "platform/Scene.h"\n' >"$dir/tree/platform/Scene.cpp"
+    printf '#include <fcntl.h>\n#include <sys/stat.h>\n#include <unistd.h>\n' >"$dir/tree/platform/File.cpp"
     printf '#include <nlohmann/json.hpp>\n' >"$dir/tree/platform/SceneLoader.cpp"
     printf '#include <cmath>\n#include "screens/MoneyText.h"\n#include "platform/Scene.h"\n' >"$dir/tree/economy/Good.cpp"
     for f in screens/MoneyText.h progression/A.h audio/A.h language/A.h newgame/A.h; do
