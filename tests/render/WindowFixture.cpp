@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "language/TutorialLogic.h"
 #include "platform/Services.h"
 
 namespace {
@@ -37,6 +38,7 @@ void WindowTest::SetUp() {
   o.seed = 5;
   ASSERT_TRUE(app.Open(error)) << error;
   ASSERT_TRUE(app.Boot(o, error)) << error;
+  if (!withGuide) TutorialLogic::TutorialDone = true;
 }
 
 void WindowTest::Frames(int n) {

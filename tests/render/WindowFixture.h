@@ -13,6 +13,8 @@
 
 // The real window on SDL's offscreen driver, with the game's own scene, a fresh data folder,
 // and real SDL events pushed into the queue. One per process, like the game.
+// Unless withGuide is set, the player has finished the first-run guide: its backdrop leaves
+// with the first frame.
 class WindowTest : public ::testing::Test {
  public:
   // The folder for screenshots and data folders of the render tests.
@@ -20,6 +22,7 @@ class WindowTest : public ::testing::Test {
 
  protected:
   void SetUp() override;
+  bool withGuide = false;
 
   // Runs n frames of 1/60 s without pacing (events queued so far are handled first).
   void Frames(int n);

@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
+#include "language/TutorialLogic.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 
@@ -237,6 +238,7 @@ TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
   std::string error;
   ASSERT_TRUE(app.Open(error)) << error;
   ASSERT_TRUE(app.Boot(o, error)) << error;
+  TutorialLogic::TutorialDone = true;  // the guide's backdrop would hide the picture
   for (int i = 0; i < 5; ++i) app.Step(1.0f / 60.0f, false);
   for (const auto& line : platform::Env().log.Lines())
     EXPECT_EQ(line.text.find("Broken"), std::string::npos) << line.text;
