@@ -1,0 +1,117 @@
+#include <cmath>
+#include <numbers>
+
+#include "WindowFixture.h"
+#include "economy/GlobalVariables.h"
+#include "language/TutorialLogic.h"
+#include "platform/Services.h"
+#include "screens/MenuController.h"
+
+using platform::GameObject;
+using platform::TheScene;
+using T = TutorialLogic;
+
+namespace {
+
+// A first run in the real window, played with the mouse.
+class GuideWindow : public WindowTest {
+ protected:
+  GuideWindow() { withGuide = true; }
+
+  // Clicks a button of an open popup copy.
+  void ClickIn(const std::string& copy, const std::string& button) {
+    GameObject* o = TheScene().Find(copy);
+    ASSERT_NE(o, nullptr) << copy;
+    GameObject* b = o->FindDescendant(button);
+    ASSERT_NE(b, nullptr) << button;
+    Click(b->Position().x, b->Position().y);
+  }
+  // Runs frames until the copy is open (at most n).
+  bool WaitFor(const std::string& copy, int n = 200) {
+    for (int i = 0; i < n; ++i) {
+      if (TheScene().Find(copy)) return true;
+      Frames(1);
+    }
+    return TheScene().Find(copy) != nullptr;
+  }
+  // One circle drawn with the mouse around the playfield's centre.
+  void DrawCircle() {
+    platform::Vec3 c = Object("Playfield").Position();
+    const double r = 300, start = 80 * std::numbers::pi / 180;
+    MouseDown(c.x + r * std::cos(start), c.y + r * std::sin(start));
+    Frames(1);
+    for (int k = 1; k <= 36; ++k) {
+      double a = start + k * 2 * std::numbers::pi / 36;
+      MouseMove(c.x + r * std::cos(a), c.y + r * std::sin(a));
+      if (k % 3 == 0) Frames(1);
+    }
+    MouseUp(c.x + r * std::cos(start), c.y + r * std::sin(start));
+    Frames(3);
+  }
+  int GoldNear(const std::string& name) {
+    platform::Vec3 p = Object(name).Position();
+    return CountNear(p.x, p.y, 100, 100, 0xffd54a, 40);
+  }
+};
+
+TEST_F(GuideWindow, ANewPlayerFollowsTheFirstTasksWithTheMouse) {
+  Frames(3);
+  // The black backdrop covers the game and takes its clicks while the logo runs.
+  Capture();
+  EXPECT_EQ(Pixel(540, 1000), 0x000000u);
+  ClickObject("ButtonTools");
+  EXPECT_FALSE(MenuController::OpenedMenuGlob[1]);
+
+  T::LogoDone = true;  // the logo intro's own signal
+  ASSERT_TRUE(WaitFor("PopupIntro(Clone)"));
+  ClickIn("PopupIntro(Clone)", "ButtonOK");
+  // The robber fades in above his lines, which are closed one by one with their button.
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(WaitFor("BeforePopup(Clone)")) << i;
+    if (i == 0) {
+      Capture();
+      platform::Vec3 robber = Object("RobberClown").Position();
+      EXPECT_GT(CountNear(robber.x, robber.y + 250, 400, 200, 0xc8323c, 30), 150) << "the robber's red cap";
+    }
+    ClickIn("BeforePopup(Clone)", "BeforeButtonOK");
+  }
+  ASSERT_TRUE(WaitFor("PopupTutorial(Clone)"));
+  ClickIn("PopupTutorial(Clone)", "ButtonStartTraning");
+  EXPECT_TRUE(T::TutorialStart);
+  ASSERT_TRUE(WaitFor("PopupWithText(Clone)"));
+  ClickIn("PopupWithText(Clone)", "ButtonClosePWT");
+  Frames(150);  // the backdrop fades away
+  ASSERT_EQ(TheScene().Find("BlackBackground"), nullptr);
+
+  // Task 0: ten circles on the dial pay 10 $.
+  for (int i = 0; i < 10; ++i) DrawCircle();
+  EXPECT_EQ(GlobalVariables::Money, 10);
+  Frames(2);
+  EXPECT_TRUE(T::TasksDone[0]);
+  ASSERT_TRUE(WaitFor("PopupWithText(Clone)"));
+  ClickIn("PopupWithText(Clone)", "ButtonClosePWT");
+  // Text 3 sends the player to the second tab, and its arrow shows above that tab.
+  ASSERT_TRUE(WaitFor("PopupWithText(Clone)"));
+  ClickIn("PopupWithText(Clone)", "ButtonClosePWT");
+  Frames(2);
+  EXPECT_EQ(T::LetterPulse, "C");
+  Capture();
+  EXPECT_GT(GoldNear("ArrowC"), 200);
+  EXPECT_EQ(GoldNear("ArrowR"), 0);
+
+  // Task 1: the tools tab, the first tool's buy button, the tab closed again.
+  ClickObject("ButtonTools");
+  EXPECT_TRUE(MenuController::OpenedMenuGlob[1]);
+  Frames(40);
+  GameObject* buy = TheScene().Find("FormOfClicks")->FindChild("BuyButton");
+  Click(buy->Position().x, buy->Position().y);
+  EXPECT_EQ(GlobalVariables::ClicksOwn[0], 1);
+  EXPECT_FALSE(T::TasksDone[1]);
+  ClickObject("ButtonTools");
+  EXPECT_TRUE(T::TasksDone[1]);
+  EXPECT_EQ(Object("ArrowC").image->color.a, 0.0f);
+  ASSERT_TRUE(WaitFor("PopupWithText(Clone)"));
+  EXPECT_EQ(T::ShownPopups, 5);
+}
+
+}  // namespace
