@@ -9,6 +9,7 @@
 #include "economy/StatisticScript.h"
 #include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
+#include "platform/Registry.h"
 #include "progression/DiamondLogic.h"
 #include "progression/ExperienceLogic.h"
 #include "progression/RestartLogic.h"
@@ -16,9 +17,8 @@
 #include "screens/MenuController.h"
 
 void RegisterGame() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  // The registry itself knows whether the game is in it (tests call this once per case).
+  if (platform::Registry::Instance().HasControllerClass(GlobalVariables::kTypeName)) return;
   GlobalVariables::Register();
   BuyLogic::Register();
   StatisticScript::Register();

@@ -12,65 +12,45 @@ const char* UsageText() {
          "  without a window (see README.md for the script commands).\n";
 }
 
-bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+platform::Status ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&](std::string& dst) {
-      if (i + 1 >= argc) {
-        error = a + " needs a value";
-        return false;
-      }
-      dst = argv[++i];
-      return true;
-    };
     std::string v;
+    if (a == "--script" || a == "--data-dir" || a == "--scene" || a == "--seed" || a == "--screen" || a == "--clock") {
+      if (i + 1 >= argc) return a + " needs a value";
+      v = argv[++i];
+    }
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--script") {
-      if (!value(o.script)) return false;
+      o.script = v;
     } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return false;
-      if (o.dataDir.empty()) {
-        error = "--data-dir needs a folder";
-        return false;
-      }
+      if (v.empty()) return "--data-dir needs a folder";
+      o.dataDir = v;
     } else if (a == "--scene") {
-      if (!value(o.scene)) return false;
+      o.scene = v;
     } else if (a == "--seed") {
-      if (!value(v)) return false;
       auto n = platform::ParseNumber<uint64_t>(v);
-      if (!n) {
-        error = "--seed needs a whole number, got \"" + v + "\"";
-        return false;
-      }
+      if (!n) return "--seed needs a whole number, got \"" + v + "\"";
       o.seed = *n;
     } else if (a == "--screen") {
-      if (!value(v)) return false;
       auto x = v.find('x');
       auto w = x == std::string::npos ? std::nullopt : platform::ParseNumber<int>(v.substr(0, x));
       auto h = x == std::string::npos ? std::nullopt : platform::ParseNumber<int>(v.substr(x + 1));
-      if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000) {
-        error = "--screen needs WxH with sides from 100 to 10000, got \"" + v + "\"";
-        return false;
-      }
+      if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000)
+        return "--screen needs WxH with sides from 100 to 10000, got \"" + v + "\"";
       o.screenWidth = *w;
       o.screenHeight = *h;
     } else if (a == "--clock") {
-      if (!value(o.clock)) return false;
-      if (!platform::ParseDateTime(o.clock.c_str())) {
-        error = "--clock needs \"YYYY-MM-DD HH:MM:SS\" forming a valid date, got \"" + o.clock + "\"";
-        return false;
-      }
+      if (!platform::ParseDateTime(v.c_str()))
+        return "--clock needs \"YYYY-MM-DD HH:MM:SS\" forming a valid date, got \"" + v + "\"";
+      o.clock = v;
     } else {
-      error = "unknown option \"" + a + "\"";
-      return false;
+      return "unknown option \"" + a + "\"";
     }
   }
-  if (o.headless && o.script.empty() && !o.help) {
-    error = "--headless needs --script FILE";
-    return false;
-  }
-  return true;
+  if (o.headless && o.script.empty() && !o.help) return "--headless needs --script FILE";
+  return {};
 }

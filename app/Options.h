@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Status.h"
+
 // Command-line options shared by the window and the headless runner.
 struct Options {
   bool headless = false;
@@ -16,7 +18,7 @@ struct Options {
   bool help = false;
 };
 
-// Parses argv. On a bad or unknown flag returns false with the reason in error.
-bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+// Parses argv; a bad or unknown flag fails with the reason.
+platform::Status ParseOptions(int argc, char** argv, Options& out);
 // The usage text printed for --help and for a bad flag.
 const char* UsageText();

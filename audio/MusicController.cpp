@@ -5,6 +5,6 @@
 void MusicController::Register() {
   auto& r = platform::Registry::Instance();
   r.ControllerClass<MusicController>();
-  r.Field("MusicController.MusicMuted", &MusicController::MusicMuted);
-  r.Field("MusicController.TutorialDone", &MusicController::TutorialDone);
+  REGISTER_FIELD(MusicController::MusicMuted);
+  REGISTER_FIELD(MusicController::TutorialDone);
 }

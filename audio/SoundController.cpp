@@ -5,5 +5,5 @@
 void SoundController::Register() {
   auto& r = platform::Registry::Instance();
   r.ControllerClass<SoundController>();
-  r.Field("SoundController.SoundMuted", &SoundController::SoundMuted);
+  REGISTER_FIELD(SoundController::SoundMuted);
 }

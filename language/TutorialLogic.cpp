@@ -33,18 +33,6 @@ bool MenuOpen(int i) { return MenuController::OpenedMenuGlob[i]; }
 // Ties to the even number, as every conversion of the game.
 int NearestEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-platform::TextLabel& LabelOf(GameObject* o, const char* who) {
-  if (!o->text) throw platform::SceneFault("\"" + o->Name() + "\" has no text label (needed by " + who + ")");
-  return *o->text;
-}
-
-GameObject* Below(GameObject* templ, const std::string& name, const char* who) {
-  GameObject* o = templ->FindDescendant(name);
-  if (!o)
-    throw platform::SceneFault("\"" + templ->Name() + "\" has no object \"" + name + "\" (needed by " + who + ")");
-  return o;
-}
-
 }  // namespace
 
 // ---- start and frame steps ----------------------------------------------------------------
@@ -54,10 +42,8 @@ void TutorialLogic::Start() {
   if (!TutorialIsOn) RemoveSelf();
   StartBackground = scene.Get("BlackBackground", kWho);
   ClownImage = scene.Get("RobberClown", kWho);
-  if (!StartBackground->image || !ClownImage->image)
-    throw platform::SceneFault("\"BlackBackground\" and \"RobberClown\" need an image (needed by TutorialLogic)");
-  StartBackgroundColor = StartBackground->image->color;
-  ClownImageColor = ClownImage->image->color;
+  StartBackgroundColor = StartBackground->GetImage(kWho).color;
+  ClownImageColor = ClownImage->GetImage(kWho).color;
   StatTempFingerCircles = StatisticScript::StatFingerCircles;
   POPUpContainer = scene.Get("POPUpLayer", kWho);
   // A guide switched off leaves no backdrop over the game either.
@@ -112,7 +98,7 @@ void TutorialLogic::Update() {
 
 bool TutorialLogic::Configure(const std::string& field, const std::string& value) {
   if (field != "TutorialIsOn") return false;
-  auto v = platform::Registry::ParseBool(value);
+  auto v = platform::Codec<bool>::Parse(value);
   if (!v) return false;
   TutorialIsOn = *v;
   return true;
@@ -177,12 +163,12 @@ void TutorialLogic::ShowPopup(const std::string& NamePopup, const std::string& N
   GameObject* layer = scene.Get("POPUpLayer", who);
   GameObject* templ = scene.Get(NamePopup, who);
   // The label and the button are the template's own, so an open copy is never written instead.
-  if (!NameOfText.empty()) LabelOf(Below(templ, NameOfText, who), who).text = TextToAdd;
+  if (!NameOfText.empty()) templ->GetDescendant(NameOfText, who)->GetLabel(who).text = TextToAdd;
   if (!NameButton.empty() && !ButtonText.empty()) {
-    GameObject* button = Below(templ, NameButton, who);
+    GameObject* button = templ->GetDescendant(NameButton, who);
     GameObject* first = button->Child(0);
-    if (!first) throw platform::SceneFault("\"" + NameButton + "\" has no child for its label (needed by " + who + ")");
-    LabelOf(first, who).text = ButtonText;
+    if (!first) button->Lacks("has no child for its label", who);
+    first->GetLabel(who).text = ButtonText;
   }
   // Whole pixels: each half of the screen size rounded toward zero.
   const int w = scene.ScreenWidth(), h = scene.ScreenHeight();
@@ -335,9 +321,8 @@ void TutorialLogic::TimerPulseArrowColor() {
   curr_timePulse -= platform::Env().time.deltaTime;
   if (curr_timePulse > 0) return;
   curr_timePulse = 0.05f;
-  GameObject* arrow = TheScene().Get("Arrow" + LetterPulse, "TutorialLogic.TimerPulseArrowColor");
-  if (!arrow->image) return;
-  const float a = arrow->image->color.a;
+  const char* who = "TutorialLogic.TimerPulseArrowColor";
+  const float a = TheScene().Get("Arrow" + LetterPulse, who)->GetImage(who).color.a;
   if (a == 0) return;
   // The lower bound is compared in single precision, the upper one in double: the float just
   // under 0.95 on the way up keeps rising to 1.
@@ -349,9 +334,8 @@ void TutorialLogic::TimerPulseArrowColor() {
 }
 
 void TutorialLogic::AcceptArrowColor(const std::string& Letter, float ColorA) {
-  GameObject* arrow = TheScene().Get("Arrow" + Letter, "TutorialLogic.AcceptArrowColor");
-  if (!arrow->image) throw platform::SceneFault("\"" + arrow->Name() + "\" has no image (needed by TutorialLogic)");
-  arrow->image->color.a = ColorA;
+  const char* who = "TutorialLogic.AcceptArrowColor";
+  TheScene().Get("Arrow" + Letter, who)->GetImage(who).color.a = ColorA;
 }
 
 // ---- resuming a saved game ----------------------------------------------------------------
@@ -399,40 +383,39 @@ void TutorialLogic::ResumeTasks() {
 
 void TutorialLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using T = TutorialLogic;
   r.ControllerClass<TutorialLogic>();
-  r.Field("TutorialLogic.LogoDone", &T::LogoDone);
-  r.Field("TutorialLogic.SettingsCalled", &T::SettingsCalled);
-  r.Field("TutorialLogic.BeforeStart", &T::BeforeStart);
-  r.Field("TutorialLogic.ShownBeforePopups", &T::ShownBeforePopups);
-  r.Field("TutorialLogic.BeforeDone", &T::BeforeDone);
-  r.Field("TutorialLogic.BeforeDoneDone", &T::BeforeDoneDone);
-  r.Field("TutorialLogic.TutorialStart", &T::TutorialStart);
-  r.Field("TutorialLogic.TutorialDone", &T::TutorialDone);
-  r.Field("TutorialLogic.PopupAlreadyShown", &T::PopupAlreadyShown);
-  r.Field("TutorialLogic.ShownPopups", &T::ShownPopups);
-  r.Field("TutorialLogic.curr_timeFade", &T::curr_timeFade);
-  r.Field("TutorialLogic.TasksDone", &T::TasksDone);
-  r.Field("TutorialLogic.TaskRequement", &T::TaskRequement);
-  r.Field("TutorialLogic.StatTempFingerCircles", &T::StatTempFingerCircles);
-  r.Field("TutorialLogic.LetterPulse", &T::LetterPulse);
-  r.Field("TutorialLogic.curr_timePulse", &T::curr_timePulse);
-  r.Field("TutorialLogic.FadeOrNot", &T::FadeOrNot);
-  r.InstanceField("TutorialLogic.TutorialIsOn", &T::TutorialIsOn);
-  r.InstanceField("TutorialLogic.CounterOfDiamondStat", &T::CounterOfDiamondStat);
-  r.InstanceField("TutorialLogic.StartBackgroundColor", &T::StartBackgroundColor);
-  r.InstanceField("TutorialLogic.ClownImageColor", &T::ClownImageColor);
+  REGISTER_FIELD(TutorialLogic::LogoDone);
+  REGISTER_FIELD(TutorialLogic::SettingsCalled);
+  REGISTER_FIELD(TutorialLogic::BeforeStart);
+  REGISTER_FIELD(TutorialLogic::ShownBeforePopups);
+  REGISTER_FIELD(TutorialLogic::BeforeDone);
+  REGISTER_FIELD(TutorialLogic::BeforeDoneDone);
+  REGISTER_FIELD(TutorialLogic::TutorialStart);
+  REGISTER_FIELD(TutorialLogic::TutorialDone);
+  REGISTER_FIELD(TutorialLogic::PopupAlreadyShown);
+  REGISTER_FIELD(TutorialLogic::ShownPopups);
+  REGISTER_FIELD(TutorialLogic::curr_timeFade);
+  REGISTER_FIELD(TutorialLogic::TasksDone);
+  REGISTER_FIELD(TutorialLogic::TaskRequement);
+  REGISTER_FIELD(TutorialLogic::StatTempFingerCircles);
+  REGISTER_FIELD(TutorialLogic::LetterPulse);
+  REGISTER_FIELD(TutorialLogic::curr_timePulse);
+  REGISTER_FIELD(TutorialLogic::FadeOrNot);
+  REGISTER_FIELD(TutorialLogic::TutorialIsOn);
+  REGISTER_FIELD(TutorialLogic::CounterOfDiamondStat);
+  REGISTER_FIELD(TutorialLogic::StartBackgroundColor);
+  REGISTER_FIELD(TutorialLogic::ClownImageColor);
 
   // The buttons' actions are class-wide: the last task popup is closed after the guide has
   // removed itself.
-  r.Op("TutorialLogic.SetStateOfTutorial", &T::SetStateOfTutorial);
-  r.Op("TutorialLogic.SetPopUpAlreadyShown", &T::SetPopUpAlreadyShown);
-  r.InstanceOp<TutorialLogic>("TutorialLogic.CheckBeforePopUPshown", &T::CheckBeforePopUPshown);
-  r.InstanceOp<TutorialLogic>("TutorialLogic.CheckTask", &T::CheckTask);
-  r.InstanceOp<TutorialLogic>("TutorialLogic.CheckTaskCompleted", &T::CheckTaskCompleted);
-  r.InstanceOp<TutorialLogic>("TutorialLogic.TimerPulseArrowColor", &T::TimerPulseArrowColor);
-  r.Op("TutorialLogic.SaveTutorial", &T::SaveTutorial);
-  r.Op("TutorialLogic.LoadTutorial", &T::LoadTutorial);
+  REGISTER_OP(TutorialLogic::SetStateOfTutorial);
+  REGISTER_OP(TutorialLogic::SetPopUpAlreadyShown);
+  REGISTER_OP(TutorialLogic::CheckBeforePopUPshown);
+  REGISTER_OP(TutorialLogic::CheckTask);
+  REGISTER_OP(TutorialLogic::CheckTaskCompleted);
+  REGISTER_OP(TutorialLogic::TimerPulseArrowColor);
+  REGISTER_OP(TutorialLogic::SaveTutorial);
+  REGISTER_OP(TutorialLogic::LoadTutorial);
 
   for (const char* name : {"BlackBackground", "RobberClown", "POPUpLayer", "PopupIntro", "BeforePopup", "PopupTutorial",
                            "PopupWithText", "ArrowC", "ArrowL", "ArrowL2", "ArrowR2", "ArrowR"})

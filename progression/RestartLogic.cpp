@@ -9,7 +9,6 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "progression/ExperienceLogic.h"
-#include "progression/SceneParts.h"
 #include "progression/VaultLogic.h"
 
 using platform::TheScene;
@@ -40,7 +39,7 @@ platform::GameObject* RestartScreen(const char* who) {
 }
 
 platform::GameObject* RestartContent(platform::GameObject* menu, const char* who) {
-  return progression::ChildOf(progression::ChildOf(menu, "ScrollViewRestartMenu", who), "Content", who);
+  return menu->GetChild("ScrollViewRestartMenu", who)->GetChild("Content", who);
 }
 
 template <class T>
@@ -74,13 +73,13 @@ void RestartLogic::SetRestartFormName() {
   const char* who = "RestartLogic.SetRestartFormName";
   using LC = LanguageController;
   platform::GameObject* content = RestartContent(RestartScreen(who), who);
-  const platform::Color active = progression::ColourOf("RestartActive", who);
-  const platform::Color inactive = progression::ColourOf("RestartInactive", who);
+  const platform::Color active = TheScene().Get("RestartActive", who)->GetImage(who).color;
+  const platform::Color inactive = TheScene().Get("RestartInactive", who)->GetImage(who).color;
   const int rows = std::min<int>(CountRestartProperty, static_cast<int>(RestartPropertyNewCost.size()));
   for (int i = 0; i < rows; ++i) {
-    platform::GameObject* row = progression::ChildOf(content, progression::RowName("FormOfRestart", i), who);
-    platform::TextLabel& title = progression::LabelOn(progression::ChildOf(row, "RestartTitle", who), who);
-    platform::TextLabel& description = progression::LabelOn(progression::ChildOf(row, "RestartDescription", who), who);
+    platform::GameObject* row = content->GetChild(platform::RowName("FormOfRestart", i), who);
+    platform::TextLabel& title = row->GetChild("RestartTitle", who)->GetLabel(who);
+    platform::TextLabel& description = row->GetChild("RestartDescription", who)->GetLabel(who);
     if (LC::PrefferedLanguage == "EN") {
       if (static_cast<size_t>(i) < RestartPropertyName.size()) title.text = RestartPropertyName[i];
       if (static_cast<size_t>(i) < RestartDescription.size()) description.text = RestartDescription[i];
@@ -88,13 +87,10 @@ void RestartLogic::SetRestartFormName() {
       if (static_cast<size_t>(i) < LC::RestartPropertyNameRU.size()) title.text = LC::RestartPropertyNameRU[i];
       if (static_cast<size_t>(i) < LC::RestartDescriptionRU.size()) description.text = LC::RestartDescriptionRU[i];
     }
-    platform::GameObject* button = progression::ChildOf(row, "BuyButton", who);
-    progression::LabelOn(progression::ChildOf(button, "Text", who), who).text =
-        std::to_string(RestartPropertyNewCost[i]);
-    progression::LabelOn(progression::ChildOf(row, "RestartOwn", who), who).text =
-        LC::Own + std::to_string(RestartPropertyOwn[i]);
-    progression::ImageOn(button, who).color =
-        GlobalVariables::RestartCurrency >= RestartPropertyNewCost[i] ? active : inactive;
+    platform::GameObject* button = row->GetChild("BuyButton", who);
+    button->GetChild("Text", who)->GetLabel(who).text = std::to_string(RestartPropertyNewCost[i]);
+    row->GetChild("RestartOwn", who)->GetLabel(who).text = LC::Own + std::to_string(RestartPropertyOwn[i]);
+    button->GetImage(who).color = GlobalVariables::RestartCurrency >= RestartPropertyNewCost[i] ? active : inactive;
   }
 }
 
@@ -117,20 +113,20 @@ void RestartLogic::ShowRestartIncome() {
   using LC = LanguageController;
   using G = GlobalVariables;
   platform::GameObject* menu = RestartScreen(who);
-  progression::LabelOn(progression::ChildOf(progression::ChildOf(menu, "FormOfTitle", who), "RestartTitle", who), who)
-      .text = LC::RestartInfoNotice1 + std::to_string(G::RestartCurrency) + LC::RestartCurrency;
+  menu->GetChild("FormOfTitle", who)->GetChild("RestartTitle", who)->GetLabel(who).text =
+      LC::RestartInfoNotice1 + std::to_string(G::RestartCurrency) + LC::RestartCurrency;
 
-  platform::GameObject* info = progression::ChildOf(RestartContent(menu, who), "FormOfRestartInfo", who);
+  platform::GameObject* info = RestartContent(menu, who)->GetChild("FormOfRestartInfo", who);
   // The row tests money >= border while the offer needs money > border: exactly at the
   // border it offers 0.
   const bool reached = G::Money >= static_cast<double>(RestartBorder);
-  progression::LabelOn(progression::ChildOf(info, "RestartDescription", who), who).text =
+  info->GetChild("RestartDescription", who)->GetLabel(who).text =
       reached ? LC::RestartInfoNotice2 + std::to_string(RestartCurrencyCanGet) + LC::RestartCurrency
               : LC::RestartInfoNoticeNotReach;
-  platform::GameObject* button = progression::ChildOf(info, "RestartButton", who);
-  progression::LabelInside(button, who).text = LC::RestartInfoButton;
-  progression::ImageOn(button, who).color =
-      progression::ColourOf(reached ? "RestartInfoActive" : "RestartInfoInactive", who);
+  platform::GameObject* button = info->GetChild("RestartButton", who);
+  button->GetLabelInOrBelow(who).text = LC::RestartInfoButton;
+  button->GetImage(who).color =
+      TheScene().Get(reached ? "RestartInfoActive" : "RestartInfoInactive", who)->GetImage(who).color;
 }
 
 void RestartLogic::RecountRestartModifiers() {
@@ -162,19 +158,13 @@ void RestartLogic::ResetPreapare() {
     platform::GameObject* copy = TheScene().Find("PopupSureForReset(Clone)");
     if (!copy) return;
     const char* who = "RestartLogic.ResetPreapare";
-    auto part = [&](const char* name) -> platform::GameObject* {
-      platform::GameObject* o = copy->FindDescendant(name);
-      if (!o)
-        throw platform::SceneFault("scene object \"PopupSureForReset\" has no child \"" + std::string(name) +
-                                   "\" (needed by " + who + ")");
-      return o;
-    };
+    auto part = [&](const char* name) { return copy->GetDescendant(name, who); };
     GlobalVariables::GUITextUpdate(
-        &progression::LabelOn(part("NoticeAdjA"), who),
+        &part("NoticeAdjA")->GetLabel(who),
         LC::RestartPopupNotice + std::to_string(RestartCurrencyCanGet) + LC::RestartCurrency + "?");
-    GlobalVariables::GUITextUpdate(&progression::LabelOn(part("NoticeAdjAHeader"), who), LC::RestartPopupHeader);
-    GlobalVariables::GUITextUpdate(&progression::LabelInside(part("ButtonYES"), who), LC::Yes);
-    GlobalVariables::GUITextUpdate(&progression::LabelInside(part("ButtonNoThanks"), who), LC::RestartPopupButtonNo);
+    GlobalVariables::GUITextUpdate(&part("NoticeAdjAHeader")->GetLabel(who), LC::RestartPopupHeader);
+    GlobalVariables::GUITextUpdate(&part("ButtonYES")->GetLabelInOrBelow(who), LC::Yes);
+    GlobalVariables::GUITextUpdate(&part("ButtonNoThanks")->GetLabelInOrBelow(who), LC::RestartPopupButtonNo);
   } else {
     GlobalVariables::ShowAdjPopup("PopupAdjForAll", "NoticeAdjAHeader", "NoticeAdjA", "ButtonOK",
                                   LC::RestartSorryHeader, LC::RestartSorryText, "OK");
@@ -201,28 +191,27 @@ void RestartLogic::ResetProgressAndGiveCurrency() {
 
 void RestartLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using R = RestartLogic;
   r.ControllerClass<RestartLogic>();
-  r.Field("RestartLogic.CountRestartProperty", &R::CountRestartProperty);
-  r.Field("RestartLogic.RestartCurrencyCanGet", &R::RestartCurrencyCanGet);
-  r.Field("RestartLogic.RestartBorder", &R::RestartBorder);
-  r.Field("RestartLogic.RestartPropertyName", &R::RestartPropertyName);
-  r.Field("RestartLogic.RestartDescription", &R::RestartDescription);
-  r.Field("RestartLogic.RestartPropertyCost", &R::RestartPropertyCost);
-  r.Field("RestartLogic.RestartPropertyNewCost", &R::RestartPropertyNewCost);
-  r.Field("RestartLogic.RestartPropertyOwn", &R::RestartPropertyOwn);
-  r.Field("RestartLogic.RateToModifiers", &R::RateToModifiers);
+  REGISTER_FIELD(RestartLogic::CountRestartProperty);
+  REGISTER_FIELD(RestartLogic::RestartCurrencyCanGet);
+  REGISTER_FIELD(RestartLogic::RestartBorder);
+  REGISTER_FIELD(RestartLogic::RestartPropertyName);
+  REGISTER_FIELD(RestartLogic::RestartDescription);
+  REGISTER_FIELD(RestartLogic::RestartPropertyCost);
+  REGISTER_FIELD(RestartLogic::RestartPropertyNewCost);
+  REGISTER_FIELD(RestartLogic::RestartPropertyOwn);
+  REGISTER_FIELD(RestartLogic::RateToModifiers);
 
-  r.Op("RestartLogic.RecountCostOfRestartProperty", &R::RecountCostOfRestartProperty);
-  r.Op("RestartLogic.SetRestartFormName", &R::SetRestartFormName);
-  r.Op("RestartLogic.CountRestartIncome", &R::CountRestartIncome);
-  r.Op("RestartLogic.ShowRestartIncome", &R::ShowRestartIncome);
-  r.Op("RestartLogic.RecountRestartModifiers", &R::RecountRestartModifiers);
-  r.InstanceOp<RestartLogic>("RestartLogic.BuyLevel", &R::BuyLevel);
-  r.InstanceOp<RestartLogic>("RestartLogic.ResetPreapare", &R::ResetPreapare);
-  r.InstanceOp<RestartLogic>("RestartLogic.ResetProgressAndGiveCurrency", &R::ResetProgressAndGiveCurrency);
-  r.Op("RestartLogic.SaveRestartModifiers", &R::SaveRestartModifiers);
-  r.Op("RestartLogic.LoadRestartModifiers", &R::LoadRestartModifiers);
+  REGISTER_OP(RestartLogic::RecountCostOfRestartProperty);
+  REGISTER_OP(RestartLogic::SetRestartFormName);
+  REGISTER_OP(RestartLogic::CountRestartIncome);
+  REGISTER_OP(RestartLogic::ShowRestartIncome);
+  REGISTER_OP(RestartLogic::RecountRestartModifiers);
+  REGISTER_OP(RestartLogic::BuyLevel);
+  REGISTER_OP(RestartLogic::ResetPreapare);
+  REGISTER_OP(RestartLogic::ResetProgressAndGiveCurrency);
+  REGISTER_OP(RestartLogic::SaveRestartModifiers);
+  REGISTER_OP(RestartLogic::LoadRestartModifiers);
 
   for (const char* name : {"RestartMenu", "PopupSureForReset", "RestartActive", "RestartInactive", "RestartInfoActive",
                            "RestartInfoInactive"})

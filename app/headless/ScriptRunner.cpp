@@ -84,8 +84,7 @@ int ScriptRunner::Malformed(int number, const std::string& what) {
 
 int ScriptRunner::RunBindings(const std::vector<platform::Binding>& bindings, int number) {
   for (auto& b : bindings) {
-    std::string e = Registry::Instance().Call(b.call, b.arg, b.hasArg);
-    if (!e.empty()) return Fail(number, e);
+    if (platform::Status s = Registry::Instance().Call(b.call, b.arg, b.hasArg); !s) return Fail(number, s.Error());
   }
   return -1;
 }
@@ -170,24 +169,20 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   }
   if (cmd == "call") {
     if (!need(2, 2) && w.size() < 2) return Malformed(number, "call takes Class.Operation and an optional argument");
-    auto kind = reg.OpArgKind(w[1]);
-    if (!kind) return Malformed(number, "unknown operation \"" + w[1] + "\"");
-    bool hasArg = w.size() > 2;
-    std::string arg = *kind == platform::ArgKind::Text ? Rest(line, 2) : (hasArg ? w[2] : "");
-    if (*kind != platform::ArgKind::Text && hasArg && w[2].find_first_of(" \t") != std::string::npos)
+    if (!reg.HasOp(w[1])) return Malformed(number, "unknown operation \"" + w[1] + "\"");
+    bool text = reg.TakesText(w[1]);
+    bool hasArg = text || w.size() > 2;
+    std::string arg = text ? Rest(line, 2) : (hasArg ? w[2] : "");
+    if (!text && hasArg && w[2].find_first_of(" \t") != std::string::npos)
       return Malformed(number, "call takes one argument");
-    if (*kind == platform::ArgKind::Text) hasArg = true;
-    std::string e = reg.CheckBinding(w[1], arg, hasArg);
-    if (!e.empty()) return Malformed(number, e);
-    e = reg.Call(w[1], arg, hasArg);
-    if (!e.empty()) return Fail(number, e);
+    if (platform::Status s = reg.CheckBinding(w[1], arg, hasArg); !s) return Malformed(number, s.Error());
+    if (platform::Status s = reg.Call(w[1], arg, hasArg); !s) return Fail(number, s.Error());
     return -1;
   }
   if (cmd == "set") {
     if (w.size() < 3) return Malformed(number, "set takes Class.Field and a value");
     if (!reg.HasField(w[1])) return Malformed(number, "unknown field \"" + w[1] + "\"");
-    std::string e = reg.SetField(w[1], Rest(line, 2));
-    if (!e.empty()) return Malformed(number, e);
+    if (platform::Status s = reg.SetField(w[1], Rest(line, 2)); !s) return Malformed(number, s.Error());
     return -1;
   }
   if (cmd == "clock") {
@@ -205,7 +200,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   }
   if (cmd == "focus") {
     if (!need(2, 2)) return Malformed(number, "focus takes true or false");
-    auto b = Registry::ParseBool(w[1]);
+    auto b = platform::Codec<bool>::Parse(w[1]);
     if (!b) return Malformed(number, "focus takes true or false");
     driver_.Focus(*b);
     return -1;
@@ -220,7 +215,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
     if (!scripted) return Fail(number, "this game's advert service is not driven by the script");
     auto& ads = *scripted;
     if (w.size() == 4 && w[2] == "ready") {
-      auto b = Registry::ParseBool(w[3]);
+      auto b = platform::Codec<bool>::Parse(w[3]);
       if (!b) return Malformed(number, "advert PLACEMENT ready takes true or false");
       ads.SetReady(w[1], *b);
       return -1;
@@ -257,8 +252,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
       bool equal = false;
       std::string seen;
       std::string want = Rest(line, 3);
-      std::string e = reg.CompareField(w[2], want, equal, seen);
-      if (!e.empty()) return Malformed(number, e);
+      if (platform::Status s = reg.CompareField(w[2], want, equal, seen); !s) return Malformed(number, s.Error());
       if (!equal) return Fail(number, "expected " + w[2] + " " + want + ", got " + seen);
       return -1;
     }
@@ -293,8 +287,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
     }
     if (w[1] == "field") {
       std::string v;
-      std::string e = reg.GetField(w[2], v);
-      if (!e.empty()) return Malformed(number, e);
+      if (platform::Status s = reg.GetField(w[2], v); !s) return Malformed(number, s.Error());
       out_ << v << "\n";
       return -1;
     }
@@ -310,7 +303,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   }
   if (cmd == "screenshot") {
     if (w.size() != 2) return Malformed(number, "screenshot takes a file name");
-    if (!host_.Screenshot(w[1], error)) return Fail(number, error);
+    if (platform::Status s = host_.Screenshot(w[1]); !s) return Fail(number, s.Error());
     return -1;
   }
   return Malformed(number, "unknown command \"" + cmd + "\"");

@@ -9,6 +9,7 @@
 
 #include "platform/FrameDriver.h"
 #include "platform/GameObject.h"
+#include "platform/Status.h"
 
 // What a front end does for the script runner: run one frame (the headless back end runs
 // the driver; the window also pumps events, renders and paces), and take screenshots.
@@ -16,11 +17,10 @@ class ScriptHost {
  public:
   virtual ~ScriptHost() = default;
   virtual void RunFrame(float dt) = 0;
-  // Writes the current frame as PNG; false with a reason when this front end cannot.
-  virtual bool Screenshot(const std::string& path, std::string& error) {
+  // Writes the current frame as PNG; fails with a reason when this front end cannot.
+  virtual platform::Status Screenshot(const std::string& path) {
     (void)path;
-    error = "screenshot needs the window (run without --headless)";
-    return false;
+    return "screenshot needs the window (run without --headless)";
   }
   // False once the player closed the window: the script stops.
   virtual bool Running() const { return true; }

@@ -40,8 +40,10 @@ class Guide : public ::testing::Test {
     GameObject* o = Object(path);
     ASSERT_NE(o, nullptr) << path;
     ASSERT_TRUE(o->button) << path;
-    for (const auto& b : o->button->onClick)
-      ASSERT_EQ(platform::Registry::Instance().Call(b.call, b.arg, b.hasArg), "") << path;
+    for (const auto& b : o->button->onClick) {
+      platform::Status done = platform::Registry::Instance().Call(b.call, b.arg, b.hasArg);
+      ASSERT_TRUE(done.Ok()) << path << ": " << done.Error();
+    }
   }
   static int Layer() { return TheScene().Find("POPUpLayer")->ChildCount(); }
   static float Alpha(const std::string& name) { return Object(name)->image->color.a; }

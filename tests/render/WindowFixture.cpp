@@ -36,8 +36,9 @@ void WindowTest::SetUp() {
   Options o;
   o.dataDir = dataDir.string();
   o.seed = 5;
-  ASSERT_TRUE(app.Open(error)) << error;
-  ASSERT_TRUE(app.Boot(o, error)) << error;
+  platform::Status started = app.Open();
+  if (started) started = app.Boot(o);
+  ASSERT_TRUE(started) << started.Error();
   if (!withGuide) TutorialLogic::TutorialDone = true;
 }
 

@@ -46,7 +46,6 @@ class WindowTest : public ::testing::Test {
   std::string Text(const std::string& name);
 
   desktop::DesktopApp app;
-  std::string error;
   std::filesystem::path dataDir;
   int frameW = 0, frameH = 0;
   std::vector<uint32_t> frame;
