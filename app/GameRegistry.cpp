@@ -2,6 +2,7 @@
 
 #include "audio/MusicController.h"
 #include "audio/SoundController.h"
+#include "audio/StartGameScript.h"
 #include "economy/BuyLogic.h"
 #include "economy/GlobalVariables.h"
 #include "economy/MoneyEarnLogic.h"
@@ -33,4 +34,5 @@ void RegisterGame() {
   DiamondLogic::Register();
   TutorialLogic::Register();
   MusicController::Register();
+  StartGameScript::Register();
 }

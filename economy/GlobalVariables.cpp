@@ -19,6 +19,7 @@ void GlobalVariables::Start() {
   CVaultB = scene.Get("FormOfVault (1)", "GlobalVariables")->image.value_or(platform::Image{}).color;
   ScrollViewVault = scene.Find("ScrollViewVault");
   UpgradeCostOfAll("All");
+  RevealUnlockedItems();
 }
 
 void GlobalVariables::Update() {

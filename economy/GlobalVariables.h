@@ -205,6 +205,10 @@ class GlobalVariables : public platform::ControllerOf<GlobalVariables> {
 
   // Saved game.
   static void LoadGame();
+  // After the load and the sizing of the catalogues: the first item of every catalogue is
+  // buyable, and an item whose predecessor is owned as far as a purchase unlocks it is
+  // revealed, whatever the stored unlock arrays held.
+  static void RevealUnlockedItems();
   static void SaveGame();
   static void TimerSave();
   static void QuitHandler();

@@ -376,6 +376,11 @@ class Loader {
       if (!t.is_object()) Fail(file, name, "\"slider\" must be an object");
       Slider s;
       for (auto& [k, v] : t.items()) {
+        if (k == "toggle") {
+          if (!v.is_boolean()) Fail(file, name, "slider \"toggle\" must be true or false");
+          s.toggle = v.get<bool>();
+          continue;
+        }
         if (!v.is_number()) Fail(file, name, "slider values must be numbers");
         if (k == "value")
           s.value = v.get<double>();

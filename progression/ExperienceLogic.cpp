@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "audio/SoundController.h"
 #include "economy/GlobalVariables.h"
@@ -14,10 +16,31 @@
 
 using platform::TheScene;
 
+namespace {
+
+int32_t Clamped(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+bool Fits(int64_t v) { return v == Clamped(v); }
+
+// Whether the next level exists: its level number, span and threshold all fit the 32-bit
+// fields. The level stops at the last one whose threshold fits (level 6553, reached at
+// 2 147 418 100 points); experience beyond it counts on without further levels or rewards.
+bool NextLevelFits() {
+  using E = ExperienceLogic;
+  const int64_t span = static_cast<int64_t>(E::NeedToNextLevelVisual) + E::AddToNextLevel;
+  return Fits(static_cast<int64_t>(E::CurrentLevel) + 1) && Fits(span) && Fits(E::NeedToNextLevel + span);
+}
+
+}  // namespace
+
 void ExperienceLogic::ExpAdd(int Number) {
-  Experience += Number;
-  ExperienceVisual += Number;
-  if (Experience < NeedToNextLevel) return;
+  // Points saturate at the ends of the 32-bit range.
+  Experience = Clamped(static_cast<int64_t>(Experience) + Number);
+  ExperienceVisual = Clamped(static_cast<int64_t>(ExperienceVisual) + Number);
+  if (Experience < NeedToNextLevel || !NextLevelFits()) return;
   // The level itself advances at the next frame step; until then every call finds the
   // threshold reached and opens a further popup.
   SetReward();
@@ -27,16 +50,16 @@ void ExperienceLogic::ExpAdd(int Number) {
 }
 
 void ExperienceLogic::SetReward() {
-  const int32_t L = CurrentLevel;  // the level being completed
+  const int64_t L = CurrentLevel;  // the level being completed
   giveDiamonds = (L + 1) % 5 == 0;
   if (giveDiamonds) {
-    RewardD = std::min((L + 1) / 5, 5);
+    RewardD = static_cast<double>(std::min<int64_t>((L + 1) / 5, 5));
     RewardM = 0;
     return;
   }
   using G = GlobalVariables;
   double P = G::MoneyToCome > G::MoneyToComeInSec ? G::MoneyToCome : G::MoneyToComeInSec;
-  RewardM = std::floor(P * (30.0 * L + 30.0));
+  RewardM = std::floor(P * (30.0 * static_cast<double>(L) + 30.0));
   if (RewardM <= 0) RewardM = std::floor(G::MoneyToComeInSec * 60);
   RewardD = 0;
 }
@@ -90,8 +113,9 @@ void ExperienceLogic::RefreshLevel() {
       if (CurrentLevel == 0) CurrentLevel = 1;
       break;
     }
-    ExperienceVisual -= NeedToNextLevelVisual;
-    if (ExperienceVisual < 0) ExperienceVisual += NeedToNextLevelVisual;
+    if (!NextLevelFits()) break;
+    const int64_t visual = static_cast<int64_t>(ExperienceVisual) - NeedToNextLevelVisual;
+    if (visual >= 0) ExperienceVisual = Clamped(visual);
     CurrentLevel += 1;
     NeedToNextLevelVisual += AddToNextLevel;
     NeedToNextLevel += NeedToNextLevelVisual;

@@ -1,5 +1,6 @@
 #include "progression/RestartLogic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +43,57 @@ platform::GameObject* RestartContent(platform::GameObject* menu, const char* who
   return menu->GetChild("ScrollViewRestartMenu", who)->GetChild("Content", who);
 }
 
+// The price after `levels` growth steps of floor(factor x price). With the game's factor of
+// 1.5 the price moves away from 0 by half of itself each step until it saturates at the
+// 32-bit limit (under 60 steps from any start); 0 and 1 never move. Steps stop at the first
+// that changes nothing, so a stored level in the billions costs no more than a saturated
+// price; the cap only matters for a factor set near 1 by hand, whose price creeps.
+int32_t GrownPrice(int32_t price, int32_t levels) {
+  constexpr int32_t kMostSteps = 256;
+  for (int32_t k = 0; k < levels && k < kMostSteps; ++k) {
+    const int32_t next = FloorToInt32(GlobalVariables::RateToRestartIncrease * static_cast<float>(price));
+    if (next == price) break;
+    price = next;
+  }
+  return price;
+}
+
+// x after n times x += r, each addition rounded as it happens, without n steps. Inside one
+// binade the sum grows on a fixed grid, so once two additions in a row added the same
+// amount d, every further addition adds d until the sum nears the binade's edge: that run is
+// one exact multiple of d. Only the edges are stepped one by one, a few dozen steps for any
+// 32-bit count.
+double AddRepeatedly(double x, double r, int64_t n) {
+  for (int guard = 0; n > 0 && guard < 1000; ++guard) {
+    const double before = x;
+    x = before + r;
+    --n;
+    if (x == before || !std::isfinite(x)) return x;  // saturated, or stuck at infinity or NaN
+    const double d = x - before, next = x + r;
+    int e = 0, eBefore = 0;
+    std::frexp(x, &e);
+    std::frexp(before, &eBefore);
+    if (n == 0 || e != eBefore || std::signbit(x) != std::signbit(before) || next - x != d ||
+        !(std::fabs(d) * 4 <= std::fabs(x)))
+      continue;
+    // The run stays inside [low, high) with two units of the last place to spare, so each sum
+    // rounds to the same neighbour as the last two did.
+    const double high = std::ldexp(1.0, e), low = std::ldexp(1.0, e - 1), ulp = std::ldexp(1.0, e - 53);
+    const double m = std::fabs(x), reach = std::fabs(r);
+    const bool away = std::signbit(d) == std::signbit(x);  // the magnitude grows
+    const double room = away ? (high - 2 * ulp) - (m + reach) : (m - reach) - (low + 2 * ulp);
+    const double runs = std::floor(room / std::fabs(d)) - 2;
+    if (!(runs >= 1)) continue;
+    const int64_t k = std::min<int64_t>(n, static_cast<int64_t>(std::min(runs, 4.0e15)));
+    x += static_cast<double>(k) * d;
+    n -= k;
+  }
+  // Never reached by the game's own rates; a rate set by hand that keeps the sum at the edges
+  // ends as a product.
+  if (n > 0) x += static_cast<double>(n) * r;
+  return x;
+}
+
 template <class T>
 void ResizeTo(std::vector<T>& v, size_t n) {
   if (v.size() != n) v.resize(n, T(0));
@@ -61,11 +113,9 @@ void RestartLogic::RecountCostOfRestartProperty() {
   ResizeTo(RestartPropertyNewCost, n);
   ResizeTo(RestartPropertyOwn, n);
   for (size_t i = 0; i < n; ++i) {
-    int32_t price = i < RestartPropertyCost.size() ? RestartPropertyCost[i] : 0;
     // Each level: 1.5 x price in single precision, rounded down.
-    for (int32_t k = 0; k < RestartPropertyOwn[i]; ++k)
-      price = FloorToInt32(GlobalVariables::RateToRestartIncrease * static_cast<float>(price));
-    RestartPropertyNewCost[i] = price;
+    RestartPropertyNewCost[i] =
+        GrownPrice(i < RestartPropertyCost.size() ? RestartPropertyCost[i] : 0, RestartPropertyOwn[i]);
   }
 }
 
@@ -102,7 +152,8 @@ void RestartLogic::CountRestartIncome() {
   }
   const int32_t L = ExperienceLogic::CurrentLevel;
   const double T = G::MoneyToCome, S = G::MoneyToComeInSec, V = VaultLogic::ValueMoneyToVault;
-  const int32_t levelTimes100 = L * 100;
+  // L x 100 as a whole number, wide enough for every 32-bit level.
+  const int64_t levelTimes100 = static_cast<int64_t>(L) * 100;
   // Evaluated in this order; the result is rounded to the nearest, ties to even.
   double x = ((T / levelTimes100 + S + V / 99) / 9999999) * 3 * L;
   RestartCurrencyCanGet = NearestToInt64(x);
@@ -136,7 +187,7 @@ void RestartLogic::RecountRestartModifiers() {
   for (double* m : multipliers) *m = 1.0;
   // Repeated addition, not a product: 3 levels give 1.3000000000000003.
   for (size_t i = 0; i < 4 && i < RestartPropertyOwn.size() && i < RateToModifiers.size(); ++i)
-    for (int32_t k = 0; k < RestartPropertyOwn[i]; ++k) *multipliers[i] += RateToModifiers[i];
+    *multipliers[i] = AddRepeatedly(*multipliers[i], RateToModifiers[i], RestartPropertyOwn[i]);
 }
 
 void RestartLogic::BuyLevel(int NUM) {
@@ -145,6 +196,8 @@ void RestartLogic::BuyLevel(int NUM) {
     return;
   const int32_t price = RestartPropertyNewCost[NUM];
   if (GlobalVariables::RestartCurrency < price) return;
+  // The last level a 32-bit count can hold is not sold.
+  if (RestartPropertyOwn[NUM] == std::numeric_limits<int32_t>::max()) return;
   SoundController::PlaySound(SoundController::BuyAny);
   GlobalVariables::RestartCurrency -= price;
   RestartPropertyOwn[NUM] += 1;

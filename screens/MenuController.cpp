@@ -181,8 +181,10 @@ void MenuController::HighlightPopupButton(const std::string& ButtonName, const p
   GameObject* layer = TheScene().Find("POPUpLayer");
   if (!layer || layer->ChildCount() == 0) return;
   GameObject* top = layer->Child(layer->ChildCount() > 1 ? 1 : 0);
+  // A direct child only: a button deeper down shares its name with the other rows' buttons
+  // (every restart row has a "BuyButton"), and lighting the first of them would light the
+  // wrong row.
   GameObject* button = top->FindChild(ButtonName);
-  if (!button) button = top->FindDescendant(ButtonName);
   if (!button) return;
   if (platform::TextLabel* label = button->LabelInOrBelow()) label->color = colour;
   button->localScale = {scale, scale, scale};

@@ -45,7 +45,12 @@ uint64_t ChangeTracker::Signature(const Placed& p) {
     Mix(h, o.text->bold);
     Mix(h, o.text->text.data(), o.text->text.size());
   }
-  if (o.slider) Mix(h, *o.slider);
+  if (o.slider) {
+    Mix(h, o.slider->value);
+    Mix(h, o.slider->min);
+    Mix(h, o.slider->max);
+    Mix(h, o.slider->toggle);
+  }
   if (o.particles) Mix(h, o.particles->playing);
   return h;
 }

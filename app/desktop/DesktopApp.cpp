@@ -7,12 +7,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/desktop/MixerAudio.h"
 #include "app/device/DesktopLinks.h"
+#include "platform/RecordingAudio.h"
 #include "platform/Services.h"
 
 namespace desktop {
 
 DesktopApp::~DesktopApp() {
+  // The mixer closes before SDL does.
+  platform::Env().audio = std::make_unique<platform::RecordingAudio>();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
@@ -66,6 +70,10 @@ platform::Status DesktopApp::Open() {
 
 platform::Status DesktopApp::Boot(const Options& options) {
   platform::Env().links = std::make_unique<DesktopLinkOpener>();
+  platform::Env().log.SetEcho(true);
+  auto audio = std::make_unique<MixerAudio>();
+  audio->Open();
+  platform::Env().audio = std::move(audio);
   if (platform::Status booted = game_.Boot(options, false); !booted) return booted;
   std::string error;
   if (!renderer_->CheckScenePictures(platform::TheScene(), error)) return error;

@@ -80,6 +80,10 @@ void SceneRenderer::DrawSlider(const Placed& p) {
   if (o.width <= 0 || o.height <= 0) return;
   const auto& s = *o.slider;
   double hw = o.width / 2, hh = o.height / 2;
+  if (s.toggle) {
+    DrawSwitch(p);
+    return;
+  }
   platform::Color fill = o.image ? o.image->color : platform::Color{1.0f, 0.84f, 0.29f, 1.0f};
   double radius = o.image && o.image->cornerRadius > 0 ? o.image->cornerRadius : hh;
   draw_.RoundRect(p, -hw, -hh, hw, hh, radius, SDL_Color{10, 12, 20, static_cast<Uint8>(170 * fill.a)});
@@ -89,6 +93,21 @@ void SceneRenderer::DrawSlider(const Placed& p) {
   double inset = std::min(6.0, hh / 4);
   double x1 = -hw + inset + (o.width - 2 * inset) * f;
   draw_.RoundRect(p, -hw + inset, -hh + inset, x1, hh - inset, std::max(0.0, radius - inset), ToSdl(fill));
+}
+
+// A two-position switch: a pill in the object's colour when on (grey when off) with a white
+// knob at the end the switch stands at.
+void SceneRenderer::DrawSwitch(const Placed& p) {
+  const GameObject& o = *p.object;
+  const auto& s = *o.slider;
+  double hw = o.width / 2, hh = o.height / 2;
+  bool on = s.value > (s.min + s.max) / 2;
+  platform::Color onColor = o.image ? o.image->color : platform::Color{0.27f, 0.75f, 0.42f, 1.0f};
+  SDL_Color track = on ? ToSdl(onColor) : SDL_Color{96, 102, 120, static_cast<Uint8>(255 * onColor.a)};
+  draw_.RoundRect(p, -hw, -hh, hw, hh, hh, track);
+  double inset = std::max(3.0, hh / 8), r = hh - inset;
+  double kx = on ? hw - inset - r : -hw + inset + r;
+  draw_.RoundRect(p, kx - r, -r, kx + r, r, r, SDL_Color{250, 250, 250, static_cast<Uint8>(255 * onColor.a)});
 }
 
 void SceneRenderer::DrawLabel(const Placed& p) {

@@ -55,6 +55,7 @@ class SceneRenderer {
   void DrawEntry(const Placed& p);
   void DrawImage(const Placed& p);
   void DrawSlider(const Placed& p);
+  void DrawSwitch(const Placed& p);
   void DrawLabel(const Placed& p);
   // Draws the particles of one emitter, or with null those whose emitter was not drawn.
   void DrawParticles(const platform::GameObject* from);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/AudioSource.h"
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedAdverts.h"
@@ -72,6 +73,16 @@ GameObject* ScriptRunner::Resolve(const std::string& name) const {
   return o;
 }
 
+bool ScriptRunner::DescribeAudio(const std::string& name, std::string& line) const {
+  GameObject* o = Resolve(name);
+  if (!o || !o->audio) return false;
+  platform::AudioSource player(o);
+  line = (player.Clip().empty() ? std::string("-") : player.Clip()) + (player.IsPlaying() ? " playing" : " stopped");
+  if (player.Mute()) line += " muted";
+  if (player.Loop()) line += " looping";
+  return true;
+}
+
 int ScriptRunner::Fail(int number, const std::string& what) {
   err_ << "line " << number << ": " << what << "\n";
   return 1;
@@ -116,7 +127,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   if (w.empty() || w[0][0] == '#') return -1;
   size_t structural = SIZE_MAX;
   if (w[0] == "set" || w[0] == "call") structural = 2;
-  if (w[0] == "expect" && w.size() > 1 && (w[1] == "text" || w[1] == "field")) structural = 3;
+  if (w[0] == "expect" && w.size() > 1 && (w[1] == "text" || w[1] == "field" || w[1] == "audio")) structural = 3;
   if (!Split(line, w, error, structural)) return Malformed(number, error);
   if (structural != SIZE_MAX && !Rest(line, static_cast<int>(structural)).empty())
     w.push_back(Rest(line, static_cast<int>(structural)));
@@ -256,6 +267,13 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
       if (!equal) return Fail(number, "expected " + w[2] + " " + want + ", got " + seen);
       return -1;
     }
+    if (kind == "audio") {
+      std::string want = Rest(line, 3), seen;
+      if (want.empty()) return Malformed(number, "expect audio takes a player and what it does");
+      if (!DescribeAudio(w[2], seen)) return Fail(number, "no active audio player \"" + w[2] + "\"");
+      if (seen != want) return Fail(number, "expected " + w[2] + " " + want + ", got " + seen);
+      return -1;
+    }
     if (kind == "exists" || kind == "absent") {
       if (w.size() != 3) return Malformed(number, "expect " + kind + " takes one name");
       bool found = Resolve(w[2]) != nullptr;
@@ -278,7 +296,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   }
   if (cmd == "print") {
     if (w.size() != 3 && !(w.size() == 2 && w[1] == "link"))
-      return Malformed(number, "print takes text NAME, field Class.Field, pref KEY or link");
+      return Malformed(number, "print takes text NAME, field Class.Field, pref KEY, audio PLAYER or link");
     if (w[1] == "text") {
       GameObject* o = Resolve(w[2]);
       if (!o || !o->text) return Fail(number, "no active label \"" + w[2] + "\"");
@@ -295,11 +313,17 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
       out_ << Env().prefs->Describe(w[2]) << "\n";
       return -1;
     }
+    if (w[1] == "audio") {
+      std::string seen;
+      if (!DescribeAudio(w[2], seen)) return Fail(number, "no active audio player \"" + w[2] + "\"");
+      out_ << seen << "\n";
+      return -1;
+    }
     if (w[1] == "link") {
       out_ << Env().links->LastOpened() << "\n";
       return -1;
     }
-    return Malformed(number, "print takes text, field, pref or link");
+    return Malformed(number, "print takes text, field, pref, audio or link");
   }
   if (cmd == "screenshot") {
     if (w.size() != 2) return Malformed(number, "screenshot takes a file name");

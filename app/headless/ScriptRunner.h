@@ -54,6 +54,9 @@ class ScriptRunner {
 
  private:
   platform::GameObject* Resolve(const std::string& name) const;
+  // What an audio player does, as "CLIP playing|stopped [muted] [looping]"; false when there
+  // is no active object with a player of that name.
+  bool DescribeAudio(const std::string& name, std::string& line) const;
   int Fail(int number, const std::string& what);
   int Malformed(int number, const std::string& what);
   int RunBindings(const std::vector<platform::Binding>& bindings, int number);

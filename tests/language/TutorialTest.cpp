@@ -80,14 +80,19 @@ TEST_F(Guide, NothingHappensBeforeTheLogoIsOverEvenForASavedBeforePhase) {
   // Saved before the backdrop had faded: the before phase starts again.
   EXPECT_FALSE(T::BeforeStart);
   EXPECT_FALSE(T::BeforeDone);
-  RunFrames(300);
-  EXPECT_FALSE(T::SettingsCalled);
-  EXPECT_EQ(Layer(), 0);
-  EXPECT_EQ(Alpha("RobberClown"), 0.0f);
-  EXPECT_EQ(Alpha("BlackBackground"), 1.0f);
-  EXPECT_FLOAT_EQ(T::curr_timeFade, 0.05f);
-
-  T::LogoDone = true;
+  int frames = 0;
+  while (Object("LogoScreen") && frames < 1000) {
+    EXPECT_FALSE(T::SettingsCalled);
+    EXPECT_EQ(Layer(), 0);
+    EXPECT_EQ(Alpha("RobberClown"), 0.0f);
+    EXPECT_EQ(Alpha("BlackBackground"), 1.0f);
+    EXPECT_EQ(T::curr_timeFade, 0.05f);
+    RunFrames(1);
+    ++frames;
+  }
+  EXPECT_GT(frames, 60);
+  // The logo's last frame tells the guide; the intro opens in the next one.
+  EXPECT_TRUE(T::LogoDone);
   RunFrames(1);
   EXPECT_TRUE(T::SettingsCalled);
   EXPECT_NE(Object("PopupIntro(Clone)"), nullptr);

@@ -56,14 +56,17 @@ class GuideWindow : public WindowTest {
 
 TEST_F(GuideWindow, ANewPlayerFollowsTheFirstTasksWithTheMouse) {
   Frames(3);
-  // The black backdrop covers the game and takes its clicks while the logo runs.
-  Capture();
-  EXPECT_EQ(Pixel(540, 1000), 0x000000u);
+  // The logo and the black backdrop under it take the game's clicks; nothing of the guide
+  // opens until the logo is gone.
   ClickObject("ButtonTools");
   EXPECT_FALSE(MenuController::OpenedMenuGlob[1]);
-
-  T::LogoDone = true;  // the logo intro's own signal
+  EXPECT_EQ(TheScene().Find("PopupIntro(Clone)"), nullptr);
+  PassTheLogo(app);
   ASSERT_TRUE(WaitFor("PopupIntro(Clone)"));
+  Capture();
+  EXPECT_EQ(Pixel(100, 1700), 0x000000u) << "the backdrop around the intro popup";
+  ClickObject("ButtonTools");
+  EXPECT_FALSE(MenuController::OpenedMenuGlob[1]);
   ClickIn("PopupIntro(Clone)", "ButtonOK");
   // The robber fades in above his lines, which are closed one by one with their button.
   for (int i = 0; i < 5; ++i) {

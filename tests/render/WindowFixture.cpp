@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -28,6 +29,11 @@ std::string WindowTest::OutputDir() {
   return dir;
 }
 
+void WindowTest::PassTheLogo(desktop::DesktopApp& app) {
+  for (int i = 0; i < 600 && platform::TheScene().Find("LogoScreen"); ++i) app.Step(1.0f / 60.0f, false);
+  ASSERT_EQ(platform::TheScene().Find("LogoScreen"), nullptr) << "the logo start screen never went";
+}
+
 void WindowTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dataDir = std::filesystem::path(OutputDir()) / "data" / (std::string(info->test_suite_name()) + "." + info->name());
@@ -39,7 +45,11 @@ void WindowTest::SetUp() {
   platform::Status started = app.Open();
   if (started) started = app.Boot(o);
   ASSERT_TRUE(started) << started.Error();
-  if (!withGuide) TutorialLogic::TutorialDone = true;
+  // The tests play the game as it is once the logo is over, for a player who has finished the
+  // first-run guide; a guide's own test plays the logo itself.
+  if (withGuide) return;
+  TutorialLogic::TutorialDone = true;
+  PassTheLogo(app);
 }
 
 void WindowTest::Frames(int n) {

@@ -19,6 +19,8 @@ class WindowTest : public ::testing::Test {
  public:
   // The folder for screenshots and data folders of the render tests.
   static std::string OutputDir();
+  // Runs frames of 1/60 s until the logo start screen has faded and gone.
+  static void PassTheLogo(desktop::DesktopApp& app);
 
  protected:
   void SetUp() override;

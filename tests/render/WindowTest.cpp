@@ -242,7 +242,7 @@ TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
   if (started) started = app.Boot(o);
   ASSERT_TRUE(started) << started.Error();
   TutorialLogic::TutorialDone = true;  // the guide's backdrop would hide the picture
-  for (int i = 0; i < 5; ++i) app.Step(1.0f / 60.0f, false);
+  WindowTest::PassTheLogo(app);
   for (const auto& line : platform::Env().log.Lines())
     EXPECT_EQ(line.text.find("Broken"), std::string::npos) << line.text;
   // The backdrop shows its own colour (white) where the picture would have been.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Logo.h"
 #include "economy/GlobalVariables.h"
 #include "progression/DiamondLogic.h"
 
@@ -662,6 +663,9 @@ int main(int argc, char** argv) {
             Save(QuestionMark(), root, "OwnGraphics/ICONS/QuestionMark") && Save(Coin(), root, "OwnGraphics/FX/Coin") &&
             Save(Banknote(), root, "OwnGraphics/FX/Banknote") &&
             Save(Background(), root, "OwnGraphics/Backgrounds/Main") &&
+            Save(artgen::Logo(), root, "OwnGraphics/LOGO/LogoGame") &&
+            Save(artgen::MusicIcon(), root, "OwnGraphics/ICONS/Music") &&
+            Save(artgen::SoundIcon(), root, "OwnGraphics/ICONS/Sound") &&
             Save(Robber(), root, "OwnGraphics/Tutorial/Robber") && Save(Arrow(), root, "OwnGraphics/Tutorial/Arrow");
   for (size_t i = 0; ok && i < DiamondLogic::DiamondOfferNames.size(); ++i)
     ok = Save(Offer(static_cast<int>(i)), root, "OwnGraphics/ICONSDiamondOffer/" + DiamondLogic::DiamondOfferNames[i]);
