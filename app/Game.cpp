@@ -47,9 +47,10 @@ platform::Status GameSession::Boot(const Options& o, bool headless) {
   }
   if (o.screenWidth > 0) env.scene->SetScreenSize(o.screenWidth, o.screenHeight);
 
-  // A script (in the window too) plays on a store in memory unless --data-dir names one, so
-  // it never touches the player's own saved game.
-  if (!o.dataDir.empty() || o.script.empty()) {
+  // A script (in the window too) and every headless game (a balancing run among them) play
+  // on a store in memory unless --data-dir names one, so they never touch the player's own
+  // saved game.
+  if (!o.dataDir.empty() || (!headless && o.script.empty())) {
     std::string dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     std::string error;
     auto store = OpenPlayerStore(dir, error);

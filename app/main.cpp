@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/Game.h"
+#include "app/Jobs.h"
 #include "app/Options.h"
 #include "app/headless/ScriptRunner.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  if (options.mode == RunMode::Simulate) return RunSimulationJob(options);
   if (options.headless) {
     std::ifstream script(options.script);
     if (!script) {

@@ -10,6 +10,7 @@ packages=(
   fluidsynth musescore-general-soundfont-small vorbis-tools
   clang libclang-rt-14-dev clang-format clang-tidy
   python3 procps
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do
