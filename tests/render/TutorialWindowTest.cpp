@@ -2,7 +2,9 @@
 #include <numbers>
 
 #include "WindowFixture.h"
+#include "app/desktop/RenderCaches.h"
 #include "economy/GlobalVariables.h"
+#include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
 #include "platform/Services.h"
 #include "screens/MenuController.h"
@@ -115,6 +117,57 @@ TEST_F(GuideWindow, ANewPlayerFollowsTheFirstTasksWithTheMouse) {
   EXPECT_EQ(Object("ArrowC").image->color.a, 0.0f);
   ASSERT_TRUE(WaitFor("PopupWithText(Clone)"));
   EXPECT_EQ(T::ShownPopups, 5);
+}
+
+// Every text of the guide, set as the window sets it at the scene's own size, lies inside its
+// label in both languages.
+TEST_F(GuideWindow, EveryGuideTextFitsItsLabelInBothLanguages) {
+  using LC = LanguageController;
+  desktop::LabelCache labels(SDL_GetRenderer(app.Window()));
+  ASSERT_TRUE(labels.Init(error)) << error;
+  struct Row {
+    const char* popup;
+    const char* label;
+    std::vector<const std::string*> texts;
+  };
+  const std::vector<Row> rows = {
+      {"BeforePopup",
+       "NoticeBefore",
+       {&LC::BeforePopUp1, &LC::BeforePopUp2, &LC::BeforePopUp3, &LC::BeforePopUp4, &LC::BeforePopUp5}},
+      {"BeforeButtonOK", "Text", {&LC::ButtonContinue}},
+      {"PopupWithText",
+       "NoticePWT",
+       {&LC::Traning1PopUP,  &LC::Traning2PopUP,  &LC::Traning3PopUP,  &LC::Traning4PopUP,  &LC::Traning5PopUP,
+        &LC::Traning6PopUP,  &LC::Traning7PopUP,  &LC::Traning8PopUP,  &LC::Traning9PopUP,  &LC::Traning10PopUP,
+        &LC::Traning11PopUP, &LC::Traning12PopUP, &LC::Traning13PopUP, &LC::Traning14PopUP, &LC::Traning15PopUP,
+        &LC::Traning16PopUP, &LC::Traning17PopUP, &LC::Traning18PopUP, &LC::Traning19PopUP, &LC::Traning20PopUP}},
+      {"PopupTutorial", "NoticePopupTut", {&LC::WelcomePopUP1}},
+      {"PopupTutorial", "NoticePopupTut2", {&LC::WelcomePopUP2}},
+      {"PopupTutorial", "NoticePopupTut3", {&LC::WelcomePopUP3}},
+      {"PopupTutorial", "TextPUPTStart", {&LC::ButtonStartTraning}},
+      {"PopupTutorial", "TextPUPTSkip", {&LC::ButtonSkipTraning}},
+  };
+  long frame = 0;
+  for (const char* language : {"EN", "RU"}) {
+    LC::PrefferedLanguage = language;
+    LC::NeedChangeLanguage = 1;
+    Frames(1);
+    for (const Row& row : rows) {
+      GameObject* o = Object(row.popup).FindDescendant(row.label);
+      ASSERT_NE(o, nullptr) << row.label;
+      ASSERT_TRUE(o->text) << row.label;
+      const auto& t = *o->text;
+      for (const std::string* text : row.texts) {
+        ASSERT_FALSE(text->empty()) << language << " " << row.label;
+        bool made = false;
+        const auto& l = labels.Get(o, *text, t.fontSize, t.bold, static_cast<int>(o->width), static_cast<int>(t.align),
+                                   SDL_Color{255, 255, 255, 255}, ++frame, made);
+        ASSERT_NE(l.texture, nullptr) << *text;
+        EXPECT_LE(l.w, o->width) << language << " " << row.label << ": " << *text;
+        EXPECT_LE(l.h, o->height) << language << " " << row.label << ": " << *text;
+      }
+    }
+  }
 }
 
 }  // namespace
