@@ -124,7 +124,8 @@ TEST_F(GuideWindow, ANewPlayerFollowsTheFirstTasksWithTheMouse) {
 TEST_F(GuideWindow, EveryGuideTextFitsItsLabelInBothLanguages) {
   using LC = LanguageController;
   desktop::LabelCache labels(SDL_GetRenderer(app.Window()));
-  ASSERT_TRUE(labels.Init(error)) << error;
+  std::string fontError;
+  ASSERT_TRUE(labels.Init(fontError)) << fontError;
   struct Row {
     const char* popup;
     const char* label;
