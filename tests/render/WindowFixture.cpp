@@ -46,15 +46,15 @@ void WindowTest::SetUp() {
   platform::Status started = app.Open();
   if (started) started = app.Boot(o);
   ASSERT_TRUE(started) << started.Error();
+  // With the camera swaying, the frames in which the backdrop moves are drawn whole, which
+  // makes the sanitizer build's frames several times slower; tests that listen to real-time
+  // sound would then hear short clips end. The camera stands still unless a test sets it going.
+  if (auto* camera = platform::TheScene().FindController<CameraMotion>()) camera->speed = 0;
   // The tests play the game as it is once the logo is over, for a player who has finished the
   // first-run guide; a guide's own test plays the logo itself.
   if (withGuide) return;
   TutorialLogic::TutorialDone = true;
   PassTheLogo(app);
-  // With the camera swaying, the frames in which the backdrop moves are drawn whole, which
-  // makes the sanitizer build's frames several times slower; tests that listen to real-time
-  // sound would then hear short clips end. The camera stands still unless a test sets it going.
-  if (auto* camera = platform::TheScene().FindController<CameraMotion>()) camera->speed = 0;
 }
 
 void WindowTest::Frames(int n) {
