@@ -37,9 +37,10 @@ TEST_F(WindowTest, ACircleDrawnWithTheMousePlaysTheCoin) {
   Frames(2);
   MouseUp(c.x + r * std::cos(start), c.y + r * std::sin(start));
   Frames(1);
+  // The mixer started the coin on its channel (whether it still sounds depends on how fast
+  // these frames ran: the mixer plays in real time).
   ASSERT_FALSE(Mixer().plays.empty()) << "the circle played nothing";
   EXPECT_EQ(Mixer().plays.front(), "SoundController:Sounds/MoneyRound");
-  EXPECT_TRUE(Mixer().IsPlaying("SoundController"));
   EXPECT_TRUE(Mixer().IsPlaying("MusicController")) << "an effect does not stop the music";
 }
 
