@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Services.h"
+#include "screens/CameraMotion.h"
 
 namespace {
 // The environment of every render test, unless the caller set it already.
@@ -46,6 +47,10 @@ void WindowTest::SetUp() {
   ASSERT_TRUE(started) << started.Error();
   // The tests play the game as it is once the logo is over.
   PassTheLogo(app);
+  // With the camera swaying, the frames in which the backdrop moves are drawn whole, which
+  // makes the sanitizer build's frames several times slower; tests that listen to real-time
+  // sound would then hear short clips end. The camera stands still unless a test sets it going.
+  if (auto* camera = platform::TheScene().FindController<CameraMotion>()) camera->speed = 0;
 }
 
 void WindowTest::Frames(int n) {
