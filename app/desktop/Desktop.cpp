@@ -16,6 +16,7 @@ int RunDesktop(const Options& options) {
     }
   }
   desktop::DesktopApp app;
+  app.AskForPath(desktop::ParsePath(options.renderer));
   platform::Status started = app.Open();
   if (started) started = app.Boot(options);
   if (!started) {
