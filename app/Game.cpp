@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "app/GameRegistry.h"
+#include "app/device/DatedBackups.h"
+#include "app/device/SaveStore.h"
 #include "app/device/Store.h"
 #include "platform/SceneLoader.h"
 #include "platform/Services.h"
@@ -71,6 +73,7 @@ platform::Status GameSession::Boot(const Options& o, bool headless) {
     auto store = OpenPlayerStore(dir, error);
     if (!store) return error;
     env.prefs = std::move(store);
+    if (auto view = ViewSaveStore(*env.prefs, dir)) DatedBackups(dir).KeepDaily(*view, env.clock->Now());
   }
   try {
     driver_.Start();

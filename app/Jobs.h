@@ -7,3 +7,11 @@
 
 // Plays the game headless at full speed with a scripted player and writes the report.
 int RunSimulationJob(const Options& options);
+// Writes the saved game of the data folder as one line of text to a file or "-".
+int RunExportSaveJob(const Options& options);
+// Checks a save text whole, keeps the current game as a dated backup, then replaces it.
+int RunImportSaveJob(const Options& options);
+// Lists the dated backups: date, money, level, size.
+int RunListSavesJob(const Options& options);
+// Puts the backup of a date back, keeping the current game as a backup first.
+int RunRestoreSaveJob(const Options& options);

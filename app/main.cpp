@@ -20,7 +20,21 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
-  if (options.mode == RunMode::Simulate) return RunSimulationJob(options);
+  switch (options.mode) {
+    case RunMode::Simulate:
+      return RunSimulationJob(options);
+    case RunMode::ExportSave:
+      return RunExportSaveJob(options);
+    case RunMode::ImportSave:
+      return RunImportSaveJob(options);
+    case RunMode::ListSaves:
+      return RunListSavesJob(options);
+    case RunMode::RestoreSave:
+      return RunRestoreSaveJob(options);
+    case RunMode::Window:
+    case RunMode::Script:
+      break;
+  }
   if (options.headless) {
     std::string text;
     if (platform::Status read = ScriptRunner::Read(options.script, text); !read) {

@@ -86,25 +86,29 @@ double MixerAudio::Load(const std::string& clip) {
 }
 
 void MixerAudio::Play(const std::string& playerName, const platform::AudioPlayer& player) {
-  plays.push_back(playerName + ":" + player.clip);
   if (!open_) {
+    plays.push_back(playerName + ":" + player.clip);
     silent_.Play(playerName, player);
     return;
   }
   Stop(playerName);
   const Clip* c = Find(player.clip);
+  bool started = false;
   if (c->music) {
     Mix_VolumeMusic(Volume(player));
-    if (Mix_PlayMusic(c->music, player.loop ? -1 : 0) == 0) {
-      musicPlayer_ = playerName;
-      onMusic_[playerName] = true;
-    }
+    started = Mix_PlayMusic(c->music, player.loop ? -1 : 0) == 0;
+    if (started) musicPlayer_ = playerName;
+    onMusic_[playerName] = true;
   } else if (c->chunk) {
     int ch = ChannelOf(playerName);
     Mix_Volume(ch, Volume(player));
-    Mix_PlayChannel(ch, c->chunk, player.loop ? -1 : 0);
+    started = Mix_PlayChannel(ch, c->chunk, player.loop ? -1 : 0) == ch;
     onMusic_[playerName] = false;
   }
+  if (started)
+    plays.push_back(playerName + ":" + player.clip);
+  else if (c->music || c->chunk)
+    platform::Env().log.Warning("cannot play the audio clip \"" + player.clip + "\" (" + Mix_GetError() + ")");
 }
 
 void MixerAudio::Stop(const std::string& playerName) {

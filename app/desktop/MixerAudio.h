@@ -32,7 +32,7 @@ class MixerAudio : public platform::AudioBackend {
   bool IsPlaying(const std::string& playerName) const override;
   void Apply(const std::string& playerName, const platform::AudioPlayer& player) override;
 
-  // Every Play as "player:clip", for the tests.
+  // Every play the mixer started (or, silent, was asked for) as "player:clip", for the tests.
   std::vector<std::string> plays;
 
  private:

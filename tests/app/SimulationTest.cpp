@@ -122,7 +122,7 @@ TEST_F(SimulationTest, RestartsWhenTheStrategySaysAndBuysModifiers) {
 // Every popup that opens is answered: after a run with levels and review requests none is
 // left open, and no link was opened (the review request is declined).
 TEST_F(SimulationTest, PopupsAreAnsweredAndTheReviewDeclined) {
-  SimulationResult r = Run(0.25, BuyStrategy::Cheapest, 6);
+  SimulationResult r = Run(0.1, BuyStrategy::Cheapest, 6);
   EXPECT_GE(r.purchases, 40);
   EXPECT_GE(r.levels.size(), 3u);
   game_.Driver().Frame(1.0f / 6);

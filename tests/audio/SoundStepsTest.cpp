@@ -46,6 +46,7 @@ const Step kSteps[] = {
     {"a vault size item bought", Rich, "BuyLogic.BuyBVault", "1", "Sounds/BuyAny"},
     {"a restart modifier bought", RestartRich, "RestartLogic.BuyLevel", "0", "Sounds/BuyAny"},
     {"a diamond offer bought", DiamondRich, "DiamondLogic.BuyForDiamonds", "1", "Sounds/BuyAny"},
+    {"the moving bonus caught", Nothing, "GlobalVariables.OnClickOnBonus", nullptr, "Sounds/LevelUP"},
 };
 
 class SoundStep : public ::testing::TestWithParam<Step> {};

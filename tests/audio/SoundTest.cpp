@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
 #include "AudioFixture.h"
 #include "audio/MusicController.h"
 #include "audio/SoundController.h"
@@ -135,4 +139,47 @@ TEST(SoundStart, APlayerObjectWithoutAnAudioPlayerIsAFaultOfTheScene) {
   } catch (const platform::SceneFault& e) {
     EXPECT_NE(std::string(e.what()).find("SoundController"), std::string::npos) << e.what();
   }
+}
+
+// Clips come from the resource folder: a damaged file plays as silence that ends at once, a
+// good one for its length, and a clip that is not there at all plays nothing.
+TEST(SoundClips, ADamagedOrMissingClipIsSilentAndTheGameGoesOn) {
+  auto root = std::filesystem::temp_directory_path() / "zandorix-clips-test";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "Sounds");
+  std::ofstream(root / "Sounds" / "MoneyRound.ogg", std::ios::binary) << "OggS but nothing after it";
+  {
+    // Half a second of silence at 8 kHz, mono, 16-bit.
+    std::ofstream w(root / "Sounds" / "BuyAny.wav", std::ios::binary);
+    auto u32 = [&](uint32_t v) { w.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { w.write(reinterpret_cast<const char*>(&v), 2); };
+    w << "RIFF";
+    u32(36 + 8000);
+    w << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
+    w << "data";
+    u32(8000);
+    w << std::string(8000, '\0');
+  }
+  platform::Env().resources.SetRoot(root.string());
+  LoadTestScene(R"json({"name": "SoundController", "audio": {}, "controllers": ["SoundController"]})json");
+  RunFrames(1);
+  EXPECT_LT(Recording().LengthOf("Sounds/MoneyRound"), 0);
+  EXPECT_DOUBLE_EQ(Recording().LengthOf("Sounds/BuyAny"), 0.5);
+  EXPECT_LT(Recording().LengthOf("Sounds/LevelUP"), 0);
+  S::PlaySound(S::EarnMoney);
+  EXPECT_FALSE(S::SC.IsPlaying());
+  S::PlaySound(S::BuyAny);
+  EXPECT_TRUE(S::SC.IsPlaying());
+  RunFrames(31);
+  EXPECT_FALSE(S::SC.IsPlaying());
+  S::PlaySound(S::LevelUP);
+  EXPECT_FALSE(S::SC.IsPlaying());
+  EXPECT_EQ(PlaysOf("SoundController").size(), 3u);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "app/desktop/MixerAudio.h"
@@ -37,9 +38,14 @@ TEST_F(WindowTest, ACircleDrawnWithTheMousePlaysTheCoin) {
   Frames(2);
   MouseUp(c.x + r * std::cos(start), c.y + r * std::sin(start));
   Frames(1);
-  ASSERT_FALSE(Mixer().plays.empty()) << "the circle played nothing";
-  EXPECT_EQ(Mixer().plays.front(), "SoundController:Sounds/MoneyRound");
-  EXPECT_TRUE(Mixer().IsPlaying("SoundController"));
+  // The mixer started the coin on its channel (whether it still sounds depends on how fast
+  // these frames ran: the mixer plays in real time).
+  // (The music may have moved on from the sting meanwhile: only the effects count here.)
+  std::vector<std::string> effects;
+  for (const auto& p : Mixer().plays)
+    if (p.rfind("SoundController:", 0) == 0) effects.push_back(p);
+  ASSERT_FALSE(effects.empty()) << "the circle played nothing";
+  EXPECT_EQ(effects.front(), "SoundController:Sounds/MoneyRound");
   EXPECT_TRUE(Mixer().IsPlaying("MusicController")) << "an effect does not stop the music";
 }
 

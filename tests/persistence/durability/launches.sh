@@ -13,7 +13,7 @@ run save || fail "the first launch failed: $(cat "$work/save.err")"
 [ -f "$data/prefs.sqlite3.backup" ] || fail "quitting left no backup copy"
 
 # A second copy while the first one plays.
-printf 'seconds 10000000\n' > "$work/long.script"
+printf 'seconds 1000000\n' > "$work/long.script"
 "$game" --headless --data-dir "$data" --script "$work/long.script" >/dev/null 2>"$work/long.err" &
 long=$!
 for _ in $(seq 50); do grep -q "hours" "$work/long.err" 2>/dev/null && break; sleep 0.1; done

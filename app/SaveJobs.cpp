@@ -1,0 +1,213 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/Jobs.h"
+#include "app/device/DatedBackups.h"
+#include "app/device/SaveStore.h"
+#include "app/device/SaveTransfer.h"
+#include "app/device/SqliteStore.h"
+#include "app/device/Store.h"
+#include "platform/Services.h"
+#include "screens/MoneyText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A save text is a few kilobytes; anything far larger is not one.
+constexpr uintmax_t kMaxSaveText = 1 << 20;
+
+int Refuse(const std::string& why) {
+  std::cerr << "zandorix: " << why << "\n";
+  return 1;
+}
+
+std::string DataDir(const Options& o) { return o.dataDir.empty() ? DefaultDataDir() : o.dataDir; }
+
+platform::DateTime Now(const Options& o) {
+  if (!o.clock.empty()) return *platform::ParseDateTime(o.clock.c_str());
+  return platform::SystemClock().Now();
+}
+
+// The store of a folder that holds a saved game; null (with the reason) when the folder has
+// none or another copy of the game holds it.
+std::unique_ptr<SaveStore> OpenExisting(const std::string& dir, std::string& why) {
+  std::error_code ec;
+  if (!fs::exists(fs::path(dir) / SqliteStore::kFileName, ec)) {
+    why = "there is no saved game in " + dir;
+    return nullptr;
+  }
+  return OpenSaveStore(dir, why);
+}
+
+bool WriteWhole(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Under a temporary name beside the file, then renamed over it.
+platform::Status WriteTextFile(const std::string& path, const std::string& text) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return "cannot write " + path + ": it is a folder";
+  fs::path target(path);
+  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::string temp = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(getpid()))).string();
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+  bool ok = WriteWhole(fd, text) && ::fsync(fd) == 0;
+  std::string why = ok ? "" : std::strerror(errno);
+  ok = ::close(fd) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return "cannot write " + path + ": " + why;
+  }
+  return {};
+}
+
+platform::Status ReadSaveText(const std::string& path, std::string& text) {
+  if (path == "-") {
+    std::ostringstream all;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) {
+      all.write(buf, static_cast<std::streamsize>(n));
+      if (static_cast<uintmax_t>(all.tellp()) > kMaxSaveText) return "the save text on standard input is far too long";
+    }
+    text = all.str();
+    return {};
+  }
+  std::error_code ec;
+  auto status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) return "cannot read " + path + ": no such file";
+  if (!fs::is_regular_file(status)) return "cannot read " + path + ": not a file";
+  if (fs::file_size(path, ec) > kMaxSaveText) return path + " is far too long to be a save text";
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "cannot read " + path + ": " + std::strerror(errno);
+  std::string all;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) all.append(buf, n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return "cannot read " + path;
+  text = std::move(all);
+  return {};
+}
+
+// Keeps the game in the folder as a dated backup before it is replaced; a folder without a
+// saved game has nothing to keep.
+platform::Status KeepCurrent(SaveStore& store, DatedBackups& backups, const platform::DateTime& now,
+                             std::string& kept) {
+  if (!store.Values().HasKey(kSavedGameMarker)) return {};
+  if (platform::Status made = backups.Make(store, now); !made) return made;
+  if (auto b = backups.OfDate(backups.List().empty() ? "" : backups.List().back().date)) kept = b->date + " " + b->time;
+  return {};
+}
+
+int Replace(const Options& o, const SavedRows& rows, const std::string& what) {
+  std::string dir = DataDir(o), why;
+  auto store = OpenSaveStore(dir, why);
+  if (!store) return Refuse(why);
+  DatedBackups backups(dir);
+  platform::DateTime now = Now(o);
+  std::string kept;
+  if (platform::Status k = KeepCurrent(*store, backups, now, kept); !k)
+    return Refuse(k.Error() + "; nothing was " + what);
+  if (!ReplaceSavedRows(*store, rows)) return Refuse("cannot write the saved game in " + dir + "; nothing was " + what);
+  backups.Prune(now);
+  std::cerr << "zandorix: the saved game in " << dir << " was " << what;
+  if (!kept.empty()) std::cerr << "; the game before it is kept as the backup of " << kept;
+  std::cerr << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int RunExportSaveJob(const Options& o) {
+  std::string dir = DataDir(o), why;
+  auto store = OpenExisting(dir, why);
+  if (!store) return Refuse(why);
+  SavedRows rows = ReadSavedRows(store->Values());
+  if (!rows.count(kSavedGameMarker)) return Refuse("there is no saved game in " + dir);
+  // What the folder holds is checked as an import would check it, so an export always
+  // imports again.
+  if (std::string bad = CheckSavedRows(rows); !bad.empty())
+    return Refuse("the saved game in " + dir + " cannot be exported: " + bad);
+  std::string text = EncodeSaveText(rows) + "\n";
+  if (o.saveFile == "-") {
+    std::cout << text << std::flush;
+    return std::cout ? 0 : Refuse("cannot write the save text to standard output");
+  }
+  if (platform::Status w = WriteTextFile(o.saveFile, text); !w) return Refuse(w.Error());
+  return 0;
+}
+
+int RunImportSaveJob(const Options& o) {
+  std::string text;
+  if (platform::Status r = ReadSaveText(o.saveFile, text); !r) return Refuse(r.Error());
+  SavedRows rows;
+  if (platform::Status d = DecodeSaveText(text, rows); !d) return Refuse(d.Error() + "; the saved game is unchanged");
+  return Replace(o, rows, "replaced by the imported one");
+}
+
+int RunListSavesJob(const Options& o) {
+  std::string dir = DataDir(o);
+  DatedBackups backups(dir);
+  auto all = backups.List();
+  if (all.empty()) {
+    std::cout << "no backups in " << backups.Folder() << "\n";
+    return 0;
+  }
+  std::printf("%-10s  %-8s  %14s  %5s  %9s\n", "date", "time", "money", "level", "size");
+  for (const DatedBackup& b : all) {
+    SavedRows rows;
+    platform::Status read = DatedBackups::ReadRows(b.path, rows);
+    std::string money = "?", level = "?";
+    if (read) {
+      auto m = rows.find("Money");
+      double amount = m != rows.end() && std::holds_alternative<double>(m->second) ? std::get<double>(m->second) : 0;
+      money = ShortMoneyText(amount, true);
+      if (money.empty()) money = "huge";
+      auto e = rows.find("Experience");
+      int32_t exp = e != rows.end() && std::holds_alternative<int32_t>(e->second) ? std::get<int32_t>(e->second) : 0;
+      level = std::to_string(LevelForExperience(exp));
+    }
+    std::printf("%-10s  %-8s  %14s  %5s  %9ju%s\n", b.date.c_str(), b.time.c_str(), money.c_str(), level.c_str(),
+                b.size, read ? "" : "  (damaged)");
+  }
+  return 0;
+}
+
+int RunRestoreSaveJob(const Options& o) {
+  std::string dir = DataDir(o);
+  DatedBackups backups(dir);
+  auto b = backups.OfDate(o.restoreDate);
+  if (!b)
+    return Refuse("there is no backup of " + o.restoreDate + " in " + backups.Folder() + " (--list-saves lists them)");
+  SavedRows rows;
+  if (platform::Status r = DatedBackups::ReadRows(b->path, rows); !r)
+    return Refuse(r.Error() + "; the saved game is unchanged");
+  if (std::string bad = CheckSavedRows(rows); !bad.empty())
+    return Refuse("the backup " + b->path + " is not a sound saved game: " + bad + "; the saved game is unchanged");
+  // The backup is read whole before anything is written, so keeping the current game as
+  // today's backup cannot lose it even when it is today's.
+  return Replace(o, rows, "put back from the backup of " + b->date + " " + b->time);
+}

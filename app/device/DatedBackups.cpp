@@ -1,0 +1,233 @@
+#include "app/device/DatedBackups.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <set>
+
+#include "platform/Services.h"
+#include "progression/ExperienceLogic.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDailyDays = 7;
+constexpr int kWeeks = 4;
+constexpr const char* kSuffix = ".sqlite3";
+
+bool SyncPath(const std::string& path, bool directory) {
+  int fd = ::open(path.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::string Two(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+// "YYYY-MM-DD_HHMMSS.sqlite3" → the backup's date and time; anything else is not ours.
+std::optional<DatedBackup> Parse(const fs::path& p) {
+  std::string name = p.filename().string();
+  if (name.size() != 17 + std::string(kSuffix).size() || name.compare(17, std::string::npos, kSuffix) != 0 ||
+      name[4] != '-' || name[7] != '-' || name[10] != '_')
+    return std::nullopt;
+  auto num = [&](size_t at, size_t n) -> int {
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) {
+      if (name[i] < '0' || name[i] > '9') return -1;
+      v = v * 10 + (name[i] - '0');
+    }
+    return v;
+  };
+  int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(13, 2), s = num(15, 2);
+  if (!platform::MakeDateTime(y, mo, d, h, mi, s)) return std::nullopt;
+  DatedBackup b;
+  b.path = p.string();
+  b.date = name.substr(0, 10);
+  b.time = Two(h) + ":" + Two(mi) + ":" + Two(s);
+  b.day = platform::DaysFromCivil(y, mo, d);
+  std::error_code ec;
+  b.size = fs::file_size(p, ec);
+  return b;
+}
+
+std::string DateText(const platform::DateTime& t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
+  return buf;
+}
+
+std::string FileName(const platform::DateTime& t) {
+  return DateText(t) + "_" + Two(t.hour) + Two(t.minute) + Two(static_cast<int>(t.second)) + kSuffix;
+}
+
+}  // namespace
+
+DatedBackups::DatedBackups(std::string dataDir) : folder_(std::move(dataDir) + "/backups") {}
+
+std::vector<DatedBackup> DatedBackups::List() const {
+  std::vector<DatedBackup> all;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    if (auto b = Parse(it->path())) all.push_back(*b);
+  }
+  std::sort(all.begin(), all.end(), [](const DatedBackup& a, const DatedBackup& b) {
+    return a.date != b.date ? a.date < b.date : a.time < b.time;
+  });
+  return all;
+}
+
+std::optional<DatedBackup> DatedBackups::OfDate(const std::string& date) const {
+  std::optional<DatedBackup> found;
+  for (const DatedBackup& b : List())
+    if (b.date == date) found = b;
+  return found;
+}
+
+platform::Status DatedBackups::Make(SaveStore& store, const platform::DateTime& now) {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (ec) return "cannot make the backup folder " + folder_ + ": " + ec.message();
+  if (!store.RefreshSoundCopy()) return "cannot make a sound copy of the saved game in " + store.Dir();
+  const std::string target = folder_ + "/" + FileName(now);
+  const std::string fresh = target + ".new";
+  fs::remove(fresh, ec);
+  // The store's copy is complete on the disk and only ever replaced by a rename, so it is
+  // read here as a file nobody writes.
+  sqlite3 *src = nullptr, *dest = nullptr;
+  bool ok = sqlite3_open_v2(store.SoundCopyPath().c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_open_v2(fresh.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
+  std::string why = ok ? "" : std::string(sqlite3_errmsg(src && sqlite3_errcode(src) != SQLITE_OK ? src : dest));
+  if (ok) {
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
+    ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+    ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+    if (!ok) why = sqlite3_errmsg(dest);
+  }
+  sqlite3_close(src);
+  ok = sqlite3_close(dest) == SQLITE_OK && ok;
+  ok = ok && SyncPath(fresh, false);
+  if (ok) {
+    fs::rename(fresh, target, ec);
+    ok = !ec && SyncPath(folder_, true);
+    if (ec) why = ec.message();
+  }
+  if (!ok) {
+    fs::remove(fresh, ec);
+    return "cannot write the backup " + target + (why.empty() ? "" : ": " + why);
+  }
+  return {};
+}
+
+void DatedBackups::KeepDaily(SaveStore& store, const platform::DateTime& now) {
+  if (store.Values().HasKey(kSavedGameMarker) && !OfDate(DateText(now))) {
+    if (platform::Status made = Make(store, now); !made) platform::Env().log.Warning(made.Error());
+  }
+  Prune(now);
+}
+
+void DatedBackups::Prune(const platform::DateTime& today) {
+  const int64_t now = platform::DaysFromCivil(today.year, today.month, today.day);
+  // Weeks run from Monday to Sunday; 1 January 2024 was a Monday.
+  const int64_t monday = platform::DaysFromCivil(2024, 1, 1);
+  auto weekOf = [monday](int64_t day) { return day - ((day - monday) % 7 + 7) % 7; };
+  std::vector<DatedBackup> all = List();
+  std::set<std::string> keep;
+  std::set<std::string> newestOfDay;  // one backup a day: the newest
+  for (size_t i = 0; i < all.size(); ++i)
+    if (i + 1 == all.size() || all[i + 1].date != all[i].date) newestOfDay.insert(all[i].path);
+  for (const DatedBackup& b : all) {
+    if (!newestOfDay.count(b.path)) continue;
+    // A backup dated after today (the clock went back) is kept until its day has passed.
+    if (b.day > now - kDailyDays) keep.insert(b.path);
+  }
+  for (int w = 0; w < kWeeks; ++w) {
+    int64_t start = weekOf(now) - int64_t{7} * w;
+    const DatedBackup* newest = nullptr;
+    for (const DatedBackup& b : all)
+      if (newestOfDay.count(b.path) && b.day >= start && b.day < start + 7) newest = &b;
+    if (newest) keep.insert(newest->path);
+  }
+  std::error_code ec;
+  for (const DatedBackup& b : all)
+    if (!keep.count(b.path)) fs::remove(b.path, ec);
+  // Copies cut off before their rename.
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) fs::remove(it->path(), ec);
+  }
+}
+
+platform::Status DatedBackups::ReadRows(const std::string& path, SavedRows& rows) {
+  rows.clear();
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return path + " is not a file";
+  sqlite3* db = nullptr;
+  std::string uri = "file:" + path + "?immutable=1";
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3_close(db);
+    return path + ": " + why;
+  }
+  std::string why;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW ||
+      std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != "ok")
+    why = "is damaged (" + std::string(sqlite3_errmsg(db)) + ")";
+  sqlite3_finalize(st);
+  st = nullptr;
+  if (why.empty() && sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK)
+    why = std::string("holds no saved game (") + sqlite3_errmsg(db) + ")";
+  int rc = SQLITE_DONE;
+  while (why.empty() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    if (!k || !kind) continue;
+    std::string key(k), kd(kind);
+    if (kd == "int") {
+      sqlite3_int64 v = sqlite3_column_int64(st, 2);
+      if (sqlite3_column_type(st, 2) != SQLITE_INTEGER || v < std::numeric_limits<int32_t>::min() ||
+          v > std::numeric_limits<int32_t>::max())
+        why = "holds \"" + key + "\" that is not a 32-bit integer";
+      rows[key] = static_cast<int32_t>(v);
+    } else if (kd == "float") {
+      rows[key] = static_cast<float>(sqlite3_column_double(st, 2));
+    } else if (kd == "double") {
+      rows[key] = sqlite3_column_double(st, 2);
+    } else if (kd == "string") {
+      auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      rows[key] = t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(st, 2))) : std::string();
+    } else {
+      why = "holds \"" + key + "\" of the unknown kind \"" + kd + "\"";
+    }
+  }
+  if (why.empty() && rc != SQLITE_DONE) why = std::string("cannot be read (") + sqlite3_errmsg(db) + ")";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  if (!why.empty()) return path + " " + why;
+  return {};
+}
+
+int32_t LevelForExperience(int32_t experience) {
+  // The curve of ExperienceLogic as the game starts: each level needs AddToNextLevel more
+  // points than the one before.
+  int64_t level = 1, need = ExperienceLogic::NeedToNextLevel, step = ExperienceLogic::NeedToNextLevelVisual;
+  while (experience >= need && level < 100000) {
+    ++level;
+    step += ExperienceLogic::AddToNextLevel;
+    need += step;
+  }
+  return static_cast<int32_t>(level);
+}

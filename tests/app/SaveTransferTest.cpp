@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/device/SaveStore.h"
+#include "app/device/SaveTransfer.h"
+#include "economy/GlobalVariables.h"
+#include "persistence/PackedPrefs.h"
+#include "platform/Services.h"
+#include "progression/DiamondLogic.h"
+#include "support/TestScene.h"
+
+namespace {
+
+// A saved game as the game itself writes it, with values away from their defaults.
+SavedRows GameSave() {
+  StartGame();
+  platform::Env().log.SetEcho(false);
+  GlobalVariables::Money = 1234567.890123;
+  GlobalVariables::PropertyOwn[3] = 7;
+  GlobalVariables::ClicksOwn[0] = 3;
+  GlobalVariables::RestartCurrency = 250;
+  DiamondLogic::Diamond = 12;
+  RunFrames(2);
+  GlobalVariables::SaveGame();
+  return ReadSavedRows(*platform::Env().prefs);
+}
+
+TEST(SaveText, TableHoldsEveryKeyTheGameSavesWithItsKind) {
+  SavedRows rows = GameSave();
+  auto* memory = dynamic_cast<platform::MemoryPrefs*>(platform::Env().prefs.get());
+  ASSERT_NE(memory, nullptr);
+  std::set<std::string> saved, table;
+  for (const auto& [key, value] : memory->Values()) saved.insert(key);
+  for (const SavedKey& k : SavedKeys()) table.insert(k.key);
+  EXPECT_EQ(saved, table);
+  EXPECT_EQ(CheckSavedRows(rows), "");
+}
+
+TEST(SaveText, RoundTripGivesTheSameGameKeyForKey) {
+  SavedRows rows = GameSave();
+  std::string text = EncodeSaveText(rows);
+  EXPECT_EQ(text.find_first_of(" \t\r\n"), std::string::npos) << "one word of text";
+  SavedRows back;
+  platform::Status read = DecodeSaveText("  " + text + "\r\n", back);
+  ASSERT_TRUE(read.Ok()) << read.Error();
+  EXPECT_EQ(back, rows);
+  EXPECT_EQ(std::get<double>(back["Money"]), 1234567.890123);
+}
+
+struct Damaged {
+  const char* what;
+  std::string text;
+  std::string error;
+};
+
+// Texts whose checksum is right but whose content is not a saved game of this game.
+std::string Edited(const std::string& extraLine, bool withMarker = true) {
+  return WrapSaveContent(std::string("Money\tdouble\t5\n") + (withMarker ? "TutorialDone\tflag\t1\n" : "") + extraLine);
+}
+
+std::vector<Damaged> DamagedTexts() {
+  std::string good = WrapSaveContent("Money\tdouble\t5\nTutorialDone\tflag\t1\n");
+  std::string flipped = good;
+  flipped[flipped.size() - 6] = flipped[flipped.size() - 6] == 'A' ? 'B' : 'A';
+  std::string version2 = good;
+  version2.replace(std::string("zandorix-save.").size(), 1, "2");
+  return {
+      {"empty", "", "the save text is empty"},
+      {"blanks", " \n\t\r\n", "the save text is empty"},
+      {"foreign", "{\"Money\": 5}",
+       "this is not a saved game of Zandorix: the text does not start with \"zandorix-save.\""},
+      {"other version", version2, "the save text is of version 2; this game reads version 1"},
+      {"no version", "zandorix-save.", "the save text is cut short or damaged after its format name"},
+      {"no checksum", "zandorix-save.1.abc", "the save text is cut short or damaged: no checksum of 8 hex digits"},
+      {"truncated", good.substr(0, good.size() - 7),
+       "the save text is damaged or cut short: its content is not whole Base64"},
+      {"one letter changed", flipped, "the save text is damaged or was edited: its checksum does not match"},
+      {"unknown key", Edited("Cheat\tint\t1\n"), "the save text holds the unknown key \"Cheat\""},
+      {"key twice", Edited("Money\tdouble\t6\n"), "the save text holds the key \"Money\" twice"},
+      {"wrong kind", Edited("Diamond\tfloat\t3\n"), "\"Diamond\" is of kind int, the save text says \"float\""},
+      {"not a number", Edited("Diamond\tint\t3x\n"), "\"Diamond\" holds \"3x\", not a int"},
+      {"beyond 32 bits", Edited("Diamond\tint\t4294967296\n"), "\"Diamond\" holds \"4294967296\", not a int"},
+      {"negative count", Edited("Diamond\tint\t-1\n"), "\"Diamond\" -1 is below 0"},
+      {"month 13", Edited("RMonth\tint\t13\n"), "\"RMonth\" 13 is not from 1 to 12"},
+      {"flag 2", Edited("SoundMuted\tflag\t2\n"), "\"SoundMuted\" is a flag and holds 2"},
+      {"infinite vault", Edited("MoneyInVault\tfloat\tinf\n"), "\"MoneyInVault\" is not a finite number"},
+      {"language", Edited("PrefferedLanguage\tstring\tDE\n"), "\"PrefferedLanguage\" is \"DE\", not EN or RU"},
+      {"array not Base64", Edited("PropertyOwn\tint array\t***\n"), "\"PropertyOwn\" is not Base64 text"},
+      {"array of floats as ints",
+       Edited("PropertyOwn\tint array\t" + PackedPrefs::EncodeBase64(PackedPrefs::PackFloats({1.0f})) + "\n"),
+       "\"PropertyOwn\" is a packed array of another kind"},
+      {"array too long",
+       Edited("PropertyOwn\tint array\t" +
+              PackedPrefs::EncodeBase64(PackedPrefs::PackInts(std::vector<int32_t>(31, 0))) + "\n"),
+       "\"PropertyOwn\" has 31 entries, at most 30 expected"},
+      {"owned below 0",
+       Edited("ClicksOwn\tint array\t" + PackedPrefs::EncodeBase64(PackedPrefs::PackInts({1, -4})) + "\n"),
+       "\"ClicksOwn\" entry 1 is below 0"},
+      {"unlock flag 5",
+       Edited("VaultACanBuy\tint array\t" + PackedPrefs::EncodeBase64(PackedPrefs::PackInts({1, 5})) + "\n"),
+       "\"VaultACanBuy\" entry 1 is an unlock flag other than 0 or 1"},
+      {"no marker", Edited("", false), "the save text holds no saved game (the key \"TutorialDone\" is missing)"},
+      {"line without value", Edited("Diamond\tint\n"), "line 3 of the save text is not key, kind, value"},
+      {"last line cut", WrapSaveContent("Money\tdouble\t5\nTutorialDone\tflag\t1"),
+       "the save text's content is cut short at line 2"},
+  };
+}
+
+class DamagedSaveText : public ::testing::TestWithParam<Damaged> {};
+
+TEST_P(DamagedSaveText, IsRefusedSayingWhatIsWrong) {
+  SavedRows rows;
+  platform::Status read = DecodeSaveText(GetParam().text, rows);
+  EXPECT_FALSE(read.Ok());
+  EXPECT_EQ(read.Error(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveText, DamagedSaveText, ::testing::ValuesIn(DamagedTexts()),
+                         [](const auto& info) { return CaseName(info.index, info.param.what); });
+
+}  // namespace
