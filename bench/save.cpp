@@ -1,5 +1,6 @@
-// The cost of one save into the SQLite store, against writing and syncing the same bytes to
-// a plain file on the same disk, and the worst frame of play while saves happen.
+// The cost of one save into the SQLite store (on the disk, the writer thread's work
+// included), against writing and syncing the same bytes to a plain file on the same disk,
+// and the worst frame of play while saves happen (the frame only hands the save over).
 //
 //   bench_save [benchmark flags]
 //
@@ -52,13 +53,16 @@ size_t SaveBytes() {
 void SaveIntoSqlite(benchmark::State& state) {
   fs::remove_all(g_dir + "/store");
   std::string error;
-  Env().prefs = SqliteStore::Open(g_dir + "/store", error);
+  auto opened = SqliteStore::Open(g_dir + "/store", error);
+  SqliteStore* store = opened.get();
+  Env().prefs = std::move(opened);
   double money = 1;
   for (auto _ : state) {
     GlobalVariables::Money = money++;  // a save writes at least the money
     GlobalVariables::PropertyOwn[static_cast<size_t>(money) % 30] += 1;
     GlobalVariables::SaveGame();
     Env().prefs->Commit();
+    store->Flush();  // the whole save, on the disk: the writer thread's work included
   }
   state.counters["bytes"] = static_cast<double>(SaveBytes());
   Env().prefs = std::make_unique<platform::MemoryPrefs>();

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "platform/NumberText.h"
 #include "platform/Services.h"
@@ -181,6 +182,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, std::stri
                                                const SqliteStoreOptions& options) {
   std::unique_ptr<SqliteStore> store(new SqliteStore(dir, options));
   if (!store->Start(error)) return nullptr;
+  store->StartWriter();
   return store;
 }
 
@@ -567,7 +569,9 @@ void SqliteStore::StartFresh(const std::string& head) {
 }
 
 const platform::MemoryPrefs* SqliteStore::Backup() {
+  if (backupChanged_.exchange(false)) backupRead_ = false;
   if (!backupRead_) {
+    backup_.reset();
     backupRead_ = true;
     auto rows = std::make_unique<platform::MemoryPrefs>();
     std::string why;
@@ -601,10 +605,10 @@ bool SqliteStore::RestoreFromBackup(const std::string& key, const std::string& w
   if (!backup) return false;
   auto it = backup->Values().find(key);
   if (it == backup->Values().end() || !sound(*backup)) return false;
-  std::string aside = KeepDamagedCopy();
+  std::string aside;
+  RunOnWriter([&] { aside = KeepDamagedCopy(); });
   values_[key] = it->second;
   pending_.insert(key);
-  changedSinceAttempt_ = true;
   Env().log.Error("The saved " + key + " in " + path_ + " cannot be read (" + why +
                   "); it is taken from the backup copy " + BackupPath() +
                   (aside.empty() ? "" : " (the store as it was is kept as " + aside + ")"));
@@ -667,13 +671,167 @@ void SqliteStore::Put(const std::string& key, Value v) {
   if (it != values_.end() && it->second == v) return;  // unchanged: nothing to write
   values_[key] = std::move(v);
   pending_.insert(key);
-  changedSinceAttempt_ = true;
 }
 
 void SqliteStore::DeleteKey(const std::string& key) {
   if (values_.erase(key) == 0) return;
   pending_.insert(key);
-  changedSinceAttempt_ = true;
+}
+
+// Hands this frame's changes to the writer, which commits them as one transaction while
+// the next frames run.
+void SqliteStore::Commit() {
+  Collect();
+  if (pending_.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& key : pending_) {
+      auto it = values_.find(key);
+      handed_[key] = it == values_.end() ? std::nullopt : std::optional<Value>(it->second);
+    }
+  }
+  pending_.clear();
+  wake_.notify_one();
+}
+
+// ---- The writer -------------------------------------------------------------------------
+//
+// After the start, one thread does every write: the saves, retries after a failure, the
+// check that the file is still there, and the backup copy. The game thread hands it the
+// changes of a frame and reads back what it has to say; the log is written only by the
+// game thread.
+
+void SqliteStore::StartWriter() {
+  mirror_ = values_;
+  healthy_ = db_ != nullptr && !failing_;
+  threaded_ = true;
+  writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void SqliteStore::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+  threaded_ = false;
+}
+
+void SqliteStore::WriterLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    wake_.wait_until(lock, next, [&] { return stop_ || !jobs_.empty() || !handed_.empty(); });
+    if (!jobs_.empty()) {
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      job();
+      lock.lock();
+    } else {
+      // Take over what the game handed, on top of what an earlier failure left unwritten.
+      for (auto& [key, v] : handed_) {
+        if (v)
+          mirror_[key] = std::move(*v);
+        else
+          mirror_.erase(key);
+        unwritten_.insert(key);
+      }
+      bool fresh = !handed_.empty();
+      handed_.clear();
+      bool stopping = stop_;
+      busy_ = true;
+      lock.unlock();
+      Tick(fresh, stopping);
+      lock.lock();
+      if (stopping && jobs_.empty() && handed_.empty()) {
+        busy_ = false;
+        settled_.notify_all();
+        return;
+      }
+    }
+    busy_ = false;
+    healthy_ = db_ != nullptr && !failing_;
+    if (jobs_.empty() && handed_.empty()) settled_.notify_all();
+  }
+}
+
+// One round of the writer: the presence check, a save when changes wait (at once when they
+// are new, else at the retry period), and the backup copy when it is due.
+void SqliteStore::Tick(bool fresh, bool stopping) {
+  auto now = std::chrono::steady_clock::now();
+  CheckPresence(now, fresh);
+  bool retryDue = std::chrono::duration<double>(now - lastAttempt_).count() >= options_.reopenPeriodSeconds;
+  if (!unwritten_.empty() && (fresh || retryDue || stopping)) {
+    lastAttempt_ = now;
+    std::string why;
+    if (!db_ && !Reopen(now, why)) {
+      if (!why.empty()) ReportFailure("Cannot write the saved game " + path_ + ": " + why);
+    } else if (db_) {
+      if (!WritePending(why)) {
+        ReportFailure("Cannot write the saved game " + path_ + ": " + why);
+      } else if (failing_) {
+        failing_ = false;
+        Say(platform::LogLevel::Info, "The game is saved again in " + path_);
+      }
+    }
+  }
+  if (db_ && !failing_ && unwritten_.empty() && !stopping &&
+      std::chrono::duration<double>(now - lastBackup_).count() >= options_.backupPeriodSeconds)
+    RefreshBackupLogged();
+}
+
+void SqliteStore::RunOnWriter(const std::function<void()>& job) {
+  if (!threaded_) {
+    job();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  bool done = false;
+  jobs_.emplace_back([&] {
+    job();
+    std::lock_guard<std::mutex> l(mutex_);
+    done = true;
+  });
+  wake_.notify_one();
+  settled_.wait(lock, [&] { return done && !busy_; });
+}
+
+void SqliteStore::Flush() {
+  if (threaded_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.notify_one();
+    settled_.wait(lock, [&] { return jobs_.empty() && handed_.empty() && !busy_; });
+  }
+  Collect();
+}
+
+bool SqliteStore::Healthy() {
+  Commit();
+  Flush();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return threaded_ ? healthy_ : db_ != nullptr && !failing_;
+}
+
+void SqliteStore::Say(platform::LogLevel level, std::string text) {
+  if (!threaded_) {
+    Env().log.Write(level, text);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  said_.emplace_back(level, std::move(text));
+}
+
+void SqliteStore::Collect() {
+  std::vector<std::pair<platform::LogLevel, std::string>> said;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    said.swap(said_);
+  }
+  for (auto& [level, text] : said) Env().log.Write(level, text);
 }
 
 bool SqliteStore::WritePending(std::string& why) {
@@ -683,13 +841,13 @@ bool SqliteStore::WritePending(std::string& why) {
     return false;
   };
   if (rewriteAll_ && !Exec("DELETE FROM prefs", why)) return rollBack();
-  for (const std::string& key : pending_) {
-    auto it = values_.find(key);
-    SqliteStatement& st = it == values_.end() ? erase_ : upsert_;
+  for (const std::string& key : unwritten_) {
+    auto value = mirror_.find(key);
+    SqliteStatement& st = value != mirror_.end() ? upsert_ : erase_;
     st.Reset();
     st.Bind(1, key);
-    if (it != values_.end()) {
-      const Value& v = it->second;
+    if (value != mirror_.end()) {
+      const Value& v = value->second;
       st.BindStatic(2, KindName(v));
       if (auto* i = std::get_if<int32_t>(&v))
         st.Bind(3, static_cast<int64_t>(*i));
@@ -710,7 +868,7 @@ bool SqliteStore::WritePending(std::string& why) {
   upsert_.Reset();
   erase_.Reset();
   if (!Exec("COMMIT", why)) return rollBack();
-  pending_.clear();
+  unwritten_.clear();
   rewriteAll_ = false;
   return true;
 }
@@ -718,7 +876,7 @@ bool SqliteStore::WritePending(std::string& why) {
 void SqliteStore::ReportFailure(const std::string& what) {
   if (failing_) return;
   failing_ = true;
-  Env().log.Error(what + "; the game plays on and tries again at the next save");
+  Say(platform::LogLevel::Error, what + "; the game plays on and tries again at the next save");
 }
 
 // Opens the file again after it could not be opened (or vanished), at most once per
@@ -740,8 +898,8 @@ bool SqliteStore::Reopen(std::chrono::steady_clock::time_point now, std::string&
     // one with the game's present state.
     std::string aside = SetAside(false, why);
     if (aside.empty()) return false;
-    Env().log.Error("The saved game " + path_ + " was damaged; it is kept as " + aside +
-                    " and the game in memory is saved in a new one");
+    Say(platform::LogLevel::Error, "The saved game " + path_ + " was damaged; it is kept as " + aside +
+                                       " and the game in memory is saved in a new one");
     r = OpenFile(why);
   }
   if (r != OpenResult::Ok || !PrepareWrites(why)) {
@@ -750,7 +908,7 @@ bool SqliteStore::Reopen(std::chrono::steady_clock::time_point now, std::string&
   }
   RememberFile();
   rewriteAll_ = true;
-  for (auto& [key, v] : values_) pending_.insert(key);
+  for (auto& [key, v] : mirror_) unwritten_.insert(key);
   return true;
 }
 
@@ -765,57 +923,21 @@ void SqliteStore::RememberFile() {
 // The data folder (or the file in it) removed while the game runs: the connection would
 // go on writing into a file that no folder holds any more. Told once; the folder and the
 // store are made again from the game in memory.
-void SqliteStore::CheckPresence(std::chrono::steady_clock::time_point now) {
+void SqliteStore::CheckPresence(std::chrono::steady_clock::time_point now, bool saving) {
   if (!db_) return;
-  if (pending_.empty() && std::chrono::duration<double>(now - lastPresence_).count() < options_.presencePeriodSeconds)
-    return;
+  if (!saving && std::chrono::duration<double>(now - lastPresence_).count() < options_.presencePeriodSeconds) return;
   lastPresence_ = now;
   struct stat st {};
   if (::stat(path_.c_str(), &st) == 0 || errno != ENOENT) return;
-  Env().log.Error("The saved game " + path_ + " was removed while the game ran; the folder " + dir_ +
-                  " and the saved game are made again from the game in memory");
+  Say(platform::LogLevel::Error, "The saved game " + path_ + " was removed while the game ran; the folder " + dir_ +
+                                     " and the saved game are made again from the game in memory");
   CloseFile();
   UnlockFolder();
-  backup_.reset();
-  backupRead_ = false;
-  backupMayRefresh_ = true;  // the backup copy went with the folder
-  lastReopen_ = now - std::chrono::hours(1);
+  backupMayRefresh_ = true;                   // the backup copy went with the folder
   lastBackup_ = now - std::chrono::hours(1);  // and is written again at once
-  for (auto& [key, v] : values_) pending_.insert(key);
-  changedSinceAttempt_ = true;
-}
-
-void SqliteStore::Commit() {
-  auto now = std::chrono::steady_clock::now();
-  CheckPresence(now);
-  bool retryDue = failing_ && std::chrono::duration<double>(now - lastAttempt_).count() >= options_.reopenPeriodSeconds;
-  if (!pending_.empty() && (changedSinceAttempt_ || retryDue)) {
-    changedSinceAttempt_ = false;
-    std::string why;
-    if (!db_) {
-      if (!Reopen(now, why)) {
-        if (why.empty()) {
-          changedSinceAttempt_ = true;  // too soon: try again at a later frame
-        } else {
-          lastAttempt_ = now;
-          ReportFailure("Cannot write the saved game " + path_ + ": " + why);
-        }
-        return;
-      }
-    }
-    lastAttempt_ = now;
-    if (!WritePending(why)) {
-      ReportFailure("Cannot write the saved game " + path_ + ": " + why);
-      return;
-    }
-    if (failing_) {
-      failing_ = false;
-      Env().log.Info("The game is saved again in " + path_);
-    }
-  }
-  if (db_ && !failing_ && pending_.empty() &&
-      std::chrono::duration<double>(now - lastBackup_).count() >= options_.backupPeriodSeconds)
-    RefreshBackup();
+  lastReopen_ = now - std::chrono::hours(1);
+  std::string why;
+  if (!Reopen(now, why)) ReportFailure("Cannot write the saved game " + path_ + ": " + why);
 }
 
 // ---- The backup copy, and the last save at exit -----------------------------------------
@@ -844,23 +966,32 @@ bool SqliteStore::RefreshBackupQuietly() {
     ok = !ec && SyncPath(dir_, true);
   }
   if (!ok) fs::remove(fresh, ec);
-  if (ok) {
-    backup_.reset();  // read again when needed
-    backupRead_ = false;
-  }
+  if (ok) backupChanged_ = true;
   return ok;
 }
 
-bool SqliteStore::RefreshBackup() {
+bool SqliteStore::RefreshBackupLogged() {
   if (!backupMayRefresh_) return false;
   bool ok = RefreshBackupQuietly();
-  if (!ok && !backupFailing_) Env().log.Warning("Cannot refresh the backup copy " + BackupPath());
+  if (!ok && !backupFailing_) Say(platform::LogLevel::Warning, "Cannot refresh the backup copy " + BackupPath());
   backupFailing_ = !ok;
   return ok;
 }
 
+bool SqliteStore::RefreshBackup() {
+  Flush();
+  bool ok = false;
+  RunOnWriter([&] { ok = RefreshBackupLogged(); });
+  Collect();
+  return ok;
+}
+
 void SqliteStore::CloseAtExit() {
-  if (db_ && !pending_.empty()) {
+  StopWriter();
+  for (auto& [level, text] : said_)
+    if (level == platform::LogLevel::Error) std::fprintf(stderr, "%s\n", text.c_str());
+  said_.clear();
+  if (db_ && !unwritten_.empty()) {
     std::string why;
     if (!WritePending(why)) {
       std::fprintf(stderr, "Cannot write the saved game %s at quit: %s\n", path_.c_str(), why.c_str());

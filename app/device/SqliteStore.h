@@ -2,15 +2,25 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/device/SqliteStatement.h"
+#include "platform/Log.h"
 #include "platform/Prefs.h"
 
 // Settings of the store that tests change; the game uses the defaults.
@@ -74,18 +84,22 @@ class SqliteStore : public platform::Prefs {
   void SetString(const std::string& key, const std::string& value) override { Put(key, value); }
   void SetDouble(const std::string& key, double value) override { Put(key, value); }
   void DeleteKey(const std::string& key) override;
-  // Writes every change since the last commit in one transaction. On failure the file keeps
-  // the last good save, the error is logged once, and saving is tried again with the next
-  // change (or after reopenPeriodSeconds) until it lands.
+  // Hands every change since the last commit to the writer thread, which writes them in one
+  // transaction. On failure the file keeps the last good save, the error is logged once,
+  // and saving is tried again with the next change (or after reopenPeriodSeconds) until it
+  // lands.
   void Commit() override;
   std::string Describe(const std::string& key) const override;
   bool RestoreFromBackup(const std::string& key, const std::string& why,
                          const std::function<bool(const Prefs& backup)>& sound) override;
 
-  // The store file, its backup copy, and whether the last commit reached the file.
+  // The store file, its backup copy, and whether the last commit reached the file (waits
+  // for the writer).
   const std::string& Path() const { return path_; }
   std::string BackupPath() const { return path_ + ".backup"; }
-  bool Healthy() const { return db_ != nullptr && !failing_; }
+  bool Healthy();
+  // Waits until the writer has tried everything committed so far, and logs what it found.
+  void Flush();
   // Writes the backup copy now; false (logged) when it could not be written or when the
   // store holds a fresh game that must not replace the saved game in the backup.
   bool RefreshBackup();
@@ -116,39 +130,65 @@ class SqliteStore : public platform::Prefs {
   const platform::MemoryPrefs* Backup();
   bool BackupHoldsAGame() { return Backup() != nullptr && !Backup()->Values().empty(); }
   std::string KeepDamagedCopy();
-  // ---- Writing ("Reading and writing")
+  // ---- Writing ("Reading and writing", "The writer")
   void Put(const std::string& key, Value v);
+  void StartWriter();
+  void StopWriter();
+  void WriterLoop();
+  void Tick(bool fresh, bool stopping);
+  // Runs job on the writer thread (or here, before it starts) and waits for it.
+  void RunOnWriter(const std::function<void()>& job);
+  // A log line from the writer, written by the game thread at its next commit.
+  void Say(platform::LogLevel level, std::string text);
+  void Collect();
   bool WritePending(std::string& why);
   bool Exec(const char* sql, std::string& why);
   void ReportFailure(const std::string& what);
   bool Reopen(std::chrono::steady_clock::time_point now, std::string& why);
-  void CheckPresence(std::chrono::steady_clock::time_point now);
+  void CheckPresence(std::chrono::steady_clock::time_point now, bool saving);
   void RememberFile();
   // ---- The backup copy, and the last save at exit ("The backup copy")
   bool RefreshBackupQuietly();
+  bool RefreshBackupLogged();
   void CloseAtExit();
 
   std::string dir_, path_;
   SqliteStoreOptions options_;
+
+  // The game thread's side: what the game reads, and what changed since the last commit.
+  std::map<std::string, Value> values_;
+  std::set<std::string> pending_;
+  std::map<std::string, std::string> damagedRows_;  // rows read at open that held no value of their kind
+  // The backup copy as read when a value or the whole store had to come from it.
+  std::unique_ptr<platform::MemoryPrefs> backup_;
+  bool backupRead_ = false;
+
+  // Handed between the threads, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable wake_, settled_;
+  std::map<std::string, std::optional<Value>> handed_;  // committed, not yet taken by the writer
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::pair<platform::LogLevel, std::string>> said_;
+  bool stop_ = false, busy_ = false, healthy_ = false;
+  std::atomic<bool> backupChanged_{false};
+  bool threaded_ = false;
+  std::thread writer_;
+
+  // The writer's side (the game thread's only at the start and at exit).
   sqlite3* db_ = nullptr;
   SqliteStatement upsert_, erase_;
   int folderLock_ = -1;
-  std::map<std::string, Value> values_;
-  std::set<std::string> pending_;                   // keys changed (or deleted) since the last good commit
-  std::map<std::string, std::string> damagedRows_;  // rows read at open that held no value of their kind
-  bool changedSinceAttempt_ = false;
-  bool rewriteAll_ = false;  // the file may hold rows the game no longer has
+  std::map<std::string, Value> mirror_;  // the game as committed, for a full rewrite
+  std::set<std::string> unwritten_;      // keys committed and not yet in the file
+  bool rewriteAll_ = false;              // the file may hold rows the game no longer has
   bool failing_ = false;
   bool backupFailing_ = false;
   // False while the game in memory is a fresh one that started because the store could not
   // be read although the backup copy holds a saved game: that copy must not be replaced.
   bool backupMayRefresh_ = true;
   int lastCode_ = 0;
-  // The backup copy as read when a value or the whole store had to come from it.
-  std::unique_ptr<platform::MemoryPrefs> backup_;
-  bool backupRead_ = false;
   std::string damagedCopy_;  // where the store was kept when values came from the backup
-  dev_t fileDevice_ = 0;     // the file the connection writes, to see it vanish
+  dev_t fileDevice_ = 0;     // the file the connection writes
   ino_t fileInode_ = 0;
   std::chrono::steady_clock::time_point lastBackup_, lastReopen_, lastAttempt_, lastPresence_;
 };
