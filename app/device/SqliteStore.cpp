@@ -209,15 +209,14 @@ bool SqliteStore::Start(std::string& error) {
   if (!LockFolder(error) || !CheckFileKinds(error)) return false;
   FinishCutRecovery();
   bool hadFile = SizeOf(path_) > 0 || SizeOf(path_ + "-wal") > 0;
+  std::string found = hadFile ? "holds no saved game" : Exists(path_) ? "is empty" : "is missing";
   std::string why;
   switch (OpenFile(why)) {
     case OpenResult::Ok:
       if (!LoadRows(why)) {
         Recover("The saved game " + path_ + " was damaged (" + why + ")", true);
       } else if (values_.empty() && BackupHoldsAGame()) {
-        Recover(
-            hadFile ? "The saved game " + path_ + " holds no saved game" : "The saved game " + path_ + " is missing",
-            hadFile);
+        Recover("The saved game " + path_ + " " + found, hadFile);
       } else {
         TakeDamagedRowsFromBackup();
         if (PrepareWrites(why)) {
@@ -682,6 +681,10 @@ void SqliteStore::DeleteKey(const std::string& key) {
 // the next frames run.
 void SqliteStore::Commit() {
   Collect();
+  HandOver();
+}
+
+void SqliteStore::HandOver() {
   if (pending_.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -987,6 +990,7 @@ bool SqliteStore::RefreshBackup() {
 }
 
 void SqliteStore::CloseAtExit() {
+  HandOver();
   StopWriter();
   for (auto& [level, text] : said_)
     if (level == platform::LogLevel::Error) std::fprintf(stderr, "%s\n", text.c_str());

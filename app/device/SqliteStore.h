@@ -132,6 +132,7 @@ class SqliteStore : public platform::Prefs {
   std::string KeepDamagedCopy();
   // ---- Writing ("Reading and writing", "The writer")
   void Put(const std::string& key, Value v);
+  void HandOver();
   void StartWriter();
   void StopWriter();
   void WriterLoop();

@@ -68,3 +68,7 @@ endif()
 add_test(NAME crash.launches COMMAND bash ${durability}/launches.sh $<TARGET_FILE:zandorix> ${CMAKE_CURRENT_BINARY_DIR}/launches-data)
 set_tests_properties(crash.launches PROPERTIES LABELS crash TIMEOUT 120
                      ENVIRONMENT "ZANDORIX_GENERATED_ASSETS=${CMAKE_BINARY_DIR}/assets")
+
+# The unit tests of the store use the fault-injecting VFS too (a read-only start, a full disk).
+target_sources(tests_persistence PRIVATE ${durability}/FaultVfs.cpp)
+target_include_directories(tests_persistence PRIVATE ${durability})
