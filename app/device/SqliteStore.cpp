@@ -627,34 +627,6 @@ void SqliteStore::TakeDamagedRowsFromBackup() {
 
 // ---- Reading and writing ----------------------------------------------------------------
 
-int32_t SqliteStore::GetInt(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return 0;
-  auto* v = std::get_if<int32_t>(&it->second);
-  return v ? *v : 0;
-}
-
-float SqliteStore::GetFloat(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return 0;
-  auto* v = std::get_if<float>(&it->second);
-  return v ? *v : 0.0f;
-}
-
-std::string SqliteStore::GetString(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return {};
-  auto* v = std::get_if<std::string>(&it->second);
-  return v ? *v : std::string();
-}
-
-double SqliteStore::GetDouble(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return 0;
-  auto* v = std::get_if<double>(&it->second);
-  return v ? *v : 0.0;
-}
-
 std::string SqliteStore::Describe(const std::string& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return "";

@@ -75,10 +75,10 @@ class SqliteStore : public platform::Prefs {
   ~SqliteStore() override;
 
   bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
-  int32_t GetInt(const std::string& key) const override;
-  float GetFloat(const std::string& key) const override;
-  std::string GetString(const std::string& key) const override;
-  double GetDouble(const std::string& key) const override;
+  int32_t GetInt(const std::string& key) const override { return Read<int32_t>(key); }
+  float GetFloat(const std::string& key) const override { return Read<float>(key); }
+  std::string GetString(const std::string& key) const override { return Read<std::string>(key); }
+  double GetDouble(const std::string& key) const override { return Read<double>(key); }
   void SetInt(const std::string& key, int32_t value) override { Put(key, value); }
   void SetFloat(const std::string& key, float value) override { Put(key, value); }
   void SetString(const std::string& key, const std::string& value) override { Put(key, value); }
@@ -108,6 +108,14 @@ class SqliteStore : public platform::Prefs {
 
  private:
   enum class OpenResult { Ok, Busy, Damaged, Failed };
+
+  // A missing key, or a key of another kind, reads as the kind's zero.
+  template <class T>
+  T Read(const std::string& key) const {
+    auto it = values_.find(key);
+    const T* v = it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+    return v ? *v : T{};
+  }
 
   SqliteStore(std::string dir, SqliteStoreOptions options);
   // ---- Opening (SqliteStore.cpp, "Opening")
