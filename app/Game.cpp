@@ -25,7 +25,7 @@ std::string GameSession::GeneratedAssetsDir() {
   return ZANDORIX_BUILD_ASSETS;
 }
 
-bool GameSession::Boot(const Options& o, bool headless, std::string& error) {
+platform::Status GameSession::Boot(const Options& o, bool headless) {
   RegisterGame();
   platform::Environment& env = platform::Env();
   env.log.SetEcho(true);
@@ -43,22 +43,24 @@ bool GameSession::Boot(const Options& o, bool headless, std::string& error) {
   try {
     platform::LoadSceneFile(scenePath, *env.scene);
   } catch (const std::exception& e) {
-    error = e.what();
-    return false;
+    return e.what();
   }
   if (o.screenWidth > 0) env.scene->SetScreenSize(o.screenWidth, o.screenHeight);
 
-  if (!o.dataDir.empty() || !headless) {
+  // A script (in the window too) and every headless game (a balancing run among them) play
+  // on a store in memory unless --data-dir names one, so they never touch the player's own
+  // saved game.
+  if (!o.dataDir.empty() || (!headless && o.script.empty())) {
     std::string dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    std::string error;
     auto store = OpenPlayerStore(dir, error);
-    if (!store) return false;
+    if (!store) return error;
     env.prefs = std::move(store);
   }
   try {
     driver_.Start();
   } catch (const platform::SceneFault& e) {
-    error = scenePath + ": " + e.what();
-    return false;
+    return scenePath + ": " + e.what();
   }
-  return true;
+  return {};
 }

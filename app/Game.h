@@ -9,9 +9,9 @@
 // options (store, clock, seed, screen), loads the scene and runs the start steps.
 class GameSession {
  public:
-  // Returns false with a one-line reason when the game cannot start (bad scene file, store
-  // in use by another copy, ...).
-  bool Boot(const Options& options, bool headless, std::string& error);
+  // Fails with a one-line reason when the game cannot start (bad scene file, store in use by
+  // another copy, ...).
+  platform::Status Boot(const Options& options, bool headless);
   platform::FrameDriver& Driver() { return driver_; }
   // The folder of the scene file and the resource tree.
   static std::string AssetsDir();

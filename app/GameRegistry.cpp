@@ -2,6 +2,7 @@
 
 #include "audio/MusicController.h"
 #include "audio/SoundController.h"
+#include "audio/StartGameScript.h"
 #include "economy/BuyLogic.h"
 #include "economy/GlobalVariables.h"
 #include "economy/MoneyEarnLogic.h"
@@ -9,6 +10,7 @@
 #include "economy/StatisticScript.h"
 #include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
+#include "platform/Registry.h"
 #include "progression/DiamondLogic.h"
 #include "progression/ExperienceLogic.h"
 #include "progression/RestartLogic.h"
@@ -16,9 +18,8 @@
 #include "screens/MenuController.h"
 
 void RegisterGame() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  // The registry itself knows whether the game is in it (tests call this once per case).
+  if (platform::Registry::Instance().HasControllerClass(GlobalVariables::kTypeName)) return;
   GlobalVariables::Register();
   BuyLogic::Register();
   StatisticScript::Register();
@@ -33,4 +34,5 @@ void RegisterGame() {
   DiamondLogic::Register();
   TutorialLogic::Register();
   MusicController::Register();
+  StartGameScript::Register();
 }

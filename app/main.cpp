@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/Game.h"
+#include "app/Jobs.h"
 #include "app/Options.h"
 #include "app/headless/ScriptRunner.h"
 
@@ -11,15 +12,15 @@
 
 int main(int argc, char** argv) {
   Options options;
-  std::string error;
-  if (!ParseOptions(argc, argv, options, error)) {
-    std::cerr << "zandorix: " << error << "\n" << UsageText();
+  if (platform::Status parsed = ParseOptions(argc, argv, options); !parsed) {
+    std::cerr << "zandorix: " << parsed.Error() << "\n" << UsageText();
     return 2;
   }
   if (options.help) {
     std::cout << UsageText();
     return 0;
   }
+  if (options.mode == RunMode::Simulate) return RunSimulationJob(options);
   if (options.headless) {
     std::ifstream script(options.script);
     if (!script) {
@@ -27,8 +28,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     GameSession game;
-    if (!game.Boot(options, true, error)) {
-      std::cerr << "zandorix: " << error << "\n";
+    if (platform::Status booted = game.Boot(options, true); !booted) {
+      std::cerr << "zandorix: " << booted.Error() << "\n";
       return 1;
     }
     HeadlessHost host(game.Driver());

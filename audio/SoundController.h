@@ -2,14 +2,18 @@
 
 #include <string>
 
+#include "platform/AudioSource.h"
 #include "platform/Controller.h"
 
-// Sound effects for the other controllers. Clips are resource paths.
+// Sound effects for the other controllers, through one player, and the sound switch of the
+// settings popup. Clips are resource paths.
 class SoundController : public platform::ControllerOf<SoundController> {
  public:
   static constexpr const char* kTypeName = "SoundController";
 
   static inline bool SoundMuted = false;
+  // The player of the scene object "SoundController", kept by the start step.
+  static inline platform::AudioSource SC;
   static inline std::string EarnMoney = "Sounds/MoneyRound";
   static inline std::string PopupAppear = "Sounds/PopupAppear";
   static inline std::string ButtonPress = "Sounds/ButtonPress";
@@ -18,9 +22,19 @@ class SoundController : public platform::ControllerOf<SoundController> {
   static inline std::string BonusClick = "Sounds/LevelUP";
   static inline std::string VaultGrab = "Sounds/BuyAny";
 
-  // Plays a sound effect. The sound effects come with the audio controllers; until then this
-  // does nothing.
-  static void PlaySound(const std::string& NewClip) { (void)NewClip; }
+  // Keeps the player and loads the seven clips.
+  void Start() override;
+  // The switch follows the flag; the player's mute follows the flag.
+  void Update() override;
+
+  // Plays a sound effect: the same clip starts again from its beginning, while a different
+  // clip never cuts one that is still playing (the new sound is dropped).
+  static void PlaySound(const std::string& NewClip);
+  // The sound switch of the settings popup: toggles the effects; the click is heard only
+  // when they come on.
+  void SoundState();
+  // Sets the switch "SoundsOnOff" of the settings popup (the open copy, else the template).
+  static void SettingsSoundStatement();
 
   // Saved-game rows of the sound switch.
   static void SoundSave();

@@ -59,13 +59,14 @@ void StartOnce() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   window = std::make_unique<desktop::DesktopApp>();
-  std::string error;
   Options o;
   o.seed = 1;
   o.dataDir = (std::filesystem::temp_directory_path() / "zandorix-bench-lists").string();
   std::filesystem::remove_all(o.dataDir);
-  if (!window->Open(error) || !window->Boot(o, error)) {
-    std::fprintf(stderr, "no window (%s): measuring the frame step headless\n", error.c_str());
+  platform::Status opened = window->Open();
+  if (opened) opened = window->Boot(o);
+  if (!opened) {
+    std::fprintf(stderr, "no window (%s): measuring the frame step headless\n", opened.Error().c_str());
     window.reset();
   }
   if (!window) StartGame();

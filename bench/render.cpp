@@ -33,18 +33,19 @@ desktop::DesktopApp& App() {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto* a = new desktop::DesktopApp();
-    std::string error;
     std::filesystem::path data = std::filesystem::temp_directory_path() / "zandorix-bench-render";
     std::filesystem::remove_all(data);
     Options o;
     o.dataDir = data.string();
     o.seed = 3;
-    if (!a->Open(error) || !a->Boot(o, error)) {
-      std::cerr << "bench_render: " << error << "\n";
+    platform::Status started = a->Open();
+    if (started) started = a->Boot(o);
+    if (!started) {
+      std::cerr << "bench_render: " << started.Error() << "\n";
       std::exit(1);
     }
     for (int i = 0; i < 30; ++i) a->Step(1.0f / 60.0f, false);
-    platform::Registry::Instance().Call("GlobalVariables.ShowPopup", "PopupSettings", true);
+    (void)platform::Registry::Instance().Call("GlobalVariables.ShowPopup", "PopupSettings", true);
     for (int i = 0; i < 10; ++i) a->Step(1.0f / 60.0f, false);
     return a;
   }();
@@ -81,7 +82,7 @@ BENCHMARK(BM_GameFrameAndLayout)->Unit(benchmark::kMillisecond)->MeasureProcessC
 // one core, frames paced as in play (vsync or sleeping, never spinning).
 void BM_IdleWindowAtFrameCap(benchmark::State& state) {
   auto& app = App();
-  platform::Registry::Instance().Call("GlobalVariables.ClosePopupWindow", "PopupSettings", true);
+  (void)platform::Registry::Instance().Call("GlobalVariables.ClosePopupWindow", "PopupSettings", true);
   // Let the screen settle (the money of the first shower falls away) before measuring.
   for (int i = 0; i < 180; ++i) app.Step(1.0f / 60.0f, false);
   for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "economy/BuyLogic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/SoundController.h"

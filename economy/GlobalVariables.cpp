@@ -1,5 +1,7 @@
 #include "economy/GlobalVariables.h"
 
+#include <algorithm>
+
 #include "audio/SoundController.h"
 #include "language/LanguageController.h"
 #include "platform/Services.h"
@@ -17,6 +19,7 @@ void GlobalVariables::Start() {
   CVaultB = scene.Get("FormOfVault (1)", "GlobalVariables")->image.value_or(platform::Image{}).color;
   ScrollViewVault = scene.Find("ScrollViewVault");
   UpgradeCostOfAll("All");
+  RevealUnlockedItems();
 }
 
 void GlobalVariables::Update() {
@@ -64,16 +67,13 @@ platform::TextLabel* GlobalVariables::LabelOf(const std::string& name, const std
 
 // ---- Income and money flow --------------------------------------------------------------
 
-namespace {
-// Sum over a catalogue of yield x owned, each product in single precision, added in index
-// order to start in double.
-double SumOfProducts(const std::vector<float>& yield, const std::vector<int32_t>& owned, int count, double start = 0) {
+double GlobalVariables::SumOfProducts(const std::vector<float>& yield, const std::vector<int32_t>& owned, int count,
+                                      double start) {
   double sum = start;
-  int n = std::min<int>(count, static_cast<int>(std::min(yield.size(), owned.size())));
-  for (int i = 0; i < n; ++i) sum += static_cast<double>(yield[i] * static_cast<float>(owned[i]));
+  const size_t n = std::min({static_cast<size_t>(std::max(count, 0)), yield.size(), owned.size()});
+  for (size_t i = 0; i < n; ++i) sum += static_cast<double>(yield[i] * static_cast<float>(owned[i]));
   return sum;
 }
-}  // namespace
 
 void GlobalVariables::MoneyComeInSecSet() {
   auto* label = LabelOf("MoneyToComeName", "GlobalVariables.MoneyComeInSecSet");

@@ -186,6 +186,11 @@ class GlobalVariables : public platform::ControllerOf<GlobalVariables> {
   // Income and money flow.
   static void MoneyComeInSecSet();
   static void MoneyComeInClickSet();
+  // Sum over a catalogue of yield x owned: each product in single precision (the count
+  // converted to float), added in index order to start in double precision. Items beyond
+  // count or beyond either array are left out.
+  static double SumOfProducts(const std::vector<float>& yield, const std::vector<int32_t>& owned, int count,
+                              double start = 0);
   static void Timer();
   static void MoneyComeInSecAdd();
   static void MoneyComeFinger();
@@ -200,6 +205,10 @@ class GlobalVariables : public platform::ControllerOf<GlobalVariables> {
 
   // Saved game.
   static void LoadGame();
+  // After the load and the sizing of the catalogues: the first item of every catalogue is
+  // buyable, and an item whose predecessor is owned as far as a purchase unlocks it is
+  // revealed, whatever the stored unlock arrays held.
+  static void RevealUnlockedItems();
   static void SaveGame();
   static void TimerSave();
   static void QuitHandler();

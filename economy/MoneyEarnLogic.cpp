@@ -51,16 +51,15 @@ void MoneyEarnLogic::ClickMake() {
 
 void MoneyEarnLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using M = MoneyEarnLogic;
-  r.ControllerClass<M>();
-  r.InstanceOp<M>("MoneyEarnLogic.Holding", &M::Holding);
-  r.InstanceOp<M>("MoneyEarnLogic.SetCycleVar", &M::SetCycleVar);
-  r.InstanceOp<M>("MoneyEarnLogic.ClickMake", &M::ClickMake);
-  r.InstanceField<M>("MoneyEarnLogic.HoldOnScreen", &M::HoldOnScreen);
-  r.InstanceField<M>("MoneyEarnLogic.RU", &M::RU);
-  r.InstanceField<M>("MoneyEarnLogic.RD", &M::RD);
-  r.InstanceField<M>("MoneyEarnLogic.LD", &M::LD);
-  r.InstanceField<M>("MoneyEarnLogic.LU", &M::LU);
-  r.InstanceField<M>("MoneyEarnLogic.TimerMoneyTime", &M::TimerMoneyTime);
+  r.ControllerClass<MoneyEarnLogic>();
+  REGISTER_OP(MoneyEarnLogic::Holding);
+  REGISTER_OP(MoneyEarnLogic::SetCycleVar);
+  REGISTER_OP(MoneyEarnLogic::ClickMake);
+  REGISTER_FIELD(MoneyEarnLogic::HoldOnScreen);
+  REGISTER_FIELD(MoneyEarnLogic::RU);
+  REGISTER_FIELD(MoneyEarnLogic::RD);
+  REGISTER_FIELD(MoneyEarnLogic::LD);
+  REGISTER_FIELD(MoneyEarnLogic::LU);
+  REGISTER_FIELD(MoneyEarnLogic::TimerMoneyTime);
   r.Require("Money_FX", kTypeName);
 }

@@ -26,13 +26,12 @@ void Recycler_Logic::SetCycleVar(const std::string& VAR) { MarkZone(VAR, RU, RD,
 
 void Recycler_Logic::Register() {
   auto& r = platform::Registry::Instance();
-  using R = Recycler_Logic;
-  r.ControllerClass<R>();
-  r.InstanceOp<R>("Recycler_Logic.Holding", &R::Holding);
-  r.InstanceOp<R>("Recycler_Logic.SetCycleVar", &R::SetCycleVar);
-  r.InstanceField<R>("Recycler_Logic.HoldOnScreen", &R::HoldOnScreen);
-  r.InstanceField<R>("Recycler_Logic.RU", &R::RU);
-  r.InstanceField<R>("Recycler_Logic.RD", &R::RD);
-  r.InstanceField<R>("Recycler_Logic.LD", &R::LD);
-  r.InstanceField<R>("Recycler_Logic.LU", &R::LU);
+  r.ControllerClass<Recycler_Logic>();
+  REGISTER_OP(Recycler_Logic::Holding);
+  REGISTER_OP(Recycler_Logic::SetCycleVar);
+  REGISTER_FIELD(Recycler_Logic::HoldOnScreen);
+  REGISTER_FIELD(Recycler_Logic::RU);
+  REGISTER_FIELD(Recycler_Logic::RD);
+  REGISTER_FIELD(Recycler_Logic::LD);
+  REGISTER_FIELD(Recycler_Logic::LU);
 }

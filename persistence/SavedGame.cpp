@@ -3,6 +3,8 @@
 // saved game exists.
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "audio/MusicController.h"
 #include "audio/SoundController.h"
@@ -23,6 +25,15 @@ using platform::Env;
 namespace {
 constexpr const char* kMarker = "TutorialDone";
 constexpr float kSavePeriod = 1.5f;
+
+// The unlock rule of the purchases (one unit of an item reveals the next; three for the tools)
+// applied to what is owned, so that a missing or damaged unlock array, which reads as all
+// locked, cannot lock a catalogue for good. Unlocks the save holds are kept.
+template <class Flag>
+void RevealUnlocked(std::vector<Flag>& canBuy, const std::vector<int32_t>& own, int32_t unlockAt) {
+  for (size_t i = 0; i < canBuy.size(); ++i)
+    if (i == 0 || (i - 1 < own.size() && own[i - 1] >= unlockAt)) canBuy[i] = Flag(1);
+}
 }  // namespace
 
 void GlobalVariables::SaveGame() {
@@ -96,6 +107,13 @@ void GlobalVariables::LoadGame() {
   SoundController::SoundLoad();
   StatisticScript::LoadStatics();
   if (p.HasKey(kMarker)) TutorialLogic::LoadTutorial();
+}
+
+void GlobalVariables::RevealUnlockedItems() {
+  RevealUnlocked(PropertyCanBuy, PropertyOwn, 1);
+  RevealUnlocked(ClicksCanBuy, ClicksOwn, 3);
+  RevealUnlocked(VaultACanBuy, VaultAOwn, 1);
+  RevealUnlocked(VaultBCanBuy, VaultBOwn, 1);
 }
 
 void GlobalVariables::TimerSave() {

@@ -34,6 +34,7 @@ struct Slider {
   double value = 0;
   double min = 0;
   double max = 1;
+  bool toggle = false;  // a two-position switch (off at min, on at max), drawn as one
 };
 
 struct Button {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Components.h"
@@ -32,9 +33,15 @@ class GameObject {
   // Returns the n-th child (0-based) or null when there is none.
   GameObject* Child(int n) const;
   // Returns the direct child with this name, active or not, or null.
-  GameObject* FindChild(const std::string& name) const;
+  GameObject* FindChild(std::string_view name) const;
+  // Returns the direct child with this name, active or not; a missing one is a fault of the
+  // scene: throws SceneFault `scene object "P" has no child "C" (needed by W)`.
+  GameObject* GetChild(std::string_view name, std::string_view neededBy) const;
   // Returns the first object with this name below this one (depth first), active or not.
-  GameObject* FindDescendant(const std::string& name) const;
+  GameObject* FindDescendant(std::string_view name) const;
+  // The same; a missing one throws SceneFault `scene object "P" has nothing named "C" below it
+  // (needed by W)`.
+  GameObject* GetDescendant(std::string_view name, std::string_view neededBy) const;
   const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
 
   // Local transform relative to the parent; rotation in Euler degrees (z turns in the screen).
@@ -68,6 +75,19 @@ class GameObject {
 
   // Returns the first text label in this object or below it (this object first), or null.
   TextLabel* LabelInOrBelow();
+
+  // This object's own components; a missing one is a fault of the scene: throws SceneFault
+  // `scene object "P" has no text label (needed by W)` (image, slider alike).
+  TextLabel& GetLabel(std::string_view neededBy);
+  Image& GetImage(std::string_view neededBy);
+  Slider& GetSlider(std::string_view neededBy);
+  // The first text label in this object or below it (the label of a button); throws
+  // `scene object "P" holds no text label (needed by W)` when there is none.
+  TextLabel& GetLabelInOrBelow(std::string_view neededBy);
+
+  // Throws SceneFault `scene object "P" <what> (needed by W)`, the one shape of every missing
+  // part of an object.
+  [[noreturn]] void Lacks(std::string_view what, std::string_view neededBy) const;
 
   // Returns the first controller of type T on this object, or null.
   template <class T>

@@ -18,6 +18,12 @@ void RotateXY(double deg, double& x, double& y) {
 }
 }  // namespace
 
+std::string RowName(std::string_view base, int n) {
+  std::string name(base);
+  if (n != 0) name.append(" (").append(std::to_string(n)).append(")");
+  return name;
+}
+
 // ---- GameObject -------------------------------------------------------------------------
 
 bool GameObject::ActiveInHierarchy() const {
@@ -31,18 +37,54 @@ GameObject* GameObject::Child(int n) const {
   return children_[n].get();
 }
 
-GameObject* GameObject::FindChild(const std::string& name) const {
+GameObject* GameObject::FindChild(std::string_view name) const {
   for (auto& c : children_)
     if (c->name_ == name) return c.get();
   return nullptr;
 }
 
-GameObject* GameObject::FindDescendant(const std::string& name) const {
+GameObject* GameObject::GetChild(std::string_view name, std::string_view neededBy) const {
+  if (GameObject* c = FindChild(name)) return c;
+  Lacks("has no child \"" + std::string(name) + "\"", neededBy);
+}
+
+GameObject* GameObject::FindDescendant(std::string_view name) const {
   for (auto& c : children_) {
     if (c->name_ == name) return c.get();
     if (auto* d = c->FindDescendant(name)) return d;
   }
   return nullptr;
+}
+
+GameObject* GameObject::GetDescendant(std::string_view name, std::string_view neededBy) const {
+  if (GameObject* d = FindDescendant(name)) return d;
+  Lacks("has nothing named \"" + std::string(name) + "\" below it", neededBy);
+}
+
+TextLabel& GameObject::GetLabel(std::string_view neededBy) {
+  if (!text) Lacks("has no text label", neededBy);
+  return *text;
+}
+
+Image& GameObject::GetImage(std::string_view neededBy) {
+  if (!image) Lacks("has no image", neededBy);
+  return *image;
+}
+
+Slider& GameObject::GetSlider(std::string_view neededBy) {
+  if (!slider) Lacks("has no slider", neededBy);
+  return *slider;
+}
+
+TextLabel& GameObject::GetLabelInOrBelow(std::string_view neededBy) {
+  if (TextLabel* l = LabelInOrBelow()) return *l;
+  Lacks("holds no text label", neededBy);
+}
+
+void GameObject::Lacks(std::string_view what, std::string_view neededBy) const {
+  std::string line = "scene object \"";
+  line.append(name_).append("\" ").append(what).append(" (needed by ").append(neededBy).append(")");
+  throw SceneFault(line);
 }
 
 Vec3 GameObject::Position() const {
@@ -123,7 +165,6 @@ GameObject* Scene::Create(const std::string& name, GameObject* parent) {
   GameObject* raw = o.get();
   parent->children_.push_back(std::move(o));
   IndexName(raw);
-  ++generation_;
   return raw;
 }
 
@@ -205,7 +246,6 @@ GameObject* Scene::Instantiate(const GameObject& original, const Vec3& worldPosi
   parent->children_.push_back(std::move(copy));
   raw->localRotation = rotation;
   raw->SetPosition(worldPosition);
-  ++generation_;
   return raw;
 }
 
@@ -257,7 +297,6 @@ void Scene::EndFrame() {
                                   [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; }),
                    siblings.end());
   }
-  ++generation_;
 }
 
 bool Scene::FindFirst(const std::function<bool(GameObject&)>& pred) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,9 @@ class SceneFault : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Row n of a list or a repeat: the base name for row 0, base + " (n)" from row 1 on.
+std::string RowName(std::string_view base, int n);
 
 // The one scene: a tree of objects under an invisible root, an index of names, and the
 // logical screen size. Look-ups by name find active objects only.
@@ -86,9 +90,6 @@ class Scene {
   // Every attached controller in the order of attachment (the frame driver's list).
   const std::vector<Controller*>& AllControllers() const { return controllers_; }
 
-  // Incremented whenever the tree's shape changes; front ends use it to refresh caches.
-  unsigned long Generation() const { return generation_; }
-
  private:
   bool FindFirst(const std::function<bool(GameObject&)>& pred) const;
   std::unique_ptr<GameObject> CloneTree(const GameObject& src, GameObject* parent, const std::string& name);
@@ -100,7 +101,6 @@ class Scene {
   std::vector<Controller*> controllers_;
   int screenWidth_ = 1080;
   int screenHeight_ = 1920;
-  unsigned long generation_ = 0;
 };
 
 }  // namespace platform

@@ -177,7 +177,7 @@ class Loader {
       int n = from + i;
       RepeatVars rv{true, n};
       json t = SubstAll(Expand(templates[n % templates.size()], file), rv);
-      t["name"] = n == 0 ? base : base + " (" + std::to_string(n) + ")";
+      t["name"] = RowName(base, n);
       double px = 0, py = 0, pz = 0;
       if (t.contains("pos")) ReadVec(t["pos"], px, py, pz, file, base, "pos");
       t["pos"] = json::array({px + dx * i, py + dy * i, pz});
@@ -277,8 +277,7 @@ class Loader {
         else
           Fail(file, obj, "binding argument must be a text, number or true/false");
       }
-      std::string err = Registry::Instance().CheckBinding(bd.call, bd.arg, bd.hasArg);
-      if (!err.empty()) Fail(file, obj, err);
+      if (Status s = Registry::Instance().CheckBinding(bd.call, bd.arg, bd.hasArg); !s) Fail(file, obj, s.Error());
       out.push_back(std::move(bd));
     }
     return out;
@@ -377,6 +376,11 @@ class Loader {
       if (!t.is_object()) Fail(file, name, "\"slider\" must be an object");
       Slider s;
       for (auto& [k, v] : t.items()) {
+        if (k == "toggle") {
+          if (!v.is_boolean()) Fail(file, name, "slider \"toggle\" must be true or false");
+          s.toggle = v.get<bool>();
+          continue;
+        }
         if (!v.is_number()) Fail(file, name, "slider values must be numbers");
         if (k == "value")
           s.value = v.get<double>();

@@ -8,7 +8,6 @@
 #include "language/LanguageController.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
-#include "progression/SceneParts.h"
 #include "progression/VaultLogic.h"
 
 using platform::TheScene;
@@ -30,21 +29,22 @@ void DiamondLogic::Update() {
 void DiamondLogic::DiamondAdd(int Number) { Diamond += Number; }
 
 void DiamondLogic::DiamondAppear() {
-  progression::Label("DiamondText", "DiamondLogic.DiamondAppear").text = std::to_string(Diamond);
+  const char* who = "DiamondLogic.DiamondAppear";
+  TheScene().Get("DiamondText", who)->GetLabel(who).text = std::to_string(Diamond);
 }
 
 void DiamondLogic::SetDiamondName() {
   const char* who = "DiamondLogic.SetDiamondName";
   using LC = LanguageController;
   auto& scene = TheScene();
-  const platform::Color canBuy = progression::ColourOf("CanBuy", who);
-  const platform::Color cantBuy = progression::ColourOf("CantBuy", who);
+  const platform::Color canBuy = scene.Get("CanBuy", who)->GetImage(who).color;
+  const platform::Color cantBuy = scene.Get("CantBuy", who)->GetImage(who).color;
   const size_t count = std::min({static_cast<size_t>(std::max(DiamondOfferCount, 0)), DiamondOfferNames.size(),
                                  DiamondOfferDescription.size(), DiamondOfferCost.size()});
   for (size_t i = 0; i < count; ++i) {
-    platform::GameObject* row = scene.Get(progression::RowName("FormOfDiamond", static_cast<int>(i)), who);
-    platform::TextLabel& name = progression::LabelOn(progression::ChildOf(row, "PropertyName", who), who);
-    platform::TextLabel& description = progression::LabelOn(progression::ChildOf(row, "Description", who), who);
+    platform::GameObject* row = scene.Get(platform::RowName("FormOfDiamond", static_cast<int>(i)), who);
+    platform::TextLabel& name = row->GetChild("PropertyName", who)->GetLabel(who);
+    platform::TextLabel& description = row->GetChild("Description", who)->GetLabel(who);
     if (LC::PrefferedLanguage == "EN") {
       name.text = DiamondOfferNames[i];
       description.text = DiamondOfferDescription[i];
@@ -53,11 +53,11 @@ void DiamondLogic::SetDiamondName() {
       if (i < LC::DiamondOfferDescriptionRU.size()) description.text = LC::DiamondOfferDescriptionRU[i];
     }
     // The picture is named after the English offer name, whatever the language.
-    progression::ImageOn(progression::ChildOf(row, "PropertyPic", who), who).picture =
+    row->GetChild("PropertyPic", who)->GetImage(who).picture =
         platform::Env().resources.LoadPicture("OwnGraphics/ICONSDiamondOffer/" + DiamondOfferNames[i]);
-    platform::GameObject* button = progression::ChildOf(row, "BuyButton", who);
-    progression::LabelOn(progression::ChildOf(button, "Text", who), who).text = std::to_string(DiamondOfferCost[i]);
-    progression::ImageOn(button, who).color = Diamond >= DiamondOfferCost[i] ? canBuy : cantBuy;
+    platform::GameObject* button = row->GetChild("BuyButton", who);
+    button->GetChild("Text", who)->GetLabel(who).text = std::to_string(DiamondOfferCost[i]);
+    button->GetImage(who).color = Diamond >= DiamondOfferCost[i] ? canBuy : cantBuy;
   }
 }
 
@@ -110,21 +110,20 @@ void DiamondLogic::ConfirmOffer(int Num) {
 
 void DiamondLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using D = DiamondLogic;
   r.ControllerClass<DiamondLogic>();
-  r.Field("DiamondLogic.Diamond", &D::Diamond);
-  r.Field("DiamondLogic.DiamondOfferCount", &D::DiamondOfferCount);
-  r.Field("DiamondLogic.DiamondOfferNames", &D::DiamondOfferNames);
-  r.Field("DiamondLogic.DiamondOfferDescription", &D::DiamondOfferDescription);
-  r.Field("DiamondLogic.DiamondOfferCost", &D::DiamondOfferCost);
+  REGISTER_FIELD(DiamondLogic::Diamond);
+  REGISTER_FIELD(DiamondLogic::DiamondOfferCount);
+  REGISTER_FIELD(DiamondLogic::DiamondOfferNames);
+  REGISTER_FIELD(DiamondLogic::DiamondOfferDescription);
+  REGISTER_FIELD(DiamondLogic::DiamondOfferCost);
 
-  r.Op("DiamondLogic.DiamondAdd", &D::DiamondAdd);
-  r.Op("DiamondLogic.DiamondAppear", &D::DiamondAppear);
-  r.Op("DiamondLogic.SetDiamondName", &D::SetDiamondName);
-  r.InstanceOp<DiamondLogic>("DiamondLogic.BuyForDiamonds", &D::BuyForDiamonds);
-  r.InstanceOp<DiamondLogic>("DiamondLogic.ConfirmOffer", &D::ConfirmOffer);
-  r.Op("DiamondLogic.DiamondSave", &D::DiamondSave);
-  r.Op("DiamondLogic.DiamondLoad", &D::DiamondLoad);
+  REGISTER_OP(DiamondLogic::DiamondAdd);
+  REGISTER_OP(DiamondLogic::DiamondAppear);
+  REGISTER_OP(DiamondLogic::SetDiamondName);
+  REGISTER_OP(DiamondLogic::BuyForDiamonds);
+  REGISTER_OP(DiamondLogic::ConfirmOffer);
+  REGISTER_OP(DiamondLogic::DiamondSave);
+  REGISTER_OP(DiamondLogic::DiamondLoad);
 
   r.Require("DiamondText", "DiamondLogic");
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "audio/SoundController.h"
 #include "economy/GlobalVariables.h"
@@ -10,15 +12,35 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "progression/DiamondLogic.h"
-#include "progression/SceneParts.h"
 #include "screens/MoneyText.h"
 
 using platform::TheScene;
 
+namespace {
+
+int32_t Clamped(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+bool Fits(int64_t v) { return v == Clamped(v); }
+
+// Whether the next level exists: its level number, span and threshold all fit the 32-bit
+// fields. The level stops at the last one whose threshold fits (level 6553, reached at
+// 2 147 418 100 points); experience beyond it counts on without further levels or rewards.
+bool NextLevelFits() {
+  using E = ExperienceLogic;
+  const int64_t span = static_cast<int64_t>(E::NeedToNextLevelVisual) + E::AddToNextLevel;
+  return Fits(static_cast<int64_t>(E::CurrentLevel) + 1) && Fits(span) && Fits(E::NeedToNextLevel + span);
+}
+
+}  // namespace
+
 void ExperienceLogic::ExpAdd(int Number) {
-  Experience += Number;
-  ExperienceVisual += Number;
-  if (Experience < NeedToNextLevel) return;
+  // Points saturate at the ends of the 32-bit range.
+  Experience = Clamped(static_cast<int64_t>(Experience) + Number);
+  ExperienceVisual = Clamped(static_cast<int64_t>(ExperienceVisual) + Number);
+  if (Experience < NeedToNextLevel || !NextLevelFits()) return;
   // The level itself advances at the next frame step; until then every call finds the
   // threshold reached and opens a further popup.
   SetReward();
@@ -28,16 +50,16 @@ void ExperienceLogic::ExpAdd(int Number) {
 }
 
 void ExperienceLogic::SetReward() {
-  const int32_t L = CurrentLevel;  // the level being completed
+  const int64_t L = CurrentLevel;  // the level being completed
   giveDiamonds = (L + 1) % 5 == 0;
   if (giveDiamonds) {
-    RewardD = std::min((L + 1) / 5, 5);
+    RewardD = static_cast<double>(std::min<int64_t>((L + 1) / 5, 5));
     RewardM = 0;
     return;
   }
   using G = GlobalVariables;
   double P = G::MoneyToCome > G::MoneyToComeInSec ? G::MoneyToCome : G::MoneyToComeInSec;
-  RewardM = std::floor(P * (30.0 * L + 30.0));
+  RewardM = std::floor(P * (30.0 * static_cast<double>(L) + 30.0));
   if (RewardM <= 0) RewardM = std::floor(G::MoneyToComeInSec * 60);
   RewardD = 0;
 }
@@ -47,10 +69,10 @@ void ExperienceLogic::LevelAppearPopup(double Value, bool Diamonds) {
   auto& scene = TheScene();
   scene.Get("POPUpLayer", who);
   platform::GameObject* popup = scene.Get("PopupLevel", who);
-  platform::TextLabel& label = progression::Label("PopupLevelValue", who);
+  platform::TextLabel& label = scene.Get("PopupLevelValue", who)->GetLabel(who);
   // Text and colour go into the template before the copy, so the copy shows them.
   if (Diamonds) {
-    label.color = progression::Label("DiamondText", who).color;
+    label.color = scene.Get("DiamondText", who)->GetLabel(who).color;
     RewardD = Value;
     const std::string& word = Value == 1  ? LanguageController::DiamondSkl1
                               : Value < 5 ? LanguageController::DiamondSkl2
@@ -58,7 +80,7 @@ void ExperienceLogic::LevelAppearPopup(double Value, bool Diamonds) {
     label.text = NumberText(Value) + " " + word;
   } else {
     RewardM = Value;
-    label.color = progression::Label("PopupMoneyInVaultAdd", who).color;
+    label.color = scene.Get("PopupMoneyInVaultAdd", who)->GetLabel(who).color;
     GlobalVariables::GUIMoneyTextOutput(&label, RewardM, "", "");
   }
   GlobalVariables::CopyPopup(popup);
@@ -91,20 +113,19 @@ void ExperienceLogic::RefreshLevel() {
       if (CurrentLevel == 0) CurrentLevel = 1;
       break;
     }
-    ExperienceVisual -= NeedToNextLevelVisual;
-    if (ExperienceVisual < 0) ExperienceVisual += NeedToNextLevelVisual;
+    if (!NextLevelFits()) break;
+    const int64_t visual = static_cast<int64_t>(ExperienceVisual) - NeedToNextLevelVisual;
+    if (visual >= 0) ExperienceVisual = Clamped(visual);
     CurrentLevel += 1;
     NeedToNextLevelVisual += AddToNextLevel;
     NeedToNextLevel += NeedToNextLevelVisual;
   }
   const char* who = "ExperienceLogic.RefreshLevel";
   auto& scene = TheScene();
-  progression::Label("LevelText", who).text = std::to_string(CurrentLevel);
-  platform::GameObject* slider = scene.Get("LevelSlider", who);
-  if (!slider->slider)
-    throw platform::SceneFault("scene object \"LevelSlider\" has no slider (needed by " + std::string(who) + ")");
-  slider->slider->value = static_cast<double>(ExperienceVisual) / static_cast<double>(NeedToNextLevelVisual);
-  progression::Label("ExperienceLevel", who).text =
+  scene.Get("LevelText", who)->GetLabel(who).text = std::to_string(CurrentLevel);
+  scene.Get("LevelSlider", who)->GetSlider(who).value =
+      static_cast<double>(ExperienceVisual) / static_cast<double>(NeedToNextLevelVisual);
+  scene.Get("ExperienceLevel", who)->GetLabel(who).text =
       std::to_string(ExperienceVisual) + "/" + std::to_string(NeedToNextLevelVisual);
 }
 
@@ -118,36 +139,35 @@ std::pair<double, bool> ValueAndCurrency(const std::string& arg) {
 
 void ExperienceLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using E = ExperienceLogic;
   r.ControllerClass<ExperienceLogic>();
-  r.Field("ExperienceLogic.CurrentLevel", &E::CurrentLevel);
-  r.Field("ExperienceLogic.Experience", &E::Experience);
-  r.Field("ExperienceLogic.NeedToNextLevel", &E::NeedToNextLevel);
-  r.Field("ExperienceLogic.ExperienceVisual", &E::ExperienceVisual);
-  r.Field("ExperienceLogic.NeedToNextLevelVisual", &E::NeedToNextLevelVisual);
-  r.Field("ExperienceLogic.AddToNextLevel", &E::AddToNextLevel);
-  r.Field("ExperienceLogic.MaxLevel", &E::MaxLevel);
-  r.Field("ExperienceLogic.RewardD", &E::RewardD);
-  r.Field("ExperienceLogic.RewardM", &E::RewardM);
-  r.Field("ExperienceLogic.giveDiamonds", &E::giveDiamonds);
+  REGISTER_FIELD(ExperienceLogic::CurrentLevel);
+  REGISTER_FIELD(ExperienceLogic::Experience);
+  REGISTER_FIELD(ExperienceLogic::NeedToNextLevel);
+  REGISTER_FIELD(ExperienceLogic::ExperienceVisual);
+  REGISTER_FIELD(ExperienceLogic::NeedToNextLevelVisual);
+  REGISTER_FIELD(ExperienceLogic::AddToNextLevel);
+  REGISTER_FIELD(ExperienceLogic::MaxLevel);
+  REGISTER_FIELD(ExperienceLogic::RewardD);
+  REGISTER_FIELD(ExperienceLogic::RewardM);
+  REGISTER_FIELD(ExperienceLogic::giveDiamonds);
 
-  r.InstanceOp<ExperienceLogic>("ExperienceLogic.RefreshLevel", &E::RefreshLevel);
-  r.InstanceOp<ExperienceLogic>("ExperienceLogic.CloseLevelPopup", &E::CloseLevelPopup);
-  r.Op("ExperienceLogic.ExpAdd", &E::ExpAdd);
-  r.Op("ExperienceLogic.SetReward", &E::SetReward);
+  REGISTER_OP(ExperienceLogic::RefreshLevel);
+  REGISTER_OP(ExperienceLogic::CloseLevelPopup);
+  REGISTER_OP(ExperienceLogic::ExpAdd);
+  REGISTER_OP(ExperienceLogic::SetReward);
   // The two-argument operations take "VALUE" (money) or "VALUE diamonds" from the runner.
   r.Op(
       "ExperienceLogic.LevelAppearPopup", +[](const std::string& arg) {
         auto [value, diamonds] = ValueAndCurrency(arg);
-        E::LevelAppearPopup(value, diamonds);
+        LevelAppearPopup(value, diamonds);
       });
   r.Op(
       "ExperienceLogic.GiveReward", +[](const std::string& arg) {
         auto [value, diamonds] = ValueAndCurrency(arg);
-        E::GiveReward(value, diamonds);
+        GiveReward(value, diamonds);
       });
-  r.Op("ExperienceLogic.ExpSave", &E::ExpSave);
-  r.Op("ExperienceLogic.ExpLoad", &E::ExpLoad);
+  REGISTER_OP(ExperienceLogic::ExpSave);
+  REGISTER_OP(ExperienceLogic::ExpLoad);
 
   for (const char* name : {"LevelText", "LevelSlider", "ExperienceLevel", "PopupLevel", "PopupLevelValue"})
     r.Require(name, "ExperienceLogic");

@@ -1,5 +1,6 @@
 #include "progression/RestartLogic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,7 +10,6 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "progression/ExperienceLogic.h"
-#include "progression/SceneParts.h"
 #include "progression/VaultLogic.h"
 
 using platform::TheScene;
@@ -40,7 +40,58 @@ platform::GameObject* RestartScreen(const char* who) {
 }
 
 platform::GameObject* RestartContent(platform::GameObject* menu, const char* who) {
-  return progression::ChildOf(progression::ChildOf(menu, "ScrollViewRestartMenu", who), "Content", who);
+  return menu->GetChild("ScrollViewRestartMenu", who)->GetChild("Content", who);
+}
+
+// The price after `levels` growth steps of floor(factor x price). With the game's factor of
+// 1.5 the price moves away from 0 by half of itself each step until it saturates at the
+// 32-bit limit (under 60 steps from any start); 0 and 1 never move. Steps stop at the first
+// that changes nothing, so a stored level in the billions costs no more than a saturated
+// price; the cap only matters for a factor set near 1 by hand, whose price creeps.
+int32_t GrownPrice(int32_t price, int32_t levels) {
+  constexpr int32_t kMostSteps = 256;
+  for (int32_t k = 0; k < levels && k < kMostSteps; ++k) {
+    const int32_t next = FloorToInt32(GlobalVariables::RateToRestartIncrease * static_cast<float>(price));
+    if (next == price) break;
+    price = next;
+  }
+  return price;
+}
+
+// x after n times x += r, each addition rounded as it happens, without n steps. Inside one
+// binade the sum grows on a fixed grid, so once two additions in a row added the same
+// amount d, every further addition adds d until the sum nears the binade's edge: that run is
+// one exact multiple of d. Only the edges are stepped one by one, a few dozen steps for any
+// 32-bit count.
+double AddRepeatedly(double x, double r, int64_t n) {
+  for (int guard = 0; n > 0 && guard < 1000; ++guard) {
+    const double before = x;
+    x = before + r;
+    --n;
+    if (x == before || !std::isfinite(x)) return x;  // saturated, or stuck at infinity or NaN
+    const double d = x - before, next = x + r;
+    int e = 0, eBefore = 0;
+    std::frexp(x, &e);
+    std::frexp(before, &eBefore);
+    if (n == 0 || e != eBefore || std::signbit(x) != std::signbit(before) || next - x != d ||
+        !(std::fabs(d) * 4 <= std::fabs(x)))
+      continue;
+    // The run stays inside [low, high) with two units of the last place to spare, so each sum
+    // rounds to the same neighbour as the last two did.
+    const double high = std::ldexp(1.0, e), low = std::ldexp(1.0, e - 1), ulp = std::ldexp(1.0, e - 53);
+    const double m = std::fabs(x), reach = std::fabs(r);
+    const bool away = std::signbit(d) == std::signbit(x);  // the magnitude grows
+    const double room = away ? (high - 2 * ulp) - (m + reach) : (m - reach) - (low + 2 * ulp);
+    const double runs = std::floor(room / std::fabs(d)) - 2;
+    if (!(runs >= 1)) continue;
+    const int64_t k = std::min<int64_t>(n, static_cast<int64_t>(std::min(runs, 4.0e15)));
+    x += static_cast<double>(k) * d;
+    n -= k;
+  }
+  // Never reached by the game's own rates; a rate set by hand that keeps the sum at the edges
+  // ends as a product.
+  if (n > 0) x += static_cast<double>(n) * r;
+  return x;
 }
 
 template <class T>
@@ -62,11 +113,9 @@ void RestartLogic::RecountCostOfRestartProperty() {
   ResizeTo(RestartPropertyNewCost, n);
   ResizeTo(RestartPropertyOwn, n);
   for (size_t i = 0; i < n; ++i) {
-    int32_t price = i < RestartPropertyCost.size() ? RestartPropertyCost[i] : 0;
     // Each level: 1.5 x price in single precision, rounded down.
-    for (int32_t k = 0; k < RestartPropertyOwn[i]; ++k)
-      price = FloorToInt32(GlobalVariables::RateToRestartIncrease * static_cast<float>(price));
-    RestartPropertyNewCost[i] = price;
+    RestartPropertyNewCost[i] =
+        GrownPrice(i < RestartPropertyCost.size() ? RestartPropertyCost[i] : 0, RestartPropertyOwn[i]);
   }
 }
 
@@ -74,13 +123,13 @@ void RestartLogic::SetRestartFormName() {
   const char* who = "RestartLogic.SetRestartFormName";
   using LC = LanguageController;
   platform::GameObject* content = RestartContent(RestartScreen(who), who);
-  const platform::Color active = progression::ColourOf("RestartActive", who);
-  const platform::Color inactive = progression::ColourOf("RestartInactive", who);
+  const platform::Color active = TheScene().Get("RestartActive", who)->GetImage(who).color;
+  const platform::Color inactive = TheScene().Get("RestartInactive", who)->GetImage(who).color;
   const int rows = std::min<int>(CountRestartProperty, static_cast<int>(RestartPropertyNewCost.size()));
   for (int i = 0; i < rows; ++i) {
-    platform::GameObject* row = progression::ChildOf(content, progression::RowName("FormOfRestart", i), who);
-    platform::TextLabel& title = progression::LabelOn(progression::ChildOf(row, "RestartTitle", who), who);
-    platform::TextLabel& description = progression::LabelOn(progression::ChildOf(row, "RestartDescription", who), who);
+    platform::GameObject* row = content->GetChild(platform::RowName("FormOfRestart", i), who);
+    platform::TextLabel& title = row->GetChild("RestartTitle", who)->GetLabel(who);
+    platform::TextLabel& description = row->GetChild("RestartDescription", who)->GetLabel(who);
     if (LC::PrefferedLanguage == "EN") {
       if (static_cast<size_t>(i) < RestartPropertyName.size()) title.text = RestartPropertyName[i];
       if (static_cast<size_t>(i) < RestartDescription.size()) description.text = RestartDescription[i];
@@ -88,13 +137,10 @@ void RestartLogic::SetRestartFormName() {
       if (static_cast<size_t>(i) < LC::RestartPropertyNameRU.size()) title.text = LC::RestartPropertyNameRU[i];
       if (static_cast<size_t>(i) < LC::RestartDescriptionRU.size()) description.text = LC::RestartDescriptionRU[i];
     }
-    platform::GameObject* button = progression::ChildOf(row, "BuyButton", who);
-    progression::LabelOn(progression::ChildOf(button, "Text", who), who).text =
-        std::to_string(RestartPropertyNewCost[i]);
-    progression::LabelOn(progression::ChildOf(row, "RestartOwn", who), who).text =
-        LC::Own + std::to_string(RestartPropertyOwn[i]);
-    progression::ImageOn(button, who).color =
-        GlobalVariables::RestartCurrency >= RestartPropertyNewCost[i] ? active : inactive;
+    platform::GameObject* button = row->GetChild("BuyButton", who);
+    button->GetChild("Text", who)->GetLabel(who).text = std::to_string(RestartPropertyNewCost[i]);
+    row->GetChild("RestartOwn", who)->GetLabel(who).text = LC::Own + std::to_string(RestartPropertyOwn[i]);
+    button->GetImage(who).color = GlobalVariables::RestartCurrency >= RestartPropertyNewCost[i] ? active : inactive;
   }
 }
 
@@ -106,7 +152,8 @@ void RestartLogic::CountRestartIncome() {
   }
   const int32_t L = ExperienceLogic::CurrentLevel;
   const double T = G::MoneyToCome, S = G::MoneyToComeInSec, V = VaultLogic::ValueMoneyToVault;
-  const int32_t levelTimes100 = L * 100;
+  // L x 100 as a whole number, wide enough for every 32-bit level.
+  const int64_t levelTimes100 = static_cast<int64_t>(L) * 100;
   // Evaluated in this order; the result is rounded to the nearest, ties to even.
   double x = ((T / levelTimes100 + S + V / 99) / 9999999) * 3 * L;
   RestartCurrencyCanGet = NearestToInt64(x);
@@ -117,20 +164,20 @@ void RestartLogic::ShowRestartIncome() {
   using LC = LanguageController;
   using G = GlobalVariables;
   platform::GameObject* menu = RestartScreen(who);
-  progression::LabelOn(progression::ChildOf(progression::ChildOf(menu, "FormOfTitle", who), "RestartTitle", who), who)
-      .text = LC::RestartInfoNotice1 + std::to_string(G::RestartCurrency) + LC::RestartCurrency;
+  menu->GetChild("FormOfTitle", who)->GetChild("RestartTitle", who)->GetLabel(who).text =
+      LC::RestartInfoNotice1 + std::to_string(G::RestartCurrency) + LC::RestartCurrency;
 
-  platform::GameObject* info = progression::ChildOf(RestartContent(menu, who), "FormOfRestartInfo", who);
+  platform::GameObject* info = RestartContent(menu, who)->GetChild("FormOfRestartInfo", who);
   // The row tests money >= border while the offer needs money > border: exactly at the
   // border it offers 0.
   const bool reached = G::Money >= static_cast<double>(RestartBorder);
-  progression::LabelOn(progression::ChildOf(info, "RestartDescription", who), who).text =
+  info->GetChild("RestartDescription", who)->GetLabel(who).text =
       reached ? LC::RestartInfoNotice2 + std::to_string(RestartCurrencyCanGet) + LC::RestartCurrency
               : LC::RestartInfoNoticeNotReach;
-  platform::GameObject* button = progression::ChildOf(info, "RestartButton", who);
-  progression::LabelInside(button, who).text = LC::RestartInfoButton;
-  progression::ImageOn(button, who).color =
-      progression::ColourOf(reached ? "RestartInfoActive" : "RestartInfoInactive", who);
+  platform::GameObject* button = info->GetChild("RestartButton", who);
+  button->GetLabelInOrBelow(who).text = LC::RestartInfoButton;
+  button->GetImage(who).color =
+      TheScene().Get(reached ? "RestartInfoActive" : "RestartInfoInactive", who)->GetImage(who).color;
 }
 
 void RestartLogic::RecountRestartModifiers() {
@@ -140,7 +187,7 @@ void RestartLogic::RecountRestartModifiers() {
   for (double* m : multipliers) *m = 1.0;
   // Repeated addition, not a product: 3 levels give 1.3000000000000003.
   for (size_t i = 0; i < 4 && i < RestartPropertyOwn.size() && i < RateToModifiers.size(); ++i)
-    for (int32_t k = 0; k < RestartPropertyOwn[i]; ++k) *multipliers[i] += RateToModifiers[i];
+    *multipliers[i] = AddRepeatedly(*multipliers[i], RateToModifiers[i], RestartPropertyOwn[i]);
 }
 
 void RestartLogic::BuyLevel(int NUM) {
@@ -149,6 +196,8 @@ void RestartLogic::BuyLevel(int NUM) {
     return;
   const int32_t price = RestartPropertyNewCost[NUM];
   if (GlobalVariables::RestartCurrency < price) return;
+  // The last level a 32-bit count can hold is not sold.
+  if (RestartPropertyOwn[NUM] == std::numeric_limits<int32_t>::max()) return;
   SoundController::PlaySound(SoundController::BuyAny);
   GlobalVariables::RestartCurrency -= price;
   RestartPropertyOwn[NUM] += 1;
@@ -162,19 +211,13 @@ void RestartLogic::ResetPreapare() {
     platform::GameObject* copy = TheScene().Find("PopupSureForReset(Clone)");
     if (!copy) return;
     const char* who = "RestartLogic.ResetPreapare";
-    auto part = [&](const char* name) -> platform::GameObject* {
-      platform::GameObject* o = copy->FindDescendant(name);
-      if (!o)
-        throw platform::SceneFault("scene object \"PopupSureForReset\" has no child \"" + std::string(name) +
-                                   "\" (needed by " + who + ")");
-      return o;
-    };
+    auto part = [&](const char* name) { return copy->GetDescendant(name, who); };
     GlobalVariables::GUITextUpdate(
-        &progression::LabelOn(part("NoticeAdjA"), who),
+        &part("NoticeAdjA")->GetLabel(who),
         LC::RestartPopupNotice + std::to_string(RestartCurrencyCanGet) + LC::RestartCurrency + "?");
-    GlobalVariables::GUITextUpdate(&progression::LabelOn(part("NoticeAdjAHeader"), who), LC::RestartPopupHeader);
-    GlobalVariables::GUITextUpdate(&progression::LabelInside(part("ButtonYES"), who), LC::Yes);
-    GlobalVariables::GUITextUpdate(&progression::LabelInside(part("ButtonNoThanks"), who), LC::RestartPopupButtonNo);
+    GlobalVariables::GUITextUpdate(&part("NoticeAdjAHeader")->GetLabel(who), LC::RestartPopupHeader);
+    GlobalVariables::GUITextUpdate(&part("ButtonYES")->GetLabelInOrBelow(who), LC::Yes);
+    GlobalVariables::GUITextUpdate(&part("ButtonNoThanks")->GetLabelInOrBelow(who), LC::RestartPopupButtonNo);
   } else {
     GlobalVariables::ShowAdjPopup("PopupAdjForAll", "NoticeAdjAHeader", "NoticeAdjA", "ButtonOK",
                                   LC::RestartSorryHeader, LC::RestartSorryText, "OK");
@@ -201,28 +244,27 @@ void RestartLogic::ResetProgressAndGiveCurrency() {
 
 void RestartLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using R = RestartLogic;
   r.ControllerClass<RestartLogic>();
-  r.Field("RestartLogic.CountRestartProperty", &R::CountRestartProperty);
-  r.Field("RestartLogic.RestartCurrencyCanGet", &R::RestartCurrencyCanGet);
-  r.Field("RestartLogic.RestartBorder", &R::RestartBorder);
-  r.Field("RestartLogic.RestartPropertyName", &R::RestartPropertyName);
-  r.Field("RestartLogic.RestartDescription", &R::RestartDescription);
-  r.Field("RestartLogic.RestartPropertyCost", &R::RestartPropertyCost);
-  r.Field("RestartLogic.RestartPropertyNewCost", &R::RestartPropertyNewCost);
-  r.Field("RestartLogic.RestartPropertyOwn", &R::RestartPropertyOwn);
-  r.Field("RestartLogic.RateToModifiers", &R::RateToModifiers);
+  REGISTER_FIELD(RestartLogic::CountRestartProperty);
+  REGISTER_FIELD(RestartLogic::RestartCurrencyCanGet);
+  REGISTER_FIELD(RestartLogic::RestartBorder);
+  REGISTER_FIELD(RestartLogic::RestartPropertyName);
+  REGISTER_FIELD(RestartLogic::RestartDescription);
+  REGISTER_FIELD(RestartLogic::RestartPropertyCost);
+  REGISTER_FIELD(RestartLogic::RestartPropertyNewCost);
+  REGISTER_FIELD(RestartLogic::RestartPropertyOwn);
+  REGISTER_FIELD(RestartLogic::RateToModifiers);
 
-  r.Op("RestartLogic.RecountCostOfRestartProperty", &R::RecountCostOfRestartProperty);
-  r.Op("RestartLogic.SetRestartFormName", &R::SetRestartFormName);
-  r.Op("RestartLogic.CountRestartIncome", &R::CountRestartIncome);
-  r.Op("RestartLogic.ShowRestartIncome", &R::ShowRestartIncome);
-  r.Op("RestartLogic.RecountRestartModifiers", &R::RecountRestartModifiers);
-  r.InstanceOp<RestartLogic>("RestartLogic.BuyLevel", &R::BuyLevel);
-  r.InstanceOp<RestartLogic>("RestartLogic.ResetPreapare", &R::ResetPreapare);
-  r.InstanceOp<RestartLogic>("RestartLogic.ResetProgressAndGiveCurrency", &R::ResetProgressAndGiveCurrency);
-  r.Op("RestartLogic.SaveRestartModifiers", &R::SaveRestartModifiers);
-  r.Op("RestartLogic.LoadRestartModifiers", &R::LoadRestartModifiers);
+  REGISTER_OP(RestartLogic::RecountCostOfRestartProperty);
+  REGISTER_OP(RestartLogic::SetRestartFormName);
+  REGISTER_OP(RestartLogic::CountRestartIncome);
+  REGISTER_OP(RestartLogic::ShowRestartIncome);
+  REGISTER_OP(RestartLogic::RecountRestartModifiers);
+  REGISTER_OP(RestartLogic::BuyLevel);
+  REGISTER_OP(RestartLogic::ResetPreapare);
+  REGISTER_OP(RestartLogic::ResetProgressAndGiveCurrency);
+  REGISTER_OP(RestartLogic::SaveRestartModifiers);
+  REGISTER_OP(RestartLogic::LoadRestartModifiers);
 
   for (const char* name : {"RestartMenu", "PopupSureForReset", "RestartActive", "RestartInactive", "RestartInfoActive",
                            "RestartInfoInactive"})

@@ -9,24 +9,10 @@
 #include "language/LanguageController.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
-#include "progression/SceneParts.h"
 #include "screens/MoneyText.h"
 
 using platform::Env;
 using platform::TheScene;
-
-namespace {
-
-// Sum over a catalogue of yield x owned: each product in single precision (the count
-// converted to float), the sum in double precision from 0.
-double SumOfProducts(const std::vector<float>& yield, const std::vector<int32_t>& owned, int count) {
-  double sum = 0;
-  size_t n = std::min({static_cast<size_t>(std::max(count, 0)), yield.size(), owned.size()});
-  for (size_t i = 0; i < n; ++i) sum += static_cast<double>(yield[i] * static_cast<float>(owned[i]));
-  return sum;
-}
-
-}  // namespace
 
 void VaultLogic::Update() {
   SetSizeOfVault();
@@ -36,19 +22,21 @@ void VaultLogic::Update() {
 }
 
 void VaultLogic::SetSizeOfVault() {
+  const char* who = "VaultLogic.SetSizeOfVault";
   using G = GlobalVariables;
-  SizeOfVault = G::RestartModifierVaultMAX * SumOfProducts(G::VaultBIncome, G::VaultBOwn, G::VaultBCount);
-  GlobalVariables::GUIMoneyTextOutput(&progression::Label("MoneyVaultSize", "VaultLogic.SetSizeOfVault"), SizeOfVault,
+  SizeOfVault = G::RestartModifierVaultMAX * G::SumOfProducts(G::VaultBIncome, G::VaultBOwn, G::VaultBCount);
+  GlobalVariables::GUIMoneyTextOutput(&TheScene().Get("MoneyVaultSize", who)->GetLabel(who), SizeOfVault,
                                       LanguageController::Max + ": ", "");
 }
 
 void VaultLogic::MoneyComeToVault() {
+  const char* who = "VaultLogic.MoneyComeToVault";
   using G = GlobalVariables;
-  double perHour = SumOfProducts(G::VaultAIncome, G::VaultAOwn, G::VaultACount);
+  double perHour = G::SumOfProducts(G::VaultAIncome, G::VaultAOwn, G::VaultACount);
   ValueMoneyToVault = perHour / 60 / 60 * G::RestartModifierVaultPerHour;
   // The label shows the hourly income before the restart multiplier.
-  GlobalVariables::GUIMoneyTextOutput(&progression::Label("MoneyVaultInHour", "VaultLogic.MoneyComeToVault"), perHour,
-                                      "", LanguageController::PostfixForHour);
+  GlobalVariables::GUIMoneyTextOutput(&TheScene().Get("MoneyVaultInHour", who)->GetLabel(who), perHour, "",
+                                      LanguageController::PostfixForHour);
 }
 
 void VaultLogic::Timer() {
@@ -64,8 +52,8 @@ void VaultLogic::Timer() {
 }
 
 void VaultLogic::ShowMoneyInVault() {
-  GlobalVariables::GUIMoneyTextOutput(&progression::Label("MoneyVault", "VaultLogic.ShowMoneyInVault"), MoneyInVault,
-                                      "", "");
+  const char* who = "VaultLogic.ShowMoneyInVault";
+  GlobalVariables::GUIMoneyTextOutput(&TheScene().Get("MoneyVault", who)->GetLabel(who), MoneyInVault, "", "");
 }
 
 void VaultLogic::GrabMoney(bool YesOrNot) {
@@ -109,8 +97,8 @@ void VaultLogic::AppearPopupVault(platform::GameObject* POPUP) {
   const char* who = "VaultLogic.AppearPopupVault";
   auto& scene = TheScene();
   scene.Get("POPUpLayer", who);
-  platform::TextLabel& amount = progression::Label("PopupMoneyInVaultAdd", who);
-  platform::TextLabel& amountResume = progression::Label("PopupMoneyInVaultAddResume", who);
+  platform::TextLabel& amount = TheScene().Get("PopupMoneyInVaultAdd", who)->GetLabel(who);
+  platform::TextLabel& amountResume = TheScene().Get("PopupMoneyInVaultAddResume", who)->GetLabel(who);
   double shown = std::min(MoneyAddFromQuitTime, SizeOfVault - MoneyInVault);
   if (shown < 1) return;
   // Written into the templates before the copy: the copy shows the amount, and the resume
@@ -126,32 +114,30 @@ void VaultLogic::AppearPopupVaultResume() {
 
 void VaultLogic::Register() {
   auto& r = platform::Registry::Instance();
-  using V = VaultLogic;
   r.ControllerClass<VaultLogic>();
-  r.Field("VaultLogic.curr_time", &V::curr_time);
-  r.Field("VaultLogic.SizeOfVault", &V::SizeOfVault);
-  r.Field("VaultLogic.MoneyInVault", &V::MoneyInVault);
-  r.Field("VaultLogic.ValueMoneyToVault", &V::ValueMoneyToVault);
-  r.Field("VaultLogic.MoneyAddFromQuitTime", &V::MoneyAddFromQuitTime);
-  r.Field("VaultLogic.PastSecondsFromQuit", &V::PastSecondsFromQuit);
-  r.Field("VaultLogic.PastHoursFromQuit", &V::PastHoursFromQuit);
+  REGISTER_FIELD(VaultLogic::curr_time);
+  REGISTER_FIELD(VaultLogic::SizeOfVault);
+  REGISTER_FIELD(VaultLogic::MoneyInVault);
+  REGISTER_FIELD(VaultLogic::ValueMoneyToVault);
+  REGISTER_FIELD(VaultLogic::MoneyAddFromQuitTime);
+  REGISTER_FIELD(VaultLogic::PastSecondsFromQuit);
+  REGISTER_FIELD(VaultLogic::PastHoursFromQuit);
   // Read by the double-money advert; the vault is the only writer so far.
-  r.Field("AdvertismentLogic.MoneyHaveEarnedFromExit", &AdvertismentLogic::MoneyHaveEarnedFromExit);
+  REGISTER_FIELD(AdvertismentLogic::MoneyHaveEarnedFromExit);
 
-  r.Op("VaultLogic.SetSizeOfVault", &V::SetSizeOfVault);
-  r.Op("VaultLogic.MoneyComeToVault", &V::MoneyComeToVault);
-  r.Op("VaultLogic.Timer", &V::Timer);
-  r.Op("VaultLogic.ShowMoneyInVault", &V::ShowMoneyInVault);
-  r.InstanceOp<VaultLogic>("VaultLogic.GrabMoney", &V::GrabMoney);
-  r.Op("VaultLogic.LoadValues", &V::LoadValues);
-  r.Op("VaultLogic.SaveValues", &V::SaveValues);
-  r.Op(
-      "VaultLogic.OnVaultResume", +[] { V::OnVaultResume(); });
-  r.Op("VaultLogic.VaultAddFromResume", &V::VaultAddFromResume);
+  REGISTER_OP(VaultLogic::SetSizeOfVault);
+  REGISTER_OP(VaultLogic::MoneyComeToVault);
+  REGISTER_OP(VaultLogic::Timer);
+  REGISTER_OP(VaultLogic::ShowMoneyInVault);
+  REGISTER_OP(VaultLogic::GrabMoney);
+  REGISTER_OP(VaultLogic::LoadValues);
+  REGISTER_OP(VaultLogic::SaveValues);
+  REGISTER_OP(VaultLogic::OnVaultResume);
+  REGISTER_OP(VaultLogic::VaultAddFromResume);
   r.Op(
       "VaultLogic.AppearPopupVault",
-      +[](const std::string& name) { V::AppearPopupVault(TheScene().Get(name, "VaultLogic.AppearPopupVault")); });
-  r.Op("VaultLogic.AppearPopupVaultResume", &V::AppearPopupVaultResume);
+      +[](const std::string& name) { AppearPopupVault(TheScene().Get(name, "VaultLogic.AppearPopupVault")); });
+  REGISTER_OP(VaultLogic::AppearPopupVaultResume);
 
   for (const char* name : {"MoneyVaultSize", "MoneyVaultInHour", "MoneyVault", "PopupVault", "PopupVaultResume",
                            "PopupMoneyInVaultAdd", "PopupMoneyInVaultAddResume"})

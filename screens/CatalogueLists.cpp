@@ -37,37 +37,15 @@ struct RowParts {
   TextLabel* incomePer;
 };
 
-[[noreturn]] void MissingPart(const GameObject* o, const std::string& what, const char* who) {
-  throw platform::SceneFault("scene object \"" + o->Name() + "\" has no " + what + " (needed by " + who + ")");
-}
-
-GameObject* Child(GameObject* o, const std::string& name, const char* who) {
-  GameObject* c = o->FindChild(name);
-  if (!c) MissingPart(o, "child \"" + name + "\"", who);
-  return c;
-}
-
-TextLabel* LabelOf(GameObject* o, const char* who) {
-  if (!o->text) MissingPart(o, "text label", who);
-  return &*o->text;
-}
-
-platform::Image* ImageOf(GameObject* o, const char* who) {
-  if (!o->image) MissingPart(o, "image", who);
-  return &*o->image;
-}
-
 RowParts PartsOf(GameObject* row, const char* who) {
-  static const std::string kName = "PropertyName", kPic = "PropertyPic", kBuy = "BuyButton", kText = "Text",
-                           kOwn = "OwnName", kIncome = "IncomeName", kIncomePer = "IncomePerName";
-  GameObject* buy = Child(row, kBuy, who);
-  return RowParts{LabelOf(Child(row, kName, who), who),
-                  ImageOf(Child(row, kPic, who), who),
-                  ImageOf(buy, who),
-                  LabelOf(Child(buy, kText, who), who),
-                  LabelOf(Child(row, kOwn, who), who),
-                  LabelOf(Child(row, kIncome, who), who),
-                  LabelOf(Child(row, kIncomePer, who), who)};
+  GameObject* buy = row->GetChild("BuyButton", who);
+  return RowParts{&row->GetChild("PropertyName", who)->GetLabel(who),
+                  &row->GetChild("PropertyPic", who)->GetImage(who),
+                  &buy->GetImage(who),
+                  &buy->GetChild("Text", who)->GetLabel(who),
+                  &row->GetChild("OwnName", who)->GetLabel(who),
+                  &row->GetChild("IncomeName", who)->GetLabel(who),
+                  &row->GetChild("IncomePerName", who)->GetLabel(who)};
 }
 
 void SetText(TextLabel* label, const std::string& text) {
@@ -79,21 +57,7 @@ void SetText(TextLabel* label, const char* text) {
 
 // The colour of a swatch image ("CanBuy", "CantBuy"), read afresh for every row.
 platform::Color Swatch(const std::string& name, const char* who) {
-  return ImageOf(platform::TheScene().Get(name, who), who)->color;
-}
-
-// The names of a list's rows: the base name for row 0, then base + " (n)".
-const std::vector<std::string>& RowNames(const std::string& base, int count) {
-  static std::vector<std::pair<std::string, std::vector<std::string>>> lists;
-  for (auto& [b, names] : lists) {
-    if (b != base) continue;
-    for (int n = static_cast<int>(names.size()); n < count; ++n) names.push_back(base + " (" + std::to_string(n) + ")");
-    return names;
-  }
-  lists.emplace_back(base, std::vector<std::string>{base});
-  auto& names = lists.back().second;
-  for (int n = 1; n < count; ++n) names.push_back(base + " (" + std::to_string(n) + ")");
-  return names;
+  return platform::TheScene().Get(name, who)->GetImage(who).color;
 }
 
 // Writes item i of the catalogue into a row. Returns false when the catalogue's arrays do not
@@ -103,7 +67,7 @@ bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, const c
       i >= static_cast<int>(c.income.size()) || i >= static_cast<int>(c.own.size()))
     return false;
   static const std::string kCanBuy = "CanBuy", kCantBuy = "CantBuy", kQuestionMark = "OwnGraphics/ICONS/QuestionMark";
-  static std::string path;
+  std::string path;
   RowParts p = PartsOf(row, who);
   const float price = c.costNew[i];
   const float perUnit = c.income[i];
@@ -173,18 +137,18 @@ void GlobalVariables::SetPropertyName() {
   static const char* const who = "GlobalVariables.SetPropertyName";
   const Catalogue crew{PropertyNames, L::PropertyNamesRU,           PropertyCostNew,      PropertyIncome,
                        PropertyOwn,   "OwnGraphics/ICONSproperty/", L::PostfixForSecound, false};
-  const auto& rows = RowNames("FormOfProperty", PropertyCount);
   for (int i = 0; i < PropertyCount; ++i)
-    if (GameObject* row = ListRow(rows[i], who)) ShowItem(row, crew, i, Revealed(PropertyCanBuy, i), who);
+    if (GameObject* row = ListRow(platform::RowName("FormOfProperty", i), who))
+      ShowItem(row, crew, i, Revealed(PropertyCanBuy, i), who);
 }
 
 void GlobalVariables::SetClickUpgradeName() {
   static const char* const who = "GlobalVariables.SetClickUpgradeName";
   const Catalogue tools{ClicksNames, L::ClicksNamesRU,           ClicksCostNew,       ClicksIncome,
                         ClicksOwn,   "OwnGraphics/ICONSclicks/", L::PostfixForRounds, true};
-  const auto& rows = RowNames("FormOfClicks", ClicksCount);
   for (int i = 0; i < ClicksCount; ++i)
-    if (GameObject* row = ListRow(rows[i], who)) ShowItem(row, tools, i, Revealed(ClicksCanBuy, i), who);
+    if (GameObject* row = ListRow(platform::RowName("FormOfClicks", i), who))
+      ShowItem(row, tools, i, Revealed(ClicksCanBuy, i), who);
 }
 
 void GlobalVariables::SetVaultName() {
@@ -210,20 +174,19 @@ void GlobalVariables::SetVaultName() {
     last = total - 1;
     ACount = BCount = 15;
   }
-  const auto& rows = RowNames("FormOfVault", total);
   for (int r = first; r <= last; ++r) {
     // A row that is not found does not advance the alternation.
-    GameObject* row = r >= 0 ? scene.Find(rows[r]) : nullptr;
+    GameObject* row = r >= 0 ? scene.Find(platform::RowName("FormOfVault", r)) : nullptr;
     if (!row) continue;
     if (AorB == "A") {
       AorB.assign(1, 'B');
       ShowItem(row, vaultA, r - BCount, Revealed(VaultACanBuy, r - BCount), who);
-      ImageOf(row, who)->color = CVaultA;
+      row->GetImage(who).color = CVaultA;
       ACount += 1;
     } else {
       AorB.assign(1, 'A');
       ShowItem(row, vaultB, r - ACount, Revealed(VaultBCanBuy, r - ACount), who);
-      ImageOf(row, who)->color = CVaultB;
+      row->GetImage(who).color = CVaultB;
       BCount += 1;
     }
   }

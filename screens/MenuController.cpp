@@ -45,15 +45,8 @@ void MenuController::Start() {
   ScrollViewVault = scene.Get("ScrollViewVault", kWho);
   ScrollViewVault2 = scene.Get("ScrollViewVault2", kWho);
   ScrollViewDiamond = scene.Get("ScrollViewDiamond", kWho);
-  auto colourOf = [&](const char* swatch) {
-    platform::TextLabel* label = scene.Get(swatch, kWho)->LabelInOrBelow();
-    if (!label)
-      throw platform::SceneFault(std::string("scene object \"") + swatch + "\" holds no text label (needed by " + kWho +
-                                 ")");
-    return label->color;
-  };
-  ButtonPressed = colourOf("ButtonPressed");
-  ButtonUnpressed = colourOf("ButtonUnpressed");
+  ButtonPressed = scene.Get("ButtonPressed", kWho)->GetLabelInOrBelow(kWho).color;
+  ButtonUnpressed = scene.Get("ButtonUnpressed", kWho)->GetLabelInOrBelow(kWho).color;
 }
 
 void MenuController::Update() {
@@ -188,8 +181,10 @@ void MenuController::HighlightPopupButton(const std::string& ButtonName, const p
   GameObject* layer = TheScene().Find("POPUpLayer");
   if (!layer || layer->ChildCount() == 0) return;
   GameObject* top = layer->Child(layer->ChildCount() > 1 ? 1 : 0);
+  // A direct child only: a button deeper down shares its name with the other rows' buttons
+  // (every restart row has a "BuyButton"), and lighting the first of them would light the
+  // wrong row.
   GameObject* button = top->FindChild(ButtonName);
-  if (!button) button = top->FindDescendant(ButtonName);
   if (!button) return;
   if (platform::TextLabel* label = button->LabelInOrBelow()) label->color = colour;
   button->localScale = {scale, scale, scale};
@@ -208,26 +203,26 @@ void MenuController::ExitButtonPressedPopup(const std::string& ButtonName) {
 void MenuController::Register() {
   auto& r = platform::Registry::Instance();
   r.ControllerClass<MenuController>();
-  r.InstanceOp<MenuController>("MenuController.OpenMenu", &MenuController::OpenMenu);
-  r.InstanceOp<MenuController>("MenuController.SelectVaultScrollView", &MenuController::SelectVaultScrollView);
-  r.InstanceOp<MenuController>("MenuController.EnterButtonPressedPopup", &MenuController::EnterButtonPressedPopup);
-  r.InstanceOp<MenuController>("MenuController.ExitButtonPressedPopup", &MenuController::ExitButtonPressedPopup);
+  REGISTER_OP(MenuController::OpenMenu);
+  REGISTER_OP(MenuController::SelectVaultScrollView);
+  REGISTER_OP(MenuController::EnterButtonPressedPopup);
+  REGISTER_OP(MenuController::ExitButtonPressedPopup);
 
-  r.Field("MenuController.SelectedInVault", &MenuController::SelectedInVault);
+  REGISTER_FIELD(MenuController::SelectedInVault);
   r.FieldAt<Flags>("MenuController.OpenedMenuGlob", [] { return OpenedMenuGlobFlags.get(); });
   r.FieldAt<Flags>("MenuController.OpenedMenu",
                    [] { return TheMenuController("MenuController.OpenedMenu").OpenedMenu.get(); });
-  r.InstanceField("MenuController.MenuSpeedY", &MenuController::MenuSpeedY);
-  r.InstanceField("MenuController.MenuSpeedX", &MenuController::MenuSpeedX);
-  r.InstanceField("MenuController.Opening", &MenuController::Opening);
-  r.InstanceField("MenuController.MenuCurr_time", &MenuController::MenuCurr_time);
-  r.InstanceField("MenuController.RateClosedMenu", &MenuController::RateClosedMenu);
-  r.InstanceField("MenuController.RateClosedVaultMenu", &MenuController::RateClosedVaultMenu);
-  r.InstanceField("MenuController.ScrollViewShow_time", &MenuController::ScrollViewShow_time);
-  r.InstanceField("MenuController.NameOfMenu", &MenuController::NameOfMenu);
-  r.InstanceField("MenuController.NameOfPoint", &MenuController::NameOfPoint);
-  r.InstanceField("MenuController.ButtonPressed", &MenuController::ButtonPressed);
-  r.InstanceField("MenuController.ButtonUnpressed", &MenuController::ButtonUnpressed);
+  REGISTER_FIELD(MenuController::MenuSpeedY);
+  REGISTER_FIELD(MenuController::MenuSpeedX);
+  REGISTER_FIELD(MenuController::Opening);
+  REGISTER_FIELD(MenuController::MenuCurr_time);
+  REGISTER_FIELD(MenuController::RateClosedMenu);
+  REGISTER_FIELD(MenuController::RateClosedVaultMenu);
+  REGISTER_FIELD(MenuController::ScrollViewShow_time);
+  REGISTER_FIELD(MenuController::NameOfMenu);
+  REGISTER_FIELD(MenuController::NameOfPoint);
+  REGISTER_FIELD(MenuController::ButtonPressed);
+  REGISTER_FIELD(MenuController::ButtonUnpressed);
 
   for (const char* name :
        {"Property", "Clicks", "Vault", "VaultMenu", "PointForProperty", "PointForClicks", "PointForVault",

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "economy/GlobalVariables.h"
 #include "platform/Services.h"
@@ -134,18 +135,19 @@ std::string Grouped(const std::string& digits) {
   return out;
 }
 
-// v (a whole number) with no decimals, rounded half away from zero to 15 significant digits,
-// further integer digits written as 0.
-std::string FifteenDigitsGrouped(double v) {
+// v (a finite whole number) with no decimals, rounded half away from zero to 15 significant
+// digits (with roundDown: cut after them), further integer digits written as 0.
+std::string FifteenDigitsGrouped(double v, bool roundDown = false) {
   bool neg = v < 0;
   double a = std::fabs(v);
   if (a < 1) return neg && a >= 0.5 ? "-1" : (a >= 0.5 ? "1" : "0");
-  char buf[128];
-  // The exact decimal expansion of a whole double up to ~1e43 fits in 50 digits.
+  // The exact decimal expansion of a whole double: 309 digits for the largest.
+  char buf[320];
   auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 0);
+  if (r.ec != std::errc()) return NumberText(v);
   std::string digits(buf, r.ptr);
   if (digits.size() > 15) {
-    bool up = digits[15] >= '5';
+    bool up = !roundDown && digits[15] >= '5';
     std::string head = digits.substr(0, 15);
     if (up) {
       int i = 14;
@@ -195,6 +197,9 @@ std::string FullMoneyText(double m, int (*digit)(void*), void* ctx) {
   }
   for (int i = 0; i < k; ++i) text += static_cast<char>('0' + digit(ctx));
   double v = std::strtod(text.c_str(), nullptr);
+  // Near the largest double the 15-digit text rounds above it and reads back as infinity:
+  // the amount itself is shown instead, its 15 digits rounded down.
+  if (std::isinf(v)) return FifteenDigitsGrouped(m, true) + "$";
   return FifteenDigitsGrouped(v) + "$";
 }
 

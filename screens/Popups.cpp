@@ -5,24 +5,6 @@
 using platform::GameObject;
 using platform::TheScene;
 
-namespace {
-
-// A direct child of a popup template that a notice needs; a missing one is a fault of the
-// scene.
-GameObject* NeededChild(GameObject* parent, const std::string& name, const char* who) {
-  GameObject* c = parent->FindChild(name);
-  if (!c)
-    throw platform::SceneFault("\"" + parent->Name() + "\" has no child \"" + name + "\" (needed by " + who + ")");
-  return c;
-}
-
-platform::TextLabel* NeededLabel(GameObject* o, const char* who) {
-  if (!o->text) throw platform::SceneFault("\"" + o->Name() + "\" has no text label (needed by " + who + ")");
-  return &*o->text;
-}
-
-}  // namespace
-
 GameObject* GlobalVariables::CopyPopup(GameObject* templ) {
   if (!templ) return nullptr;
   auto& scene = TheScene();
@@ -61,15 +43,14 @@ void GlobalVariables::ShowAdjPopup(const std::string& NamePopup, const std::stri
   GameObject* templ = scene.Get(NamePopup, who);
   // The texts go into the template, so the copy shows them and the next notice from this
   // template starts from them. Each label has its own condition.
-  if (!Text.empty()) NeededLabel(NeededChild(templ, NameText, who), who)->text = Text;
-  if (!NameHeader.empty()) NeededLabel(NeededChild(templ, NameHeader, who), who)->text = Header;
+  if (!Text.empty()) templ->GetChild(NameText, who)->GetLabel(who).text = Text;
+  if (!NameHeader.empty()) templ->GetChild(NameHeader, who)->GetLabel(who).text = Header;
   if (!NameButton.empty() && !ButtonText.empty()) {
-    GameObject* button = NeededChild(templ, NameButton, who);
+    // The button's label is its first child.
+    GameObject* button = templ->GetChild(NameButton, who);
     GameObject* first = button->Child(0);
-    if (!first)
-      throw platform::SceneFault("\"" + NameButton + "\" has no child for its label (needed by " + std::string(who) +
-                                 ")");
-    NeededLabel(first, who)->text = ButtonText;
+    if (!first) button->Lacks("has no child for its label", who);
+    first->GetLabel(who).text = ButtonText;
   }
   CopyPopup(templ);
 }

@@ -6,9 +6,11 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsqlite3-dev sqlite3
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core libpng-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core libpng-dev
+  fluidsynth musescore-general-soundfont-small vorbis-tools
   clang libclang-rt-14-dev clang-format clang-tidy
   python3 procps
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -17,9 +17,10 @@ int RunDesktop(const Options& options) {
     }
   }
   desktop::DesktopApp app;
-  std::string error;
-  if (!app.Open(error) || !app.Boot(options, error)) {
-    std::cerr << "zandorix: " << error << "\n";
+  platform::Status started = app.Open();
+  if (started) started = app.Boot(options);
+  if (!started) {
+    std::cerr << "zandorix: " << started.Error() << "\n";
     return 1;
   }
   if (!options.script.empty()) {

@@ -7,12 +7,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/desktop/MixerAudio.h"
 #include "app/device/DesktopLinks.h"
+#include "platform/RecordingAudio.h"
 #include "platform/Services.h"
 
 namespace desktop {
 
 DesktopApp::~DesktopApp() {
+  // The mixer closes before SDL does.
+  platform::Env().audio = std::make_unique<platform::RecordingAudio>();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
@@ -23,13 +27,11 @@ DesktopApp::~DesktopApp() {
   }
 }
 
-bool DesktopApp::Open(std::string& error) {
+platform::Status DesktopApp::Open() {
   const char* headless =
       "; run zandorix --headless --script FILE, or set SDL_VIDEODRIVER=offscreen to draw without one";
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
-    return false;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
   sdlStarted_ = true;
   // Without a display (the offscreen driver of tests and screenshots) the software renderer
   // draws into the window's own memory; a GL context there would only cost start-up time.
@@ -38,16 +40,10 @@ bool DesktopApp::Open(std::string& error) {
   // SDL falls back to drawing offscreen when no display answers; a player would get a game
   // nobody can see. Only an explicit SDL_VIDEODRIVER asks for that.
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (offscreen && !(asked && *asked)) {
-    error = std::string("no display to open the window on") + headless;
-    return false;
-  }
+  if (offscreen && !(asked && *asked)) return std::string("no display to open the window on") + headless;
   const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
   if (offscreen && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (TTF_Init() != 0) {
-    error = std::string("cannot start the font library (") + TTF_GetError() + ")";
-    return false;
-  }
+  if (TTF_Init() != 0) return std::string("cannot start the font library (") + TTF_GetError() + ")";
   IMG_Init(IMG_INIT_PNG);
 
   // Portrait, 540 x 960 at first; smaller when the screen cannot hold that.
@@ -59,33 +55,34 @@ bool DesktopApp::Open(std::string& error) {
   }
   window_ = SDL_CreateWindow("Zandorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-  if (!window_) {
-    error = std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
-    return false;
-  }
+  if (!window_) return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
   // SDL_RENDER_DRIVER chooses another renderer there (the benchmark compares them).
   if (!offscreen || (chosen && *chosen))
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) {
-    error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
-    return false;
-  }
+  if (!sdl_) return std::string("cannot draw in the window (") + SDL_GetError() + ")";
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   renderer_ = std::make_unique<SceneRenderer>(sdl_);
-  return renderer_->Init(error);
+  std::string error;
+  if (!renderer_->Init(error)) return error;
+  return {};
 }
 
-bool DesktopApp::Boot(const Options& options, std::string& error) {
+platform::Status DesktopApp::Boot(const Options& options) {
   platform::Env().links = std::make_unique<DesktopLinkOpener>();
-  if (!game_.Boot(options, false, error)) return false;
-  if (!renderer_->CheckScenePictures(platform::TheScene(), error)) return false;
+  platform::Env().log.SetEcho(true);
+  auto audio = std::make_unique<MixerAudio>();
+  audio->Open();
+  platform::Env().audio = std::move(audio);
+  if (platform::Status booted = game_.Boot(options, false); !booted) return booted;
+  std::string error;
+  if (!renderer_->CheckScenePictures(platform::TheScene(), error)) return error;
   auto& scene = platform::TheScene();
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
   SDL_ShowWindow(window_);
   lastFrame_ = SDL_GetPerformanceCounter();
-  return true;
+  return {};
 }
 
 void DesktopApp::Relayout() {
@@ -290,22 +287,18 @@ int DesktopApp::Play() {
   return 0;
 }
 
-bool DesktopApp::Screenshot(const std::string& path, std::string& error) {
+platform::Status DesktopApp::Screenshot(const std::string& path) {
   Render();
   const Viewport& v = renderer_->View();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, v.outW, v.outH, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) {
-    error = std::string("cannot take the screenshot (") + SDL_GetError() + ")";
-    return false;
-  }
-  bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-  if (!ok) error = std::string("cannot read the frame (") + SDL_GetError() + ")";
-  if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
-    error = "cannot write the screenshot " + path + " (" + IMG_GetError() + ")";
-    ok = false;
-  }
+  if (!s) return std::string("cannot take the screenshot (") + SDL_GetError() + ")";
+  platform::Status done;
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0)
+    done = std::string("cannot read the frame (") + SDL_GetError() + ")";
+  else if (IMG_SavePNG(s, path.c_str()) != 0)
+    done = "cannot write the screenshot " + path + " (" + IMG_GetError() + ")";
   SDL_FreeSurface(s);
-  return ok;
+  return done;
 }
 
 }  // namespace desktop

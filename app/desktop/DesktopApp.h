@@ -26,11 +26,11 @@ class DesktopApp : public ScriptHost {
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
-  // Opens the window and its renderer; false with a one-line reason (no display, ...).
-  bool Open(std::string& error);
-  // Starts the game as the headless runner does, then checks the scene's pictures; false with
+  // Opens the window and its renderer; fails with a one-line reason (no display, ...).
+  platform::Status Open();
+  // Starts the game as the headless runner does, then checks the scene's pictures; fails with
   // a one-line reason.
-  bool Boot(const Options& options, std::string& error);
+  platform::Status Boot(const Options& options);
 
   // Plays until the window is closed; returns the exit code.
   int Play();
@@ -41,7 +41,7 @@ class DesktopApp : public ScriptHost {
 
   // ScriptHost: frames paced as in play, screenshots of the current frame.
   void RunFrame(float dt) override { Step(dt, true); }
-  bool Screenshot(const std::string& path, std::string& error) override;
+  platform::Status Screenshot(const std::string& path) override;
   bool Running() const override { return running_; }
 
   // Draws the current state without running a frame (for screenshots and the benchmark).

@@ -52,8 +52,7 @@ void PointerRouter::Rebuild() {
 void PointerRouter::Run(const std::vector<platform::Binding>& bindings) {
   auto& reg = platform::Registry::Instance();
   for (const auto& b : bindings) {
-    std::string e = reg.Call(b.call, b.arg, b.hasArg);
-    if (!e.empty()) platform::Env().log.Error(e);
+    if (platform::Status s = reg.Call(b.call, b.arg, b.hasArg); !s) platform::Env().log.Error(s.Error());
     bindingsRan = true;
   }
 }

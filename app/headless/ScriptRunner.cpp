@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/AudioSource.h"
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedAdverts.h"
@@ -72,6 +73,16 @@ GameObject* ScriptRunner::Resolve(const std::string& name) const {
   return o;
 }
 
+bool ScriptRunner::DescribeAudio(const std::string& name, std::string& line) const {
+  GameObject* o = Resolve(name);
+  if (!o || !o->audio) return false;
+  platform::AudioSource player(o);
+  line = (player.Clip().empty() ? std::string("-") : player.Clip()) + (player.IsPlaying() ? " playing" : " stopped");
+  if (player.Mute()) line += " muted";
+  if (player.Loop()) line += " looping";
+  return true;
+}
+
 int ScriptRunner::Fail(int number, const std::string& what) {
   err_ << "line " << number << ": " << what << "\n";
   return 1;
@@ -84,8 +95,7 @@ int ScriptRunner::Malformed(int number, const std::string& what) {
 
 int ScriptRunner::RunBindings(const std::vector<platform::Binding>& bindings, int number) {
   for (auto& b : bindings) {
-    std::string e = Registry::Instance().Call(b.call, b.arg, b.hasArg);
-    if (!e.empty()) return Fail(number, e);
+    if (platform::Status s = Registry::Instance().Call(b.call, b.arg, b.hasArg); !s) return Fail(number, s.Error());
   }
   return -1;
 }
@@ -117,7 +127,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   if (w.empty() || w[0][0] == '#') return -1;
   size_t structural = SIZE_MAX;
   if (w[0] == "set" || w[0] == "call") structural = 2;
-  if (w[0] == "expect" && w.size() > 1 && (w[1] == "text" || w[1] == "field")) structural = 3;
+  if (w[0] == "expect" && w.size() > 1 && (w[1] == "text" || w[1] == "field" || w[1] == "audio")) structural = 3;
   if (!Split(line, w, error, structural)) return Malformed(number, error);
   if (structural != SIZE_MAX && !Rest(line, static_cast<int>(structural)).empty())
     w.push_back(Rest(line, static_cast<int>(structural)));
@@ -170,24 +180,20 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   }
   if (cmd == "call") {
     if (!need(2, 2) && w.size() < 2) return Malformed(number, "call takes Class.Operation and an optional argument");
-    auto kind = reg.OpArgKind(w[1]);
-    if (!kind) return Malformed(number, "unknown operation \"" + w[1] + "\"");
-    bool hasArg = w.size() > 2;
-    std::string arg = *kind == platform::ArgKind::Text ? Rest(line, 2) : (hasArg ? w[2] : "");
-    if (*kind != platform::ArgKind::Text && hasArg && w[2].find_first_of(" \t") != std::string::npos)
+    if (!reg.HasOp(w[1])) return Malformed(number, "unknown operation \"" + w[1] + "\"");
+    bool text = reg.TakesText(w[1]);
+    bool hasArg = text || w.size() > 2;
+    std::string arg = text ? Rest(line, 2) : (hasArg ? w[2] : "");
+    if (!text && hasArg && w[2].find_first_of(" \t") != std::string::npos)
       return Malformed(number, "call takes one argument");
-    if (*kind == platform::ArgKind::Text) hasArg = true;
-    std::string e = reg.CheckBinding(w[1], arg, hasArg);
-    if (!e.empty()) return Malformed(number, e);
-    e = reg.Call(w[1], arg, hasArg);
-    if (!e.empty()) return Fail(number, e);
+    if (platform::Status s = reg.CheckBinding(w[1], arg, hasArg); !s) return Malformed(number, s.Error());
+    if (platform::Status s = reg.Call(w[1], arg, hasArg); !s) return Fail(number, s.Error());
     return -1;
   }
   if (cmd == "set") {
     if (w.size() < 3) return Malformed(number, "set takes Class.Field and a value");
     if (!reg.HasField(w[1])) return Malformed(number, "unknown field \"" + w[1] + "\"");
-    std::string e = reg.SetField(w[1], Rest(line, 2));
-    if (!e.empty()) return Malformed(number, e);
+    if (platform::Status s = reg.SetField(w[1], Rest(line, 2)); !s) return Malformed(number, s.Error());
     return -1;
   }
   if (cmd == "clock") {
@@ -205,7 +211,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   }
   if (cmd == "focus") {
     if (!need(2, 2)) return Malformed(number, "focus takes true or false");
-    auto b = Registry::ParseBool(w[1]);
+    auto b = platform::Codec<bool>::Parse(w[1]);
     if (!b) return Malformed(number, "focus takes true or false");
     driver_.Focus(*b);
     return -1;
@@ -220,7 +226,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
     if (!scripted) return Fail(number, "this game's advert service is not driven by the script");
     auto& ads = *scripted;
     if (w.size() == 4 && w[2] == "ready") {
-      auto b = Registry::ParseBool(w[3]);
+      auto b = platform::Codec<bool>::Parse(w[3]);
       if (!b) return Malformed(number, "advert PLACEMENT ready takes true or false");
       ads.SetReady(w[1], *b);
       return -1;
@@ -257,9 +263,15 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
       bool equal = false;
       std::string seen;
       std::string want = Rest(line, 3);
-      std::string e = reg.CompareField(w[2], want, equal, seen);
-      if (!e.empty()) return Malformed(number, e);
+      if (platform::Status s = reg.CompareField(w[2], want, equal, seen); !s) return Malformed(number, s.Error());
       if (!equal) return Fail(number, "expected " + w[2] + " " + want + ", got " + seen);
+      return -1;
+    }
+    if (kind == "audio") {
+      std::string want = Rest(line, 3), seen;
+      if (want.empty()) return Malformed(number, "expect audio takes a player and what it does");
+      if (!DescribeAudio(w[2], seen)) return Fail(number, "no active audio player \"" + w[2] + "\"");
+      if (seen != want) return Fail(number, "expected " + w[2] + " " + want + ", got " + seen);
       return -1;
     }
     if (kind == "exists" || kind == "absent") {
@@ -284,7 +296,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   }
   if (cmd == "print") {
     if (w.size() != 3 && !(w.size() == 2 && w[1] == "link"))
-      return Malformed(number, "print takes text NAME, field Class.Field, pref KEY or link");
+      return Malformed(number, "print takes text NAME, field Class.Field, pref KEY, audio PLAYER or link");
     if (w[1] == "text") {
       GameObject* o = Resolve(w[2]);
       if (!o || !o->text) return Fail(number, "no active label \"" + w[2] + "\"");
@@ -293,8 +305,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
     }
     if (w[1] == "field") {
       std::string v;
-      std::string e = reg.GetField(w[2], v);
-      if (!e.empty()) return Malformed(number, e);
+      if (platform::Status s = reg.GetField(w[2], v); !s) return Malformed(number, s.Error());
       out_ << v << "\n";
       return -1;
     }
@@ -302,15 +313,21 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
       out_ << Env().prefs->Describe(w[2]) << "\n";
       return -1;
     }
+    if (w[1] == "audio") {
+      std::string seen;
+      if (!DescribeAudio(w[2], seen)) return Fail(number, "no active audio player \"" + w[2] + "\"");
+      out_ << seen << "\n";
+      return -1;
+    }
     if (w[1] == "link") {
       out_ << Env().links->LastOpened() << "\n";
       return -1;
     }
-    return Malformed(number, "print takes text, field, pref or link");
+    return Malformed(number, "print takes text, field, pref, audio or link");
   }
   if (cmd == "screenshot") {
     if (w.size() != 2) return Malformed(number, "screenshot takes a file name");
-    if (!host_.Screenshot(w[1], error)) return Fail(number, error);
+    if (platform::Status s = host_.Screenshot(w[1]); !s) return Fail(number, s.Error());
     return -1;
   }
   return Malformed(number, "unknown command \"" + cmd + "\"");

@@ -9,6 +9,7 @@
 
 #include "platform/FrameDriver.h"
 #include "platform/GameObject.h"
+#include "platform/Status.h"
 
 // What a front end does for the script runner: run one frame (the headless back end runs
 // the driver; the window also pumps events, renders and paces), and take screenshots.
@@ -16,11 +17,10 @@ class ScriptHost {
  public:
   virtual ~ScriptHost() = default;
   virtual void RunFrame(float dt) = 0;
-  // Writes the current frame as PNG; false with a reason when this front end cannot.
-  virtual bool Screenshot(const std::string& path, std::string& error) {
+  // Writes the current frame as PNG; fails with a reason when this front end cannot.
+  virtual platform::Status Screenshot(const std::string& path) {
     (void)path;
-    error = "screenshot needs the window (run without --headless)";
-    return false;
+    return "screenshot needs the window (run without --headless)";
   }
   // False once the player closed the window: the script stops.
   virtual bool Running() const { return true; }
@@ -54,6 +54,9 @@ class ScriptRunner {
 
  private:
   platform::GameObject* Resolve(const std::string& name) const;
+  // What an audio player does, as "CLIP playing|stopped [muted] [looping]"; false when there
+  // is no active object with a player of that name.
+  bool DescribeAudio(const std::string& name, std::string& line) const;
   int Fail(int number, const std::string& what);
   int Malformed(int number, const std::string& what);
   int RunBindings(const std::vector<platform::Binding>& bindings, int number);

@@ -34,8 +34,14 @@ if(TARGET zandorix_desktop)
            COMMAND bash -c "out=$(env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 20 \"$0\" --data-dir nodisplay-data 2>&1); rc=$?; echo \"$out\"; test $rc = 1 && printf '%s' \"$out\" | grep -q 'no display' && printf '%s' \"$out\" | grep -q -- '--headless'"
                    $<TARGET_FILE:zandorix>
            WORKING_DIRECTORY ${RENDER_OUT})
+  # A script run without --data-dir, in the window or headless, leaves the player's saved game
+  # (the default data folder) alone.
+  add_test(NAME render.script-keeps-the-saved-game
+           COMMAND bash -c "rm -rf keep && mkdir -p keep/xdg && printf 'set GlobalVariables.Money 4242\\nquit\\n' > keep/set.script && XDG_DATA_HOME=$PWD/keep/xdg \"$0\" --script keep/set.script && XDG_DATA_HOME=$PWD/keep/xdg \"$0\" --headless --script keep/set.script && test ! -e keep/xdg/zandorix"
+                   $<TARGET_FILE:zandorix>
+           WORKING_DIRECTORY ${RENDER_OUT})
   set_tests_properties(render.script-screenshots render.script-seconds-are-real render.no-display
-                       render.no-display-at-all PROPERTIES
+                       render.no-display-at-all render.script-keeps-the-saved-game PROPERTIES
                        LABELS render TIMEOUT 120 ENVIRONMENT "${RENDER_ENV}")
   file(MAKE_DIRECTORY ${RENDER_OUT})
 endif()

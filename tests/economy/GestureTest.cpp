@@ -23,7 +23,7 @@ void Pointer(const std::string& event, const std::string& object) {
   auto& p = *o->pointer;
   const auto& list = event == "down" ? p.onDown : event == "up" ? p.onUp : p.onEnter;
   ASSERT_FALSE(list.empty()) << object << " has no " << event << " binding";
-  for (auto& b : list) ASSERT_EQ(platform::Registry::Instance().Call(b.call, b.arg, b.hasArg), "");
+  for (auto& b : list) ASSERT_EQ(platform::Registry::Instance().Call(b.call, b.arg, b.hasArg).Error(), "");
 }
 
 void Enter(const std::vector<std::string>& zones) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "economy/EconomyFixture.h"
 #include "language/LanguageController.h"
 

@@ -63,7 +63,7 @@ TEST(Review, OnceAcceptedNoRequestComesAgain) {
   ASSERT_TRUE(ReviewOpen());
   auto* yes = TheScene().Find("PopupLeaveAReview(Clone)")->FindChild("ButtonYES");
   auto& r = platform::Registry::Instance();
-  for (auto& b : yes->button->onClick) ASSERT_EQ(r.Call(b.call, b.arg, b.hasArg), "");
+  for (auto& b : yes->button->onClick) ASSERT_EQ(r.Call(b.call, b.arg, b.hasArg).Error(), "");
   EXPECT_TRUE(G::YesOnReview);
   auto& opened = dynamic_cast<platform::RecordingLinks&>(*platform::Env().links).opened;
   ASSERT_EQ(opened.size(), 1u);

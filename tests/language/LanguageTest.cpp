@@ -16,7 +16,7 @@ std::map<std::string, std::string> AllLanguageFields() {
   for (const std::string& name : r.FieldNames()) {
     if (name.rfind("LanguageController.", 0) != 0) continue;
     std::string v;
-    EXPECT_EQ(r.GetField(name, v), "") << name;
+    EXPECT_EQ(r.GetField(name, v).Error(), "") << name;
     out[name] = v;
   }
   return out;

@@ -13,22 +13,152 @@ TEST(Registry, FieldsReadAndCompareInTheirOwnType) {
   RegisterGame();
   auto& r = platform::Registry::Instance();
   std::string out;
-  EXPECT_EQ(r.SetField("GlobalVariables.Money", "0.1"), "");
-  EXPECT_EQ(r.GetField("GlobalVariables.Money", out), "");
+  EXPECT_EQ(r.SetField("GlobalVariables.Money", "0.1").Error(), "");
+  EXPECT_EQ(r.GetField("GlobalVariables.Money", out).Error(), "");
   EXPECT_EQ(out, "0.1");
-  EXPECT_EQ(r.GetField("GlobalVariables.PropertyCost[22]", out), "");
+  EXPECT_EQ(r.GetField("GlobalVariables.PropertyCost[22]", out).Error(), "");
   EXPECT_EQ(out, "4.5e+09") << "the float's shortest text";
   bool equal = false;
   std::string seen;
-  EXPECT_EQ(r.CompareField("GlobalVariables.PropertyCost[22]", "4499999744", equal, seen), "");
+  EXPECT_EQ(r.CompareField("GlobalVariables.PropertyCost[22]", "4499999744", equal, seen).Error(), "");
   EXPECT_TRUE(equal) << "compared as a float";
-  EXPECT_EQ(r.CompareField("GlobalVariables.Money", "0.1000000001", equal, seen), "");
+  EXPECT_EQ(r.CompareField("GlobalVariables.Money", "0.1000000001", equal, seen).Error(), "");
   EXPECT_FALSE(equal);
-  EXPECT_EQ(r.GetField("GlobalVariables.PropertyOwn[30]", out), "index 30 is beyond the array's 30 elements");
-  EXPECT_EQ(r.SetField("GlobalVariables.Money", "lots"),
+  EXPECT_EQ(r.GetField("GlobalVariables.PropertyOwn[30]", out).Error(), "index 30 is beyond the array's 30 elements");
+  EXPECT_EQ(r.SetField("GlobalVariables.Money", "lots").Error(),
             "\"lots\" is not a value of the type of GlobalVariables.Money");
-  EXPECT_EQ(r.GetField("GlobalVariables.Money[1]", out), "field \"GlobalVariables.Money\" is not an array");
+  EXPECT_EQ(r.GetField("GlobalVariables.Money[1]", out).Error(), "field \"GlobalVariables.Money\" is not an array");
 }
+
+// One field of every kind the registry reads and writes, and operations of every argument kind.
+// Each case runs in a process of its own, so every field starts from these values.
+struct Probe {
+  static inline double D = 0;
+  static inline float F = 0;
+  static inline int32_t I = 0;
+  static inline int64_t L = 0;
+  static inline bool B = false;
+  static inline std::string T;
+  static inline platform::Color C;
+  static inline std::vector<float> FA{0, 0};
+  static inline std::vector<bool> BA{false, false};
+  static inline std::vector<std::string> TA{"a", "b"};
+  static inline std::string calls;
+  static void Take(int v) { calls += "int " + std::to_string(v) + ";"; }
+  static void Flag(bool v) { calls += std::string("bool ") + (v ? "true" : "false") + ";"; }
+  static void Say(const std::string& v) { calls += "text " + v + ";"; }
+  static int Poke() { return static_cast<int>((calls += "poke;").size()); }
+
+  static platform::Registry& Registered() {
+    REGISTER_FIELD(Probe::D);
+    REGISTER_FIELD(Probe::F);
+    REGISTER_FIELD(Probe::I);
+    REGISTER_FIELD(Probe::L);
+    REGISTER_FIELD(Probe::B);
+    REGISTER_FIELD(Probe::T);
+    REGISTER_FIELD(Probe::C);
+    REGISTER_FIELD(Probe::FA);
+    REGISTER_FIELD(Probe::BA);
+    REGISTER_FIELD(Probe::TA);
+    REGISTER_OP(Probe::Take);
+    REGISTER_OP(Probe::Flag);
+    REGISTER_OP(Probe::Say);
+    REGISTER_OP(Probe::Poke);
+    return platform::Registry::Instance();
+  }
+};
+
+struct FieldCase {
+  const char* field;
+  const char* value;
+  const char* readBack;  // what the field reads afterwards, or null when the set is refused
+  const char* error;     // the refusal
+};
+class FieldCodecs : public ::testing::TestWithParam<FieldCase> {};
+TEST_P(FieldCodecs, SetThenReadBackInTheFieldsOwnType) {
+  auto c = GetParam();
+  auto& r = Probe::Registered();
+  platform::Status set = r.SetField(c.field, c.value);
+  if (!c.readBack) {
+    EXPECT_EQ(set.Error(), c.error);
+    return;
+  }
+  ASSERT_TRUE(set) << set.Error();
+  std::string base = c.field;
+  base = base.substr(0, base.find('['));
+  std::string out;
+  ASSERT_TRUE(r.GetField(base, out));
+  EXPECT_EQ(out, c.readBack);
+  bool equal = false;
+  std::string seen;
+  ASSERT_TRUE(r.CompareField(base, c.readBack, equal, seen));
+  EXPECT_TRUE(equal) << seen;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldCodecs,
+    ::testing::Values(
+        FieldCase{"Probe.D", "0.1", "0.1", ""}, FieldCase{"Probe.D", "+1e308", "1e+308", ""},
+        FieldCase{"Probe.F", "4499999744", "4.5e+09", ""}, FieldCase{"Probe.I", "-2147483648", "-2147483648", ""},
+        FieldCase{"Probe.I", "2147483648", nullptr, "\"2147483648\" is not a value of the type of Probe.I"},
+        FieldCase{"Probe.L", "9007199254740993", "9007199254740993", ""}, FieldCase{"Probe.B", "True", "true", ""},
+        FieldCase{"Probe.B", "yes", nullptr, "\"yes\" is not a value of the type of Probe.B"},
+        FieldCase{"Probe.T", "two words", "two words", ""}, FieldCase{"Probe.C", "1 0.5 0 0.25", "1 0.5 0 0.25", ""},
+        FieldCase{"Probe.C", "1 0.5 0", nullptr, "\"1 0.5 0\" is not a value of the type of Probe.C"},
+        FieldCase{"Probe.FA", "1.5 2 3", "1.5 2 3", ""}, FieldCase{"Probe.FA[1]", "7", "0 7", ""},
+        FieldCase{"Probe.FA[3]", "7", nullptr, "index 3 is beyond the array's 2 elements"},
+        FieldCase{"Probe.FA", "1 x", nullptr, "\"1 x\" is not a value of the type of Probe.FA"},
+        FieldCase{"Probe.BA", "true false true", "true false true", ""},
+        FieldCase{"Probe.BA[1]", "true", "false true", ""}, FieldCase{"Probe.TA[1]", "b c", "a b c", ""},
+        FieldCase{"Probe.TA", "x y", nullptr, "a text array is set one element at a time"},
+        FieldCase{"Probe.D[0]", "1", nullptr, "field \"Probe.D\" is not an array"},
+        FieldCase{"Probe.FA[-1]", "1", nullptr, "bad index in \"Probe.FA[-1]\""},
+        FieldCase{"Probe.Nothing", "1", nullptr, "unknown field \"Probe.Nothing\""}),
+    [](const auto& info) { return CaseName(info.index, info.param.field); });
+
+TEST(Registry, FieldsCompareAsTheirTypeReadsThem) {
+  auto& r = Probe::Registered();
+  bool equal = true;
+  std::string seen;
+  ASSERT_TRUE(r.SetField("Probe.D", "nan"));
+  ASSERT_TRUE(r.CompareField("Probe.D", "nan", equal, seen));
+  EXPECT_FALSE(equal) << "NaN equals nothing";
+  ASSERT_TRUE(r.SetField("Probe.FA", "0.1 2"));
+  ASSERT_TRUE(r.CompareField("Probe.FA", "0.100000001 2.0", equal, seen));
+  EXPECT_TRUE(equal) << "compared element by element as floats";
+  ASSERT_TRUE(r.CompareField("Probe.FA", "0.1", equal, seen));
+  EXPECT_FALSE(equal) << "a shorter array differs";
+  EXPECT_EQ(r.CompareField("Probe.I", "1.5", equal, seen).Error(), "\"1.5\" is not a value of the type of Probe.I");
+}
+
+struct OpCase {
+  const char* op;
+  const char* arg;  // null: called without an argument
+  const char* error;
+  const char* ran;
+};
+class OpArguments : public ::testing::TestWithParam<OpCase> {};
+TEST_P(OpArguments, ConvertToTheParameterOrRefuse) {
+  auto c = GetParam();
+  auto& r = Probe::Registered();
+  Probe::calls.clear();
+  platform::Status s = r.Call(c.op, c.arg ? c.arg : "", c.arg != nullptr);
+  EXPECT_EQ(s.Error(), c.error);
+  EXPECT_EQ(s.Ok(), *c.error == 0);
+  EXPECT_EQ(Probe::calls, c.ran);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpArguments,
+    ::testing::Values(OpCase{"Probe.Take", "-2147483648", "", "int -2147483648;"},
+                      OpCase{"Probe.Take", "2147483648",
+                             "operation \"Probe.Take\" needs a whole number, got \"2147483648\"", ""},
+                      OpCase{"Probe.Take", nullptr, "operation \"Probe.Take\" needs a whole number, got \"\"", ""},
+                      OpCase{"Probe.Flag", "False", "", "bool false;"},
+                      OpCase{"Probe.Flag", "1", "operation \"Probe.Flag\" needs true or false, got \"1\"", ""},
+                      OpCase{"Probe.Say", "a b", "", "text a b;"}, OpCase{"Probe.Say", nullptr, "", "text ;"},
+                      OpCase{"Probe.Poke", nullptr, "", "poke;"},
+                      OpCase{"Probe.Poke", "1", "operation \"Probe.Poke\" takes no argument", ""},
+                      OpCase{"Probe.Steal", nullptr, "unknown operation \"Probe.Steal\"", ""}),
+    [](const auto& info) { return CaseName(info.index, info.param.op); });
 
 struct DateCase {
   int y, mo, d, h, mi, s;

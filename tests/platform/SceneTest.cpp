@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "platform/FrameDriver.h"
 #include "platform/Registry.h"
@@ -30,6 +32,80 @@ TEST(Scene, FindSeesActiveObjectsOnlyButNamedChildrenEvenInactive) {
   } catch (const platform::SceneFault& e) {
     EXPECT_STREQ(e.what(), "scene has no active object \"List\" (needed by the test)");
   }
+}
+
+// The parts of an object that code needs: found ones come back (inactive too), a missing one
+// is one line naming the object, the part and who needed it.
+struct PartCase {
+  const char* what;
+  std::function<void(GameObject&)> lookUp;
+  const char* fault;  // null: found
+};
+
+class ObjectParts : public testing::TestWithParam<PartCase> {};
+
+TEST_P(ObjectParts, FoundOrOneLineNamingObjectPartAndWho) {
+  Scene s;
+  GameObject* row = s.Create("FormOfRestart (2)");
+  GameObject* button = s.Create("BuyButton", row);
+  button->image.emplace();
+  GameObject* text = s.Create("Text", button);
+  text->text.emplace();
+  text->slider.emplace();
+  row->SetActive(false);
+  const PartCase& c = GetParam();
+  if (!c.fault) {
+    EXPECT_NO_THROW(c.lookUp(*row)) << c.what;
+    return;
+  }
+  try {
+    c.lookUp(*row);
+    ADD_FAILURE() << c.what << ": no fault";
+  } catch (const platform::SceneFault& e) {
+    EXPECT_STREQ(e.what(), c.fault) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, ObjectParts,
+    testing::Values(
+        PartCase{"child of an inactive row",
+                 [](GameObject& r) { EXPECT_EQ(r.GetChild("BuyButton", "t")->Name(), "BuyButton"); }, nullptr},
+        PartCase{"label, image and slider",
+                 [](GameObject& r) {
+                   GameObject* b = r.GetChild("BuyButton", "t");
+                   b->GetImage("t");
+                   b->GetChild("Text", "t")->GetLabel("t");
+                   b->GetChild("Text", "t")->GetSlider("t");
+                   EXPECT_EQ(&r.GetLabelInOrBelow("t"), &*b->Child(0)->text);
+                   EXPECT_EQ(r.GetDescendant("Text", "t"), b->Child(0));
+                 },
+                 nullptr},
+        PartCase{"missing child", [](GameObject& r) { r.GetChild("RestartOwn", "RestartLogic.SetRestartFormName"); },
+                 "scene object \"FormOfRestart (2)\" has no child \"RestartOwn\" (needed by "
+                 "RestartLogic.SetRestartFormName)"},
+        PartCase{"a grandchild is no child", [](GameObject& r) { r.GetChild("Text", "W"); },
+                 "scene object \"FormOfRestart (2)\" has no child \"Text\" (needed by W)"},
+        PartCase{"missing label", [](GameObject& r) { r.GetChild("BuyButton", "W")->GetLabel("W"); },
+                 "scene object \"BuyButton\" has no text label (needed by W)"},
+        PartCase{"missing image", [](GameObject& r) { r.GetImage("W"); },
+                 "scene object \"FormOfRestart (2)\" has no image (needed by W)"},
+        PartCase{"missing slider", [](GameObject& r) { r.GetSlider("W"); },
+                 "scene object \"FormOfRestart (2)\" has no slider (needed by W)"},
+        PartCase{"no label in or below",
+                 [](GameObject& r) {
+                   r.GetChild("BuyButton", "W")->Child(0)->text.reset();
+                   r.GetLabelInOrBelow("W");
+                 },
+                 "scene object \"FormOfRestart (2)\" holds no text label (needed by W)"},
+        PartCase{"missing descendant", [](GameObject& r) { r.GetDescendant("ButtonYES", "W"); },
+                 "scene object \"FormOfRestart (2)\" has nothing named \"ButtonYES\" below it (needed by W)"}),
+    [](const testing::TestParamInfo<PartCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(Scene, RowNamesCountFromTheBareBaseName) {
+  EXPECT_EQ(platform::RowName("FormOfVault", 0), "FormOfVault");
+  EXPECT_EQ(platform::RowName("FormOfVault", 1), "FormOfVault (1)");
+  EXPECT_EQ(platform::RowName("FormOfVault", 29), "FormOfVault (29)");
 }
 
 TEST(Scene, ChildrenKeepTheirOrder) {

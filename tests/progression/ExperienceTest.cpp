@@ -168,7 +168,8 @@ TEST(Levels, TheTakeButtonOfTheCopyClosesItThroughItsBinding) {
   E::ExpAdd(1);
   platform::GameObject* button = Obj("PopupLevel(Clone)")->FindChild("ButtonOK");
   ASSERT_TRUE(button && button->button);
-  for (auto& b : button->button->onClick) EXPECT_EQ(platform::Registry::Instance().Call(b.call, b.arg, b.hasArg), "");
+  for (auto& b : button->button->onClick)
+    EXPECT_EQ(platform::Registry::Instance().Call(b.call, b.arg, b.hasArg).Error(), "");
   EXPECT_EQ(G::Money, 900.0);
   RunFrames(1);
   EXPECT_EQ(OpenPopups(), 0);

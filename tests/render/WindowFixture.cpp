@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +28,11 @@ std::string WindowTest::OutputDir() {
   return dir;
 }
 
+void WindowTest::PassTheLogo(desktop::DesktopApp& app) {
+  for (int i = 0; i < 600 && platform::TheScene().Find("LogoScreen"); ++i) app.Step(1.0f / 60.0f, false);
+  ASSERT_EQ(platform::TheScene().Find("LogoScreen"), nullptr) << "the logo start screen never went";
+}
+
 void WindowTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dataDir = std::filesystem::path(OutputDir()) / "data" / (std::string(info->test_suite_name()) + "." + info->name());
@@ -35,8 +41,11 @@ void WindowTest::SetUp() {
   Options o;
   o.dataDir = dataDir.string();
   o.seed = 5;
-  ASSERT_TRUE(app.Open(error)) << error;
-  ASSERT_TRUE(app.Boot(o, error)) << error;
+  platform::Status started = app.Open();
+  if (started) started = app.Boot(o);
+  ASSERT_TRUE(started) << started.Error();
+  // The tests play the game as it is once the logo is over.
+  PassTheLogo(app);
 }
 
 void WindowTest::Frames(int n) {

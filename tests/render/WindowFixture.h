@@ -17,6 +17,8 @@ class WindowTest : public ::testing::Test {
  public:
   // The folder for screenshots and data folders of the render tests.
   static std::string OutputDir();
+  // Runs frames of 1/60 s until the logo start screen has faded and gone.
+  static void PassTheLogo(desktop::DesktopApp& app);
 
  protected:
   void SetUp() override;
@@ -43,7 +45,6 @@ class WindowTest : public ::testing::Test {
   std::string Text(const std::string& name);
 
   desktop::DesktopApp app;
-  std::string error;
   std::filesystem::path dataDir;
   int frameW = 0, frameH = 0;
   std::vector<uint32_t> frame;

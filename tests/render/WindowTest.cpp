@@ -47,15 +47,17 @@ TEST_F(WindowTest, ScreenshotIsAPngOfTheWindow) {
   Frames(5);
   std::string file = OutputDir() + "/window-screenshot.png";
   std::filesystem::remove(file);
-  ASSERT_TRUE(app.Screenshot(file, error)) << error;
+  platform::Status shot = app.Screenshot(file);
+  ASSERT_TRUE(shot) << shot.Error();
   SDL_Surface* s = IMG_Load(file.c_str());
   ASSERT_NE(s, nullptr) << IMG_GetError();
   EXPECT_EQ(s->w, desktop::DesktopApp::kFirstWidth);
   EXPECT_EQ(s->h, desktop::DesktopApp::kFirstHeight);
   SDL_FreeSurface(s);
 
-  EXPECT_FALSE(app.Screenshot(OutputDir() + "/no-such-folder/x.png", error));
-  EXPECT_NE(error.find("cannot write the screenshot"), std::string::npos) << error;
+  shot = app.Screenshot(OutputDir() + "/no-such-folder/x.png");
+  EXPECT_FALSE(shot);
+  EXPECT_NE(shot.Error().find("cannot write the screenshot"), std::string::npos) << shot.Error();
 }
 
 TEST_F(WindowTest, CircleDrawnWithTheMousePaysMoneyAndRewritesTheMoneyLabels) {
@@ -222,9 +224,10 @@ TEST(WindowStart, AnUnreadablePictureStopsTheStartNamingItsFile) {
   std::filesystem::path pictures;
   Options o = SceneWithBackdrop("broken-picture", "this is not a PNG", pictures);
   desktop::DesktopApp app;
-  std::string error;
-  ASSERT_TRUE(app.Open(error)) << error;
-  EXPECT_FALSE(app.Boot(o, error));
+  ASSERT_TRUE(app.Open().Ok());
+  platform::Status booted = app.Boot(o);
+  EXPECT_FALSE(booted);
+  const std::string& error = booted.Error();
   std::string file = (pictures / "OwnGraphics" / "Broken.png").string();
   EXPECT_EQ(error.rfind(file + ": cannot read the picture (", 0), 0u) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -234,10 +237,10 @@ TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
   std::filesystem::path pictures;
   Options o = SceneWithBackdrop("missing-picture", nullptr, pictures);
   desktop::DesktopApp app;
-  std::string error;
-  ASSERT_TRUE(app.Open(error)) << error;
-  ASSERT_TRUE(app.Boot(o, error)) << error;
-  for (int i = 0; i < 5; ++i) app.Step(1.0f / 60.0f, false);
+  platform::Status started = app.Open();
+  if (started) started = app.Boot(o);
+  ASSERT_TRUE(started) << started.Error();
+  WindowTest::PassTheLogo(app);
   for (const auto& line : platform::Env().log.Lines())
     EXPECT_EQ(line.text.find("Broken"), std::string::npos) << line.text;
   // The backdrop shows its own colour (white) where the picture would have been.
@@ -250,7 +253,7 @@ TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
 
 TEST_F(WindowTest, TheCrewListScrollsUnderTheWheelAndWithADrag) {
   Frames(5);
-  ASSERT_EQ(platform::Registry::Instance().Call("MenuController.OpenMenu", "1", true), "");
+  ASSERT_EQ(platform::Registry::Instance().Call("MenuController.OpenMenu", "1", true).Error(), "");
   Frames(120);
   auto& list = Object("ScrollViewProperty");
   ASSERT_TRUE(list.scroll);

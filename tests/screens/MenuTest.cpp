@@ -234,6 +234,29 @@ TEST_P(PopupHighlight, ActsOnThePopupOnTop) {
 INSTANTIATE_TEST_SUITE_P(OpenPopups, PopupHighlight, ::testing::Values(1, 2, 3),
                          [](const auto& info) { return std::to_string(info.param) + "Open"; });
 
+TEST(PopupHighlightNone, ButtonsOfRowsInsideThePopupAreNotLit) {
+  // The restart screen's rows each hold a "BuyButton"; only a direct child of the popup is lit.
+  std::string scene = MenuScene(0);
+  scene.replace(scene.rfind("]}"), 2, R"x(
+    {"name": "RestartMenu(Clone)", "children": [
+      {"name": "Content", "children": [
+        {"name": "FormOfRestart", "children": [
+          {"name": "BuyButton", "children": [{"name": "Text", "text": {"color": "#808080"}}]}]},
+        {"name": "FormOfRestart (1)", "children": [
+          {"name": "BuyButton", "children": [{"name": "Text", "text": {"color": "#808080"}}]}]}]},
+      {"name": "ButtonClose", "children": [{"name": "Text", "text": {"color": "#808080"}}]}]}]})x");
+  LoadTestScene(scene);
+  RunFrames(1);
+  Menu().EnterButtonPressedPopup("BuyButton");
+  for (const char* row : {"FormOfRestart", "FormOfRestart (1)"}) {
+    platform::GameObject* buy = Object(row)->FindChild("BuyButton");
+    EXPECT_EQ(buy->localScale.x, 1.0) << row;
+    EXPECT_EQ(buy->LabelInOrBelow()->color, kGrey) << row;
+  }
+  Menu().EnterButtonPressedPopup("ButtonClose");
+  EXPECT_EQ(Object("ButtonClose")->localScale.x, 1.2) << "a direct child still lights";
+}
+
 TEST(PopupHighlightNone, WithNoPopupOpenNothingHappens) {
   LoadTestScene(MenuScene(0));
   RunFrames(1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "economy/GlobalVariables.h"
@@ -123,6 +124,40 @@ TEST(FullMoneyLabel, HugeAmountsKeepTheirMagnitude) {
   std::string big = FullMoneyText(2e35, &Digit, &d);
   EXPECT_EQ(std::count(big.begin(), big.end(), ' '), 11) << big;
 }
+
+// Amounts beyond the drawn digits, up to the largest double: every digit of the amount, its
+// first 15 kept and the rest zeros, never an exponent, "inf" or stray bytes.
+struct HugeCase {
+  double m;
+  const char* lead;  // the 15 leading digits shown, a "-" first for negatives
+  size_t digits;     // digits in all
+};
+void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.m; }
+class HugeFullMoneyLabel : public ::testing::TestWithParam<HugeCase> {};
+TEST_P(HugeFullMoneyLabel, ShowsEveryDigit) {
+  const HugeCase& c = GetParam();
+  std::string lead = c.lead, sign;
+  if (lead[0] == '-') sign = "-", lead.erase(0, 1);
+  const std::string all = lead + std::string(c.digits - lead.size(), '0');
+  std::string grouped;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i > 0 && (all.size() - i) % 3 == 0) grouped += ' ';
+    grouped += all[i];
+  }
+  int d = 8;
+  EXPECT_EQ(FullMoneyText(c.m, &Digit, &d), sign + grouped + "$");
+  EXPECT_EQ(FullMoneyText(c.m, &Digit, &d), sign + grouped + "$") << "the same text every time";
+}
+INSTANTIATE_TEST_SUITE_P(Amounts, HugeFullMoneyLabel,
+                         ::testing::Values(HugeCase{1e128, "100000000000000", 129},
+                                           HugeCase{1e300, "100000000000000", 301},
+                                           HugeCase{-1e300, "-100000000000000", 301},
+                                           HugeCase{1.2345678901234567e200, "123456789012346", 201},
+                                           // The 15-digit text of the largest double rounds above
+                                           // it (to infinity): its digits are cut instead.
+                                           HugeCase{std::numeric_limits<double>::max(), "179769313486231", 309},
+                                           HugeCase{-std::numeric_limits<double>::max(), "-179769313486231", 309}),
+                         [](const auto& info) { return CaseName(info.index, std::to_string(info.param.digits)); });
 
 TEST(FullMoneyLabel, RandomDigitsNeverIncludeNine) {
   // From 10^15 the fifteenth digit follows the first drawn digit: 0-4 keep it, 5-8 round up.

@@ -124,7 +124,7 @@ TEST(Popups, ANoticeWhoseTemplateLacksTheNamedChildIsAFaultOfTheScene) {
     FAIL() << "expected a scene fault";
   } catch (const platform::SceneFault& e) {
     EXPECT_STREQ(e.what(),
-                 "\"PopupAdjText\" has no child \"NoticeAdjAHeader\" (needed by GlobalVariables.ShowAdjPopup)");
+                 "scene object \"PopupAdjText\" has no child \"NoticeAdjAHeader\" (needed by GlobalVariables.ShowAdjPopup)");
   }
 }
 

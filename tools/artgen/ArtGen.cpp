@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Logo.h"
 #include "economy/GlobalVariables.h"
 #include "progression/DiamondLogic.h"
 
@@ -588,7 +589,10 @@ int main(int argc, char** argv) {
             CatalogueIcons(root, "ICONSvaultB", "vault", GV::VaultBNames) &&
             Save(QuestionMark(), root, "OwnGraphics/ICONS/QuestionMark") && Save(Coin(), root, "OwnGraphics/FX/Coin") &&
             Save(Banknote(), root, "OwnGraphics/FX/Banknote") &&
-            Save(Background(), root, "OwnGraphics/Backgrounds/Main");
+            Save(Background(), root, "OwnGraphics/Backgrounds/Main") &&
+            Save(artgen::Logo(), root, "OwnGraphics/LOGO/LogoGame") &&
+            Save(artgen::MusicIcon(), root, "OwnGraphics/ICONS/Music") &&
+            Save(artgen::SoundIcon(), root, "OwnGraphics/ICONS/Sound");
   for (size_t i = 0; ok && i < DiamondLogic::DiamondOfferNames.size(); ++i)
     ok = Save(Offer(static_cast<int>(i)), root, "OwnGraphics/ICONSDiamondOffer/" + DiamondLogic::DiamondOfferNames[i]);
   return ok ? 0 : 1;

@@ -1,0 +1,136 @@
+#include "app/desktop/ChangeTracker.h"
+
+namespace desktop {
+
+using platform::GameObject;
+
+namespace {
+void Mix(uint64_t& h, const void* data, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+}
+template <class T>
+void Mix(uint64_t& h, const T& v) {
+  Mix(h, &v, sizeof v);
+}
+
+// A plain disc looks the same however it is turned (the playfield's rotating object).
+bool TurnFree(const GameObject& o) {
+  return o.image && o.image->picture.empty() && !o.text && !o.slider && o.width == o.height &&
+         o.image->cornerRadius * 2 >= o.width;
+}
+}  // namespace
+
+uint64_t ChangeTracker::Signature(const Placed& p) {
+  const GameObject& o = *p.object;
+  uint64_t h = 1469598103934665603ull;
+  Mix(h, p.x);
+  Mix(h, p.y);
+  if (!TurnFree(o)) Mix(h, p.rotation);
+  Mix(h, p.scaleX);
+  Mix(h, p.scaleY);
+  Mix(h, o.width);
+  Mix(h, o.height);
+  Mix(h, p.clipped);
+  if (p.clipped) Mix(h, p.clip);
+  if (o.image) {
+    Mix(h, o.image->color);
+    Mix(h, o.image->cornerRadius);
+    Mix(h, o.image->picture.data(), o.image->picture.size());
+  }
+  if (o.text) {
+    Mix(h, o.text->color);
+    Mix(h, o.text->fontSize);
+    Mix(h, o.text->align);
+    Mix(h, o.text->bold);
+    Mix(h, o.text->text.data(), o.text->text.size());
+  }
+  if (o.slider) {
+    Mix(h, o.slider->value);
+    Mix(h, o.slider->min);
+    Mix(h, o.slider->max);
+    Mix(h, o.slider->toggle);
+  }
+  if (o.particles) Mix(h, o.particles->playing);
+  return h;
+}
+
+Box ChangeTracker::DrawnBounds(const Placed& p) {
+  const GameObject& o = *p.object;
+  if (o.text && o.width <= 0) return {p.x - 4000, p.y - 400, p.x + 4000, p.y + 400};
+  if (o.width <= 0 && o.height <= 0) return {p.x, p.y, p.x, p.y};
+  if (TurnFree(o)) {
+    Placed upright = p;
+    upright.rotation = 0;
+    return upright.Bounds();
+  }
+  return p.Bounds();
+}
+
+std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
+                                        const Box& logical, long frame) {
+  Box none{1e300, 1e300, -1e300, -1e300};
+  std::vector<Box> dirty;
+  auto add = [&](const Box& b) {
+    Box on = b.Intersect(logical);
+    if (!on.Empty()) dirty.push_back(on);
+  };
+  for (const Placed& p : layout.Entries()) {
+    const GameObject* o = p.object;
+    bool drawn = o->image || o->text || o->slider || o->particles;
+    if (!drawn) continue;
+    uint64_t sig = Signature(p);
+    Box b = DrawnBounds(p);
+    auto it = seen_.find(o);
+    if (it == seen_.end()) {
+      add(b);
+      seen_.emplace(o, Seen{sig, b, frame});
+      continue;
+    }
+    if (it->second.signature != sig) {
+      add(it->second.bounds.Union(b));
+      it->second.signature = sig;
+      it->second.bounds = b;
+    }
+    it->second.frame = frame;
+    // A playing shower adds money inside its rectangle every frame.
+    if (o->particles && o->particles->playing) add(b);
+  }
+  for (auto it = seen_.begin(); it != seen_.end();) {
+    if (it->second.frame != frame) {
+      add(it->second.bounds);
+      it = seen_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Particles: where they were last frame and where they are now.
+  Box now = none;
+  for (const MoneyShower::Particle& q : particles) {
+    double r = q.size;
+    Box b = Box{q.x - r, q.y - r, q.x + r, q.y + r}.Intersect(logical);
+    if (!b.Empty()) now = now.Union(b);
+  }
+  if (now.right >= now.left)
+    add(particleBounds_.right >= particleBounds_.left ? particleBounds_.Union(now) : now);
+  else
+    add(particleBounds_);
+  particleBounds_ = now;
+  // Few rectangles: join those whose union costs little more than drawing both.
+  auto area = [](const Box& x) { return (x.right - x.left) * (x.top - x.bottom); };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < dirty.size() && !joined; ++i)
+      for (size_t j = i + 1; j < dirty.size() && !joined; ++j) {
+        Box u = dirty[i].Union(dirty[j]);
+        if (area(u) <= 1.25 * (area(dirty[i]) + area(dirty[j])) || dirty.size() > 8) {
+          dirty[i] = u;
+          dirty.erase(dirty.begin() + static_cast<long>(j));
+          joined = true;
+        }
+      }
+  }
+  return dirty;
+}
+
+}  // namespace desktop

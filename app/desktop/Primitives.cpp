@@ -1,0 +1,216 @@
+#include "app/desktop/Primitives.h"
+
+#include "app/desktop/RenderCaches.h"
+
+namespace desktop {
+
+void Viewport::Fit(int outputW, int outputH, int logicalWidth, int logicalHeight) {
+  outW = std::max(outputW, 1);
+  outH = std::max(outputH, 1);
+  logicalW = std::max(logicalWidth, 1);
+  logicalH = std::max(logicalHeight, 1);
+  scale = std::min(static_cast<double>(outW) / logicalW, static_cast<double>(outH) / logicalH);
+  offsetX = (outW - logicalW * scale) / 2;
+  offsetY = (outH - logicalH * scale) / 2;
+}
+
+void Viewport::ToPixel(double x, double y, float& px, float& py) const {
+  px = static_cast<float>(offsetX + x * scale);
+  py = static_cast<float>(offsetY + (logicalH - y) * scale);
+}
+
+void Viewport::ToLogical(double px, double py, double& x, double& y) const {
+  x = (px - offsetX) / scale;
+  y = logicalH - (py - offsetY) / scale;
+}
+
+void Primitives::BeginPass(const SDL_Rect& pixels) {
+  base_ = pixels;
+  clipOn_ = false;
+  SetClip(Placed{});
+}
+
+void Primitives::EndPass() {
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  clipOn_ = false;
+}
+
+void Primitives::SetClip(const Placed& p) {
+  SDL_Rect r = base_;
+  if (p.clipped) {
+    float x0, y0, x1, y1;
+    view_.ToPixel(p.clip.left, p.clip.top, x0, y0);
+    view_.ToPixel(p.clip.right, p.clip.bottom, x1, y1);
+    SDL_Rect c{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+    c.w = std::max(0, static_cast<int>(std::ceil(x1)) - c.x);
+    c.h = std::max(0, static_cast<int>(std::ceil(y1)) - c.y);
+    if (!SDL_IntersectRect(&base_, &c, &r)) r = SDL_Rect{base_.x, base_.y, 0, 0};
+  }
+  if (clipOn_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+  clip_ = r;
+  clipOn_ = true;
+  // An empty clip would mean "no clip" to SDL: a one-pixel rectangle off the screen instead.
+  SDL_Rect off{-10, -10, 1, 1};
+  SDL_RenderSetClipRect(sdl_, r.w > 0 && r.h > 0 ? &r : &off);
+}
+
+void Primitives::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
+                              float v0, float u1, float v1, SDL_Color c) {
+  SDL_Vertex v[4];
+  const double lx[4] = {x0, x1, x1, x0}, ly[4] = {y1, y1, y0, y0};
+  const float tu[4] = {u0, u1, u1, u0}, tv[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    double wx, wy;
+    p.ToWorld(lx[i], ly[i], wx, wy);
+    view_.ToPixel(wx, wy, v[i].position.x, v[i].position.y);
+    Snap(v[i].position);
+    v[i].color = c;
+    v[i].tex_coord = {tu[i], tv[i]};
+  }
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
+}
+
+void Primitives::GeometryRoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius,
+                                   SDL_Color c) {
+  double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
+  double pixels = r * std::min(std::abs(p.scaleX), std::abs(p.scaleY)) * view_.scale;
+  if (pixels < 0.75) {
+    GeometryQuad(textures_.WhiteDisc(), p, x0, y0, x1, y1, 0.5f, 0.5f, 0.5f, 0.5f, c);
+    return;
+  }
+  // A grid: the corner cells show quarters of the disc, the edges its rim, the middle its
+  // solid centre. Long sides are cut into pieces about as long as the shape is thick: the
+  // software renderer works through each triangle's bounding box, which for one long turned
+  // triangle would be most of the shape's.
+  auto lines = [&](double lo, double hi, double other, std::vector<double>& at, std::vector<float>& uv) {
+    at = {lo, lo + r};
+    uv = {0.0f, 0.5f};
+    double inner = (hi - r) - (lo + r);
+    int pieces = snap_ ? std::clamp(static_cast<int>(inner / std::max(other, 1.0)), 1, 64) : 1;
+    for (int k = 1; k < pieces; ++k) {
+      at.push_back(lo + r + inner * k / pieces);
+      uv.push_back(0.5f);
+    }
+    at.insert(at.end(), {hi - r, hi});
+    uv.insert(uv.end(), {0.5f, 1.0f});
+  };
+  std::vector<double> gx, gy;
+  std::vector<float> ux, uy;
+  lines(x0, x1, y1 - y0, gx, ux);
+  lines(-y1, -y0, x1 - x0, gy, uy);  // top to bottom
+  const int nx = static_cast<int>(gx.size()), ny = static_cast<int>(gy.size());
+  vertices_.resize(static_cast<size_t>(nx) * ny);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      SDL_Vertex& v = vertices_[j * nx + i];
+      double wx, wy;
+      p.ToWorld(gx[i], -gy[j], wx, wy);
+      view_.ToPixel(wx, wy, v.position.x, v.position.y);
+      Snap(v.position);
+      v.color = c;
+      v.tex_coord = {ux[i], uy[j]};
+    }
+  indices_.clear();
+  for (int j = 0; j + 1 < ny; ++j)
+    for (int i = 0; i + 1 < nx; ++i) {
+      int a = j * nx + i;
+      indices_.insert(indices_.end(), {a, a + 1, a + nx + 1, a, a + nx + 1, a + nx});
+    }
+  SDL_RenderGeometry(sdl_, textures_.WhiteDisc(), vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+}
+
+bool Primitives::Upright(const Placed& p) {
+  double r = std::fmod(p.rotation, 360.0);
+  if (r < 0) r += 360.0;
+  return (r < 1e-6 || r > 360.0 - 1e-6) && p.scaleX > 0 && p.scaleY > 0;
+}
+
+SDL_FRect Primitives::PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const {
+  double wx0, wy0, wx1, wy1;
+  p.ToWorld(x0, y1, wx0, wy0);  // top left
+  p.ToWorld(x1, y0, wx1, wy1);  // bottom right
+  SDL_FPoint a, b;
+  view_.ToPixel(wx0, wy0, a.x, a.y);
+  view_.ToPixel(wx1, wy1, b.x, b.y);
+  Snap(a);
+  Snap(b);
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+void Primitives::Fill(const SDL_FRect& r, SDL_Color c) {
+  if (r.w <= 0 || r.h <= 0) return;
+  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+  // Opaque fills need no blending: in software that is a plain memory fill.
+  SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderFillRectF(sdl_, &r);
+}
+
+void Primitives::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c) {
+  if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  // An opaque picture drawn at full alpha needs no blending (much cheaper in software).
+  SDL_SetTextureBlendMode(tex, c.a == 255 && textures_.Opaque(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(sdl_, tex, src, &dst);
+}
+
+void Primitives::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
+                      float u1, float v1, SDL_Color c) {
+  if (!Upright(p)) {
+    GeometryQuad(tex, p, x0, y0, x1, y1, u0, v0, u1, v1, c);
+    return;
+  }
+  // Upright objects are plain copies and fills: exact at pixel edges and fast everywhere.
+  SDL_FRect dst = PixelRect(p, x0, y0, x1, y1);
+  if (tex == textures_.WhiteDisc() && u0 == u1 && v0 == v1) {
+    Fill(dst, c);
+    return;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+               static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+  Copy(tex, &src, dst, c);
+}
+
+void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c) {
+  if (!Upright(p)) {
+    // A disc centred on the object looks the same however it is turned.
+    bool disc = x0 == -x1 && y0 == -y1 && x1 == y1 && radius >= x1 && p.scaleX == p.scaleY && p.scaleX > 0;
+    if (!disc) {
+      GeometryRoundRect(p, x0, y0, x1, y1, radius, c);
+      return;
+    }
+    Placed upright = p;
+    upright.rotation = 0;
+    RoundRect(upright, x0, y0, x1, y1, radius, c);
+    return;
+  }
+  SDL_FRect all = PixelRect(p, x0, y0, x1, y1);
+  double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
+  int rp = static_cast<int>(
+      std::floor(std::min<double>({r * std::min(p.scaleX, p.scaleY) * view_.scale, all.w / 2, all.h / 2})));
+  SDL_Texture* corners = rp >= 1 ? textures_.Disc(rp, c) : nullptr;
+  if (!corners) {
+    Fill(all, c);
+    return;
+  }
+  // The corners are quarters of a disc made at this very radius (copied without scaling); the
+  // rest is three plain fills that do not overlap.
+  const float f = static_cast<float>(rp);
+  const float xs[4] = {all.x, all.x + f, all.x + all.w - f, all.x + all.w};
+  const float ys[4] = {all.y, all.y + f, all.y + all.h - f, all.y + all.h};
+  const SDL_Rect quarter[4] = {{0, 0, rp, rp}, {rp, 0, rp, rp}, {0, rp, rp, rp}, {rp, rp, rp, rp}};
+  const SDL_Color plain{255, 255, 255, 255};  // the colour is in the disc already
+  Copy(corners, &quarter[0], SDL_FRect{xs[0], ys[0], f, f}, plain);
+  Copy(corners, &quarter[1], SDL_FRect{xs[2], ys[0], f, f}, plain);
+  Copy(corners, &quarter[2], SDL_FRect{xs[0], ys[2], f, f}, plain);
+  Copy(corners, &quarter[3], SDL_FRect{xs[2], ys[2], f, f}, plain);
+  Fill(SDL_FRect{xs[1], ys[0], xs[2] - xs[1], f}, c);
+  Fill(SDL_FRect{xs[0], ys[1], all.w, ys[2] - ys[1]}, c);
+  Fill(SDL_FRect{xs[1], ys[2], xs[2] - xs[1], f}, c);
+}
+
+}  // namespace desktop

@@ -1,0 +1,256 @@
+#include "app/desktop/RenderCaches.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/Services.h"
+
+namespace desktop {
+
+namespace {
+
+const char* const kFontDirs[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
+                                 "/usr/local/share/fonts/dejavu"};
+
+// Labels unseen for this many frames give their texture back.
+constexpr long kLabelKeepFrames = 180;
+
+}  // namespace
+
+TextureCache::~TextureCache() {
+  DropAll();
+  if (disc_) SDL_DestroyTexture(disc_);
+}
+
+bool TextureCache::Init(std::string& error) {
+  const int n = 128;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    error = std::string("cannot make a texture: ") + SDL_GetError();
+    return false;
+  }
+  auto* px = static_cast<Uint8*>(s->pixels);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      double d = std::hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0);
+      double a = std::clamp(n / 2.0 - d, 0.0, 1.0);
+      Uint8* p = px + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<Uint8>(std::lround(a * 255));
+    }
+  disc_ = SDL_CreateTextureFromSurface(sdl_, s);
+  SDL_FreeSurface(s);
+  if (!disc_) {
+    error = std::string("cannot make a texture: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureBlendMode(disc_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(disc_, SDL_ScaleModeLinear);
+  return true;
+}
+
+bool TextureCache::OpaqueSurface(SDL_Surface* s) {
+  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return true;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  bool opaque = true;
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
+
+SDL_Texture* TextureCache::Picture(const std::string& path) {
+  auto it = pictures_.find(path);
+  if (it != pictures_.end()) return it->second;
+  SDL_Texture* tex = nullptr;
+  auto& res = platform::Env().resources;
+  // A missing picture leaves the image plain, by design: no texture and no log line.
+  if (!res.LoadPicture(path).empty()) {
+    std::string file = res.FileOf(path);
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+      tex = SDL_CreateTextureFromSurface(sdl_, s);
+      if (tex && OpaqueSurface(s)) opaque_.insert(tex);
+      SDL_FreeSurface(s);
+    }
+    if (tex) {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    } else {
+      platform::Env().log.Error(file + ": cannot read the picture (" + IMG_GetError() + ")");
+    }
+  }
+  pictures_[path] = tex;
+  return tex;
+}
+
+SDL_Texture* TextureCache::Disc(int radius, SDL_Color c) {
+  radius = std::min(radius, 2048);
+  // Coloured when made: copies without tinting take the renderers' fastest paths.
+  uint64_t key = (static_cast<uint64_t>(radius) << 32) | (static_cast<uint64_t>(c.r) << 24) |
+                 (static_cast<uint64_t>(c.g) << 16) | (static_cast<uint64_t>(c.b) << 8) | c.a;
+  auto it = discs_.find(key);
+  if (it != discs_.end()) return it->second;
+  SDL_Texture* tex = nullptr;
+  const int n = radius * 2;
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32)) {
+    for (int y = 0; y < n; ++y) {
+      auto* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+      for (int x = 0; x < n; ++x) {
+        double d = std::hypot(x + 0.5 - radius, y + 0.5 - radius);
+        double a = std::clamp(radius - d + 0.5, 0.0, 1.0);
+        row[x * 4 + 0] = c.r;
+        row[x * 4 + 1] = c.g;
+        row[x * 4 + 2] = c.b;
+        row[x * 4 + 3] = static_cast<Uint8>(std::lround(a * c.a));
+      }
+    }
+    tex = SDL_CreateTextureFromSurface(sdl_, s);
+    SDL_FreeSurface(s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
+  // Many colours (a fading shape) would fill memory: start again past a few hundred.
+  if (discs_.size() > 256) {
+    for (auto& [k, t] : discs_)
+      if (t) SDL_DestroyTexture(t);
+    discs_.clear();
+  }
+  discs_[key] = tex;
+  return tex;
+}
+
+void TextureCache::DropDiscs() {
+  for (auto& [r, t] : discs_)
+    if (t) SDL_DestroyTexture(t);
+  discs_.clear();
+}
+
+void TextureCache::DropAll() {
+  for (auto& [p, t] : pictures_)
+    if (t) SDL_DestroyTexture(t);
+  pictures_.clear();
+  opaque_.clear();
+  DropDiscs();
+}
+
+LabelCache::~LabelCache() {
+  DropAll();
+  DropFonts();
+}
+
+bool LabelCache::Init(std::string& error) {
+  for (const char* dir : kFontDirs) {
+    std::error_code ec;
+    std::string regular = std::string(dir) + "/DejaVuSans.ttf";
+    if (std::filesystem::is_regular_file(regular, ec)) {
+      fontPath_ = regular;
+      std::string bold = std::string(dir) + "/DejaVuSans-Bold.ttf";
+      boldPath_ = std::filesystem::is_regular_file(bold, ec) ? bold : regular;
+      break;
+    }
+  }
+  if (fontPath_.empty()) {
+    error = "cannot find the font DejaVuSans.ttf (install fonts-dejavu-core)";
+    return false;
+  }
+  if (!Font(36, false)) {
+    error = fontPath_ + ": cannot read the font (" + TTF_GetError() + ")";
+    return false;
+  }
+  return true;
+}
+
+TTF_Font* LabelCache::Font(int pixelSize, bool bold) {
+  auto key = std::make_pair(pixelSize, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(bold ? boldPath_.c_str() : fontPath_.c_str(), pixelSize);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+void LabelCache::Release(Label& l) {
+  if (l.texture) SDL_DestroyTexture(l.texture);
+  l.texture = nullptr;
+}
+
+const LabelCache::Label& LabelCache::Get(const platform::GameObject* o, const std::string& text, int pixelSize,
+                                         bool bold, int wrap, int align, SDL_Color color, long frame, bool& made) {
+  Label& l = labels_[o];
+  made = false;
+  if (!l.texture || l.text != text || l.pixelSize != pixelSize || l.bold != bold || l.wrap != wrap ||
+      l.align != align || l.color.r != color.r || l.color.g != color.g || l.color.b != color.b ||
+      l.color.a != color.a) {
+    Release(l);
+    l.text = text;
+    l.pixelSize = pixelSize;
+    l.bold = bold;
+    l.wrap = wrap;
+    l.align = align;
+    l.color = color;
+    made = true;
+    if (TTF_Font* font = Font(pixelSize, bold)) {
+      TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                    : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                 : TTF_WRAPPED_ALIGN_CENTER);
+      // In its own colour: an untinted copy is the renderers' fastest way to draw it.
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, static_cast<Uint32>(wrap))) {
+        l.texture = SDL_CreateTextureFromSurface(sdl_, s);
+        l.w = s->w;
+        l.h = s->h;
+        SDL_FreeSurface(s);
+        if (l.texture) {
+          SDL_SetTextureBlendMode(l.texture, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(l.texture, SDL_ScaleModeLinear);
+        }
+      }
+    }
+  }
+  l.lastUsed = frame;
+  return l;
+}
+
+void LabelCache::Touch(const platform::GameObject* o, long frame) {
+  if (auto it = labels_.find(o); it != labels_.end()) it->second.lastUsed = frame;
+}
+
+void LabelCache::Erase(const platform::GameObject* o) {
+  auto it = labels_.find(o);
+  if (it == labels_.end()) return;
+  Release(it->second);
+  labels_.erase(it);
+}
+
+void LabelCache::Forget(const SceneLayout& layout, long frame) {
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (frame - it->second.lastUsed > kLabelKeepFrames || layout.IndexOf(it->first) < 0) {
+      Release(it->second);
+      it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void LabelCache::DropAll() {
+  for (auto& [o, l] : labels_) Release(l);
+  labels_.clear();
+}
+
+void LabelCache::DropFonts() {
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+}
+
+}  // namespace desktop

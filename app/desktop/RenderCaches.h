@@ -1,0 +1,96 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "app/desktop/SceneLayout.h"
+
+namespace desktop {
+
+// The textures that are not labels: the scene's pictures (read when first drawn), the white
+// disc that plain fills and turned round shapes sample, and coloured discs whose quarters
+// are the corners of round rectangles. Owns all of them.
+class TextureCache {
+ public:
+  explicit TextureCache(SDL_Renderer* sdl) : sdl_(sdl) {}
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // Makes the white disc; false with a one-line reason.
+  bool Init(std::string& error);
+  SDL_Texture* WhiteDisc() const { return disc_; }
+  // The picture's texture, null when the picture is missing or unreadable (logged once).
+  SDL_Texture* Picture(const std::string& path);
+  // True for a picture without any transparent pixel.
+  bool Opaque(SDL_Texture* tex) const { return opaque_.count(tex) > 0; }
+  // A disc of this radius in pixels and this colour, made once (and again after a resize).
+  SDL_Texture* Disc(int radius, SDL_Color c);
+  // Discs are made at the output's pixel size: a new scale needs new ones.
+  void DropDiscs();
+  void DropAll();
+
+ private:
+  static bool OpaqueSurface(SDL_Surface* s);
+
+  SDL_Renderer* sdl_;
+  SDL_Texture* disc_ = nullptr;  // white anti-aliased disc: corners, dots, plain fills
+  std::unordered_map<std::string, SDL_Texture*> pictures_;
+  std::unordered_set<SDL_Texture*> opaque_;           // pictures without any transparent pixel
+  std::unordered_map<uint64_t, SDL_Texture*> discs_;  // by radius and colour
+};
+
+// The textures of text labels, one per object, made again only when the label's text,
+// colour, font size, wrap width or alignment changes; and the fonts they are set in.
+class LabelCache {
+ public:
+  struct Label {
+    std::string text;
+    int pixelSize = 0;
+    bool bold = false;
+    int wrap = 0;
+    int align = 0;
+    SDL_Color color{};
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    long lastUsed = 0;
+  };
+
+  explicit LabelCache(SDL_Renderer* sdl) : sdl_(sdl) {}
+  ~LabelCache();
+  LabelCache(const LabelCache&) = delete;
+  LabelCache& operator=(const LabelCache&) = delete;
+
+  // Finds and opens the fonts; false with a one-line reason.
+  bool Init(std::string& error);
+  // The object's label as asked, made again when any of it differs from the cached one
+  // (made is then set). The texture is null when the font could not set the text.
+  const Label& Get(const platform::GameObject* o, const std::string& text, int pixelSize, bool bold, int wrap,
+                   int align, SDL_Color color, long frame, bool& made);
+  // The label is still on the screen, only not drawn this time: its texture stays.
+  void Touch(const platform::GameObject* o, long frame);
+  void Erase(const platform::GameObject* o);
+  // Gives back the textures of labels unseen for a while or no longer laid out.
+  void Forget(const SceneLayout& layout, long frame);
+  // Label textures and fonts are made at the output's pixel size.
+  void DropAll();
+  void DropFonts();
+  size_t Count() const { return labels_.size(); }
+
+ private:
+  TTF_Font* Font(int pixelSize, bool bold);
+  void Release(Label& l);
+
+  SDL_Renderer* sdl_;
+  std::string fontPath_, boldPath_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::unordered_map<const platform::GameObject*, Label> labels_;
+};
+
+}  // namespace desktop
