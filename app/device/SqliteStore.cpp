@@ -650,16 +650,30 @@ void SqliteStore::DeleteKey(const std::string& key) {
 }
 
 // Hands this frame's changes to the writer, which commits them as one transaction while
-// the next frames run.
+// the next frames run. A save handed over at an earlier commit is on the disk (or has failed)
+// before this one returns: at 60 frames a second it was finished long before, so at most one
+// save is ever in flight. With waitForEachSave the commit also waits for its own save.
 void SqliteStore::Commit() {
   Collect();
+  WaitForWriter();
   HandOver();
+  if (options_.waitForEachSave) {
+    WaitForWriter();
+    Collect();
+  }
+}
+
+void SqliteStore::WaitForWriter() {
+  if (!threaded_) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  settled_.wait(lock, [&] { return triedSeq_ >= handedSeq_; });
 }
 
 void SqliteStore::HandOver() {
   if (pending_.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++handedSeq_;
     for (const std::string& key : pending_) {
       auto it = values_.find(key);
       handed_[key] = it == values_.end() ? std::nullopt : std::optional<Value>(it->second);
@@ -718,10 +732,13 @@ void SqliteStore::WriterLoop() {
       bool fresh = !handed_.empty();
       handed_.clear();
       bool stopping = stop_;
+      uint64_t seq = handedSeq_;
       busy_ = true;
       lock.unlock();
       Tick(fresh, stopping);
       lock.lock();
+      triedSeq_ = seq;
+      settled_.notify_all();
       if (stopping && jobs_.empty() && handed_.empty()) {
         busy_ = false;
         settled_.notify_all();

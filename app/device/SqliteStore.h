@@ -42,6 +42,9 @@ struct SqliteStoreOptions {
   // few hundred kilobytes at most; tests make it smaller still so that checkpoints happen
   // inside the saves they cut.
   int walAutocheckpointPages = 64;
+  // Commit waits until its own save is on the disk (or has failed), as a game that runs
+  // faster than the clock needs; else a save is only waited for at the commit after it.
+  bool waitForEachSave = false;
 };
 
 // The player's preferences in one SQLite file, DIR/prefs.sqlite3, in a table that the sqlite3
@@ -141,6 +144,7 @@ class SqliteStore : public platform::Prefs {
   // ---- Writing ("Reading and writing", "The writer")
   void Put(const std::string& key, Value v);
   void HandOver();
+  void WaitForWriter();
   void StartWriter();
   void StopWriter();
   void WriterLoop();
@@ -179,6 +183,7 @@ class SqliteStore : public platform::Prefs {
   std::deque<std::function<void()>> jobs_;
   std::vector<std::pair<platform::LogLevel, std::string>> said_;
   bool stop_ = false, busy_ = false, healthy_ = false;
+  uint64_t handedSeq_ = 0, triedSeq_ = 0;  // commits handed over, and tried by the writer
   std::atomic<bool> backupChanged_{false};
   bool threaded_ = false;
   std::thread writer_;
