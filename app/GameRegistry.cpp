@@ -1,5 +1,6 @@
 #include "app/GameRegistry.h"
 
+#include "audio/AdvertismentLogic.h"
 #include "audio/MusicController.h"
 #include "audio/SoundController.h"
 #include "audio/StartGameScript.h"
@@ -15,7 +16,11 @@
 #include "progression/ExperienceLogic.h"
 #include "progression/RestartLogic.h"
 #include "progression/VaultLogic.h"
+#include "screens/BonusController.h"
+#include "screens/CameraMotion.h"
 #include "screens/MenuController.h"
+#include "screens/ShowcaseMovement.h"
+#include "screens/SkyNumbers.h"
 
 void RegisterGame() {
   // The registry itself knows whether the game is in it (tests call this once per case).
@@ -35,4 +40,9 @@ void RegisterGame() {
   TutorialLogic::Register();
   MusicController::Register();
   StartGameScript::Register();
+  SkyNumbers::Register();
+  CameraMotion::Register();
+  ShowcaseMovement::Register();
+  BonusController::Register();
+  AdvertismentLogic::Register();
 }

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "app/desktop/DesktopApp.h"
+#include "audio/MusicController.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 
@@ -102,6 +103,24 @@ void BM_IdleWindowAtFrameCap(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_IdleWindowAtFrameCap)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The same idle window with the music switched off (the tune goes on, muted), against the
+// run above where it plays.
+void BM_IdleWindowMusicMuted(benchmark::State& state) {
+  auto& app = App();
+  MusicController::MusicMuted = true;
+  for (int i = 0; i < 10; ++i) app.Step(1.0f / 60.0f, false);
+  for (auto _ : state) {
+    double cpu0 = CpuSeconds();
+    auto t0 = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+      app.Step(1.0f / static_cast<float>(desktop::DesktopApp::kFrameCap), true);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["idle_cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / wall;
+  }
+  MusicController::MusicMuted = false;
+}
+BENCHMARK(BM_IdleWindowMusicMuted)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

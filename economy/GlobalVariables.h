@@ -240,7 +240,8 @@ class GlobalVariables : public platform::ControllerOf<GlobalVariables> {
 
   // Floating numbers and the moving bonus.
   static void NumbersAppear(double MoneyLocal, bool BigNumbers);
-  static void OnClickOnBonus();
+  // The bonus button of every copy of "BonusMoneyInst".
+  void OnClickOnBonus();
 
   // Screen text refresh.
   static void LanguageTextUpdate();

@@ -77,11 +77,13 @@ void GlobalVariables::Register() {
   REGISTER_OP(GlobalVariables::LanguageTextUpdate);
   REGISTER_OP(GlobalVariables::ShowPopup);
   REGISTER_OP(GlobalVariables::ClosePopupWindow);
+  REGISTER_OP(GlobalVariables::OnClickOnBonus);
   REGISTER_OP(GlobalVariables::StaticShowPopup);
   REGISTER_OP(GlobalVariables::StaticClosePopupWindow);
 
   // The objects the start and frame sequences need.
-  for (const char* name : {"MoneyText", "MoneyToComeName", "MoneyFullText", "FormOfVault", "FormOfVault (1)"})
+  for (const char* name : {"MoneyText", "MoneyToComeName", "MoneyFullText", "FormOfVault", "FormOfVault (1)",
+                           "NumbersSkyLayer", "NumberSky"})
     r.Require(name, "GlobalVariables");
 }
 

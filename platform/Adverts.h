@@ -21,4 +21,15 @@ class AdvertService {
   virtual void Show(const std::string& placement, std::function<void(AdvertResult)> done) = 0;
 };
 
+// An advert service that the runner's `advert` commands can drive: the headless back end and
+// the desktop's test adverts.
+class ScriptableAdverts {
+ public:
+  virtual ~ScriptableAdverts() = default;
+  // Makes the placement ready, or not ready, from now on.
+  virtual void SetReady(const std::string& placement, bool ready) = 0;
+  // Ends the advert now showing with result; false when none is showing.
+  virtual bool Finish(AdvertResult result) = 0;
+};
+
 }  // namespace platform

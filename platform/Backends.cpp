@@ -27,7 +27,7 @@ double RecordingAudio::Load(const std::string& clip) {
 }
 
 void RecordingAudio::Play(const std::string& playerName, const AudioPlayer& player) {
-  plays.push_back(playerName + ":" + player.clip);
+  plays.push_back(playerName + ":" + player.clip + (player.mute ? " (muted)" : ""));
   Playing& p = players_[playerName];
   p.clip = player.clip;
   p.startedAt = Env().time.sinceStart;

@@ -24,7 +24,8 @@ class RecordingAudio : public AudioBackend {
   // The clip's length in seconds; negative when it cannot be played.
   double LengthOf(const std::string& clip) const;
 
-  // Every Load so far, in order, and every Play as "player:clip".
+  // Every Load so far, in order, and every Play as "player:clip", with " (muted)" after a
+  // play that nobody hears.
   std::vector<std::string> loads;
   std::vector<std::string> plays;
 

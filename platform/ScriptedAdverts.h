@@ -10,7 +10,7 @@ namespace platform {
 
 // The headless back end, driven by the runner's `advert` commands: placements become ready
 // when the script says so, and an advert shown ends with the result the script gives.
-class ScriptedAdverts : public AdvertService {
+class ScriptedAdverts : public AdvertService, public ScriptableAdverts {
  public:
   bool IsSupported() const override { return supported; }
   void Initialize(const std::string& gameId, bool testMode) override {
@@ -20,10 +20,8 @@ class ScriptedAdverts : public AdvertService {
   bool IsReady(const std::string& placement) const override;
   void Show(const std::string& placement, std::function<void(AdvertResult)> done) override;
 
-  // Sets whether the placement is ready.
-  void SetReady(const std::string& placement, bool ready) { ready_[placement] = ready; }
-  // Ends the advert now showing with result; false when none is showing.
-  bool Finish(AdvertResult result);
+  void SetReady(const std::string& placement, bool ready) override { ready_[placement] = ready; }
+  bool Finish(AdvertResult result) override;
   bool Showing() const { return static_cast<bool>(pending_); }
 
   bool supported = true;

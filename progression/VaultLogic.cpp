@@ -122,8 +122,6 @@ void VaultLogic::Register() {
   REGISTER_FIELD(VaultLogic::MoneyAddFromQuitTime);
   REGISTER_FIELD(VaultLogic::PastSecondsFromQuit);
   REGISTER_FIELD(VaultLogic::PastHoursFromQuit);
-  // Read by the double-money advert; the vault is the only writer so far.
-  REGISTER_FIELD(AdvertismentLogic::MoneyHaveEarnedFromExit);
 
   REGISTER_OP(VaultLogic::SetSizeOfVault);
   REGISTER_OP(VaultLogic::MoneyComeToVault);

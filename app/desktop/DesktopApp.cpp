@@ -9,6 +9,7 @@
 
 #include "app/desktop/MixerAudio.h"
 #include "app/device/DesktopLinks.h"
+#include "language/LanguageController.h"
 #include "platform/RecordingAudio.h"
 #include "platform/Services.h"
 
@@ -18,6 +19,7 @@ DesktopApp::~DesktopApp() {
   // The mixer closes before SDL does.
   platform::Env().audio = std::make_unique<platform::RecordingAudio>();
   renderer_.reset();
+  advertScreen_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdlStarted_) {
@@ -63,8 +65,9 @@ platform::Status DesktopApp::Open() {
   if (!sdl_) return std::string("cannot draw in the window (") + SDL_GetError() + ")";
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   renderer_ = std::make_unique<SceneRenderer>(sdl_);
+  advertScreen_ = std::make_unique<AdvertScreen>(sdl_);
   std::string error;
-  if (!renderer_->Init(error)) return error;
+  if (!renderer_->Init(error) || !advertScreen_->Init(error)) return error;
   return {};
 }
 
@@ -74,10 +77,14 @@ platform::Status DesktopApp::Boot(const Options& options) {
   auto audio = std::make_unique<MixerAudio>();
   audio->Open();
   platform::Env().audio = std::move(audio);
+  auto adverts = std::make_unique<TestAdverts>();
+  adverts_ = adverts.get();
+  platform::Env().adverts = std::move(adverts);
   if (platform::Status booted = game_.Boot(options, false); !booted) return booted;
   std::string error;
   if (!renderer_->CheckScenePictures(platform::TheScene(), error)) return error;
   auto& scene = platform::TheScene();
+  advertScreen_->Build(scene.ScreenWidth(), scene.ScreenHeight());
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
   SDL_ShowWindow(window_);
@@ -162,24 +169,32 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       WindowToLogical(e.button.x, e.button.y, x, y);
+      if (AdvertShowing()) {
+        AdvertPointer(x, y, false);
+        break;
+      }
       // A press in the letterbox bars is outside the game.
       if (renderer_->View().InsideLogical(x, y)) pointer_.Press(x, y);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       WindowToLogical(e.motion.x, e.motion.y, x, y);
-      pointer_.Move(x, y);
+      if (!AdvertShowing()) pointer_.Move(x, y);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       WindowToLogical(e.button.x, e.button.y, x, y);
+      if (AdvertShowing()) {
+        AdvertPointer(x, y, true);
+        break;
+      }
       pointer_.Release(x, y);
       break;
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
       WindowToLogical(e.wheel.mouseX, e.wheel.mouseY, x, y);
       double clicks = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
-      if (renderer_->View().InsideLogical(x, y)) pointer_.Wheel(x, y, clicks);
+      if (renderer_->View().InsideLogical(x, y) && !AdvertShowing()) pointer_.Wheel(x, y, clicks);
       break;
     }
     case SDL_FINGERDOWN:
@@ -194,6 +209,11 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
       int ww = 1, wh = 1;
       SDL_GetWindowSize(window_, &ww, &wh);
       WindowToLogical(e.tfinger.x * ww, e.tfinger.y * wh, x, y);
+      if (AdvertShowing()) {
+        fingerDown_ = e.type != SDL_FINGERUP;
+        if (e.type != SDL_FINGERMOTION) AdvertPointer(x, y, e.type == SDL_FINGERUP);
+        break;
+      }
       if (e.type == SDL_FINGERDOWN) {
         if (!renderer_->View().InsideLogical(x, y)) break;
         fingerDown_ = true;
@@ -209,6 +229,38 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void DesktopApp::AdvertPointer(double x, double y, bool released) {
+  // A button acts when the finger lifts on it, like the game's own.
+  if (!released) return;
+  if (!adverts_) return;
+  switch (advertScreen_->At(x, y)) {
+    case AdvertScreen::Hit::Skip:
+      adverts_->Skip();
+      break;
+    case AdvertScreen::Hit::Close:
+      adverts_->Close();
+      break;
+    case AdvertScreen::Hit::None:
+      break;
+  }
+}
+
+bool DesktopApp::DrawFrame(float dt, bool full) {
+  if (AdvertShowing()) {
+    if (!advertShown_) pointer_.Cancel();  // the press that started the advert ends here
+    advertShown_ = true;
+    advertScreen_->Update(*adverts_, LanguageController::PrefferedLanguage);
+    advertScreen_->Draw();
+    return true;
+  }
+  if (advertShown_) {
+    // The advert covered everything: the game is drawn whole again.
+    advertShown_ = false;
+    renderer_->Invalidate();
+  }
+  return renderer_->Draw(layout_, dt, full);
 }
 
 void DesktopApp::PumpEvents() {
@@ -230,7 +282,7 @@ void DesktopApp::Render() {
   auto& scene = platform::TheScene();
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
-  renderer_->Draw(layout_, 0, true);
+  DrawFrame(0, true);
   SDL_RenderFlush(sdl_);  // draw now: queued drawing would pile up until the next present
 }
 
@@ -245,11 +297,14 @@ void DesktopApp::Step(float dt, bool pace) {
     return;
   }
   UpdateKeys();
+  // Advert results reach the game between frames, on its own thread.
+  if (adverts_) adverts_->Deliver();
   Driver().Frame(dt);
+  if (adverts_) adverts_->Tick(dt);
   auto& scene = platform::TheScene();
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
-  if (renderer_->Draw(layout_, dt)) SDL_RenderPresent(sdl_);
+  if (DrawFrame(dt, false)) SDL_RenderPresent(sdl_);
   if (!pace) {
     lastFrame_ = SDL_GetPerformanceCounter();
     return;

@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/desktop/AdvertScreen.h"
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/SceneLayout.h"
 #include "app/desktop/SceneRenderer.h"
@@ -55,6 +56,8 @@ class DesktopApp : public ScriptHost {
   SceneLayout& Layout() { return layout_; }
   platform::FrameDriver& Driver() { return game_.Driver(); }
   bool Minimised() const { return minimised_; }
+  // The test adverts of the desktop (the environment's advert service).
+  TestAdverts& Adverts() { return *adverts_; }
 
  private:
   void PumpEvents();
@@ -63,6 +66,11 @@ class DesktopApp : public ScriptHost {
   void UpdateKeys();
   void Relayout();
   void CloseWindow();
+  // A press or release while a test advert covers the game goes to the advert's buttons.
+  void AdvertPointer(double x, double y, bool released);
+  bool AdvertShowing() const { return adverts_ && adverts_->Showing(); }
+  // Draws the test advert over the whole window, or the game.
+  bool DrawFrame(float dt, bool full);
 
   GameSession game_;
   SDL_Window* window_ = nullptr;
@@ -70,6 +78,9 @@ class DesktopApp : public ScriptHost {
   std::unique_ptr<SceneRenderer> renderer_;
   SceneLayout layout_;
   PointerRouter pointer_{layout_};
+  TestAdverts* adverts_ = nullptr;
+  std::unique_ptr<AdvertScreen> advertScreen_;
+  bool advertShown_ = false;  // the last frame drawn was the advert
   bool running_ = true;
   bool minimised_ = false;
   bool sdlStarted_ = false;

@@ -8,6 +8,25 @@ namespace desktop {
 
 namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
+// How far away the flat screen is, in logical pixels, from an eye that turns: it sets how
+// far a heading or pitch moves what an object holds.
+constexpr double kSwayDepth = 2400;
+
+// An angle in degrees between -180 and 180.
+double Signed(double deg) {
+  deg = std::fmod(deg, 360.0);
+  if (deg > 180) deg -= 360;
+  if (deg <= -180) deg += 360;
+  return deg;
+}
+}  // namespace
+
+void SwayOf(const platform::Vec3& rotation, double& dx, double& dy) {
+  // A turn about the vertical axis (heading) or the horizontal one (pitch) cannot be drawn on
+  // the flat screen; it shows as what a turning camera would see: the picture slides the
+  // other way. Whole pixels, so a slow sway redraws only when it has moved.
+  dx = rotation.y == 0 ? 0.0 : -std::round(std::tan(Signed(rotation.y) * kDeg) * kSwayDepth);
+  dy = rotation.x == 0 ? 0.0 : std::round(std::tan(Signed(rotation.x) * kDeg) * kSwayDepth);
 }
 
 Box Box::Intersect(const Box& o) const {
@@ -99,8 +118,10 @@ int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, doubl
     p.scaleX = up.scaleX * o.localScale.x;
     p.scaleY = up.scaleY * o.localScale.y;
   }
-  p.x += shiftX;
-  p.y += shiftY;
+  double swayX, swayY;
+  SwayOf(o.localRotation, swayX, swayY);
+  p.x += shiftX + swayX;
+  p.y += shiftY + swayY;
   int me = static_cast<int>(entries_.size());
   entries_.push_back(p);
   index_[&o] = me;

@@ -17,6 +17,10 @@ struct Box {
   Box Union(const Box& o) const;
 };
 
+// How far an object's heading and pitch (rotation about the screen's y and x axes) shift it
+// and what it holds on the flat screen, in whole logical pixels.
+void SwayOf(const platform::Vec3& rotation, double& dx, double& dy);
+
 // One active object as it stands on the screen this frame: centre, turn, scale and the clip
 // of the scroll views it sits in.
 struct Placed {

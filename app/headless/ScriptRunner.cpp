@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "platform/Adverts.h"
 #include "platform/AudioSource.h"
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
-#include "platform/ScriptedAdverts.h"
 #include "platform/Services.h"
 
 using platform::Env;
@@ -222,7 +222,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
     return 0;
   }
   if (cmd == "advert") {
-    auto* scripted = dynamic_cast<platform::ScriptedAdverts*>(Env().adverts.get());
+    auto* scripted = dynamic_cast<platform::ScriptableAdverts*>(Env().adverts.get());
     if (!scripted) return Fail(number, "this game's advert service is not driven by the script");
     auto& ads = *scripted;
     if (w.size() == 4 && w[2] == "ready") {

@@ -6,7 +6,7 @@ if(TARGET zandorix_desktop)
   add_executable(tests_render ${render_sources})
   target_include_directories(tests_render PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tests_render PRIVATE zandorix_desktop GTest::gtest GTest::gtest_main)
-  add_dependencies(tests_render zandorix_art)
+  add_dependencies(tests_render zandorix_art zandorix_clips)
   # Discovered tests take only the first entry of an ENVIRONMENT list (the list is split once
   # more on its way to them), so the test program sets the others itself from these.
   target_compile_definitions(tests_render PRIVATE ZANDORIX_TEST_GENERATED_ASSETS="${CMAKE_BINARY_DIR}/assets"
@@ -40,8 +40,12 @@ if(TARGET zandorix_desktop)
            COMMAND bash -c "rm -rf keep && mkdir -p keep/xdg && printf 'set GlobalVariables.Money 4242\\nquit\\n' > keep/set.script && XDG_DATA_HOME=$PWD/keep/xdg \"$0\" --script keep/set.script && XDG_DATA_HOME=$PWD/keep/xdg \"$0\" --headless --script keep/set.script && test ! -e keep/xdg/zandorix"
                    $<TARGET_FILE:zandorix>
            WORKING_DIRECTORY ${RENDER_OUT})
+  # Without an audio device the game plays silently and says so once.
+  add_test(NAME render.no-audio-device
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/no_audio_device.sh $<TARGET_FILE:zandorix>
+           WORKING_DIRECTORY ${RENDER_OUT})
   set_tests_properties(render.script-screenshots render.script-seconds-are-real render.no-display
-                       render.no-display-at-all render.script-keeps-the-saved-game PROPERTIES
+                       render.no-display-at-all render.script-keeps-the-saved-game render.no-audio-device PROPERTIES
                        LABELS render TIMEOUT 120 ENVIRONMENT "${RENDER_ENV}")
   file(MAKE_DIRECTORY ${RENDER_OUT})
 endif()

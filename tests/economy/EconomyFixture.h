@@ -30,6 +30,8 @@ inline void LoadEconomyScene() {
     {"name": "ScrollViewVault"},
     {"name": "CanBuy", "image": {"color": [0, 1, 0, 1]}},
     {"name": "CantBuy", "image": {"color": [1, 0, 0, 1]}},
+    {"name": "NumbersSkyLayer"},
+    {"name": "NumberSky", "text": {}},
   )json" + rows);
 }
 

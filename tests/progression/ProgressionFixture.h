@@ -19,7 +19,8 @@
 // vault and level popups, restart screen), the vault panel and the diamond rows, a popup
 // layer and the two notice templates. No GlobalVariables controller: the economy's fields
 // keep what a test sets.
-inline void LoadProgressionScene(bool diamondListOn = true) {
+// Objects in extra (JSON entries, comma first) join the scene.
+inline void LoadProgressionScene(bool diamondListOn = true, const std::string& extra = "") {
   LoadTestScene(std::string(R"json(
     {"include": "scene/progression.json"},
     {"name": "VaultMenu", "children": [{"include": "scene/vault_panel.json"}]},
@@ -36,8 +37,10 @@ inline void LoadProgressionScene(bool diamondListOn = true) {
       {"name": "ButtonOK", "image": {}, "children": [{"name": "Text", "text": {}}]}]},
     {"name": "MoneyText", "text": {}},
     {"name": "MoneyFullText", "text": {}},
+    {"name": "NumbersSkyLayer"},
+    {"name": "NumberSky", "text": {}},
     {"name": "POPUpLayer", "pos": [0, 0]}
-  )json");
+  )json" + extra);
 }
 
 // The English texts that the progression labels and messages use.

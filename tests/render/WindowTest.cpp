@@ -11,6 +11,7 @@
 #include "language/LanguageController.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "screens/CameraMotion.h"
 
 using platform::TheScene;
 
@@ -282,6 +283,9 @@ TEST_F(WindowTest, TheCrewListScrollsUnderTheWheelAndWithADrag) {
 // The software renderer draws again only what changed; what the window then shows must be
 // what a whole drawing of the same moment shows.
 TEST_F(WindowTest, DrawingOnlyWhatChangedShowsTheSameFrameAsDrawingItWhole) {
+  // The swaying camera moves the whole backdrop, so every frame it moves is drawn whole; it
+  // stands still here so that the frames under test change only in part.
+  TheScene().FindController<CameraMotion>()->speed = 0;
   auto& r = app.Renderer();
   auto compare = [&](const char* when) {
     CaptureAsShown();

@@ -1,6 +1,6 @@
 // Makes the game's pictures at build time: one badge per catalogue item (colour by tier,
 // pictogram by what the item is), the question mark, the diamond offers, the money shower's
-// coin and banknote, and the main background. Usage: zandorix_artgen OUTPUT_FOLDER
+// coin and banknote, the moving bonus and the main background. Usage: zandorix_artgen OUTPUT_FOLDER
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -556,6 +556,29 @@ Canvas Banknote() {
   return c;
 }
 
+// The moving bonus: a tied money bag with a dollar sign, in a warm glow, with a banknote
+// sticking out of its neck, so it reads as money at a glance while it flies.
+Canvas BonusBag() {
+  Canvas c(240, 240);
+  Pen p{c, 120, 120, 110};
+  c.Fill([](double x, double y) { return Circle(x, y, 120, 120, 70) / 48.0; }, Rgba{1, 0.84f, 0.3f, 0.35f}, 0, 0, 240,
+         240);
+  p.Box(0.2, 0.62, 0.34, 0.16, 0.04, Hex(0x2e7d32), -25);
+  p.Box(0.2, 0.62, 0.28, 0.11, 0.03, Hex(0x66bb6a), -25);
+  p.Circle(0, -0.22, 0.68, Hex(0x8d5a2b));
+  p.Circle(0, -0.2, 0.6, Hex(0xc98a45));
+  p.Poly({{-0.3, 0.5}, {0.3, 0.5}, {0.16, 0.3}, {-0.16, 0.3}}, Hex(0xc98a45));
+  p.Box(0, 0.3, 0.22, 0.06, 0.05, Hex(0x5d3a1a));
+  p.Circle(-0.22, 0.02, 0.12, Rgba{1, 1, 1, 0.18f});
+  p.Line(0, -0.62, 0, 0.16, 0.05, Hex(0xffd54a));
+  p.Line(0.2, -0.04, -0.2, -0.04, 0.07, Hex(0xffd54a));
+  p.Line(-0.2, -0.04, -0.2, -0.22, 0.07, Hex(0xffd54a));
+  p.Line(-0.2, -0.22, 0.2, -0.22, 0.07, Hex(0xffd54a));
+  p.Line(0.2, -0.22, 0.2, -0.42, 0.07, Hex(0xffd54a));
+  p.Line(0.2, -0.42, -0.2, -0.42, 0.07, Hex(0xffd54a));
+  return c;
+}
+
 // The main screen's backdrop: a night-blue gradient with a faint diagonal lattice and a glow
 // where the playfield sits.
 Canvas Background() {
@@ -592,7 +615,8 @@ int main(int argc, char** argv) {
             Save(Background(), root, "OwnGraphics/Backgrounds/Main") &&
             Save(artgen::Logo(), root, "OwnGraphics/LOGO/LogoGame") &&
             Save(artgen::MusicIcon(), root, "OwnGraphics/ICONS/Music") &&
-            Save(artgen::SoundIcon(), root, "OwnGraphics/ICONS/Sound");
+            Save(artgen::SoundIcon(), root, "OwnGraphics/ICONS/Sound") &&
+            Save(BonusBag(), root, "OwnGraphics/Bonus/MoneyBag");
   for (size_t i = 0; ok && i < DiamondLogic::DiamondOfferNames.size(); ++i)
     ok = Save(Offer(static_cast<int>(i)), root, "OwnGraphics/ICONSDiamondOffer/" + DiamondLogic::DiamondOfferNames[i]);
   return ok ? 0 : 1;

@@ -94,9 +94,9 @@ Wave LevelChime() {
 
 Wave Till() {
   Wave w = Silence(0.75);
-  Noise(w, 0.0, 0.03, 0.006, 0.7, 0.5, 11);                // the key's clack
-  Tone(w, 0.015, 110, 0.09, 0.002, {{1, 1, 0.03}}, 0.55);  // the drawer's thunk
-  Noise(w, 0.03, 0.05, 0.01, 0.35, 0.3, 23);
+  Noise(w, 0.0, 0.03, 0.006, 0.7, 0.12, 11);              // the key's clack
+  Tone(w, 0.015, 110, 0.09, 0.002, {{1, 1, 0.03}}, 0.2);  // the drawer's thunk
+  Noise(w, 0.03, 0.05, 0.01, 0.35, 0.08, 23);
   const std::initializer_list<Partial> bell = {{1, 1, 0.35}, {2.4, 0.3, 0.12}, {3.9, 0.12, 0.06}};
   Tone(w, 0.1, 2093, 0.65, 0.001, bell, 0.3);   // C7
   Tone(w, 0.1, 2637, 0.65, 0.001, bell, 0.22);  // E7

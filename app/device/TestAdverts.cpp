@@ -1,0 +1,87 @@
+#include "app/device/TestAdverts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/Services.h"
+
+using platform::AdvertResult;
+
+namespace {
+constexpr double kNever = std::numeric_limits<double>::infinity();
+}
+
+void TestAdverts::Initialize(const std::string& gameId, bool testMode) {
+  if (initialized_) return;
+  initialized_ = true;
+  firstReady_ = now_ + kFirstReadySeconds;
+  platform::Env().log.Info("Test adverts for game " + gameId + (testMode ? "" : " (asked for real ones)") +
+                           ": no advertising network on the desktop");
+}
+
+double TestAdverts::ReadyAt(const std::string& placement) const {
+  auto it = readyAt_.find(placement);
+  return it == readyAt_.end() ? firstReady_ : it->second;
+}
+
+bool TestAdverts::IsReady(const std::string& placement) const {
+  return initialized_ && !showing_ && now_ >= ReadyAt(placement);
+}
+
+void TestAdverts::Show(const std::string& placement, std::function<void(AdvertResult)> done) {
+  if (!IsReady(placement)) {
+    results_.push_back({std::move(done), AdvertResult::Failed});
+    return;
+  }
+  showing_ = true;
+  placement_ = placement;
+  shownFor_ = 0;
+  done_ = std::move(done);
+}
+
+void TestAdverts::SetReady(const std::string& placement, bool ready) { readyAt_[placement] = ready ? now_ : kNever; }
+
+void TestAdverts::End(AdvertResult result) {
+  results_.push_back({std::move(done_), result});
+  done_ = nullptr;
+  showing_ = false;
+  readyAt_[placement_] = now_ + kReadyAgainSeconds;
+}
+
+bool TestAdverts::Finish(AdvertResult result) {
+  if (!showing_) return false;
+  End(result);
+  return true;
+}
+
+bool TestAdverts::Skip() {
+  if (!showing_ || Over()) return false;
+  End(AdvertResult::Skipped);
+  return true;
+}
+
+bool TestAdverts::Close() {
+  if (!Over()) return false;
+  End(AdvertResult::Finished);
+  return true;
+}
+
+int TestAdverts::SecondsLeft() const {
+  if (!showing_) return 0;
+  return static_cast<int>(std::ceil(std::max(0.0, kAdvertSeconds - shownFor_)));
+}
+
+void TestAdverts::Tick(double seconds) {
+  if (!(seconds > 0)) return;
+  now_ += seconds;
+  if (showing_) shownFor_ += seconds;
+}
+
+void TestAdverts::Deliver() {
+  // A result may show another advert; that one's result waits for the next delivery.
+  std::vector<Result> ready;
+  ready.swap(results_);
+  for (Result& r : ready)
+    if (r.done) r.done(r.result);
+}
