@@ -23,6 +23,7 @@ struct Options {
   int screenWidth = 0, screenHeight = 0;  // 0: the scene's own size
   std::string clock;                      // "YYYY-MM-DD HH:MM:SS", empty: system time
   std::string scene;                      // scene file; empty: the game's own
+  std::string renderer;                   // "software" or "accelerated"; empty: by the display
   bool help = false;
 
   // Balancing run: hours of play, the buying strategy, circles a second, frames a second,

@@ -1,5 +1,5 @@
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/Game.h"
 #include "app/Jobs.h"
@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
   }
   if (options.mode == RunMode::Simulate) return RunSimulationJob(options);
   if (options.headless) {
-    std::ifstream script(options.script);
-    if (!script) {
-      std::cerr << "zandorix: cannot read the script " << options.script << "\n";
-      return 2;
+    std::string text;
+    if (platform::Status read = ScriptRunner::Read(options.script, text); !read) {
+      std::cerr << "zandorix: " << read.Error() << "\n";
+      return 1;
     }
     GameSession game;
     if (platform::Status booted = game.Boot(options, true); !booted) {
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     }
     HeadlessHost host(game.Driver());
     ScriptRunner runner(game.Driver(), host, std::cout, std::cerr);
+    std::istringstream script(text);
     return runner.Run(script);
   }
 #ifdef ZANDORIX_HAVE_DESKTOP

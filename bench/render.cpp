@@ -14,6 +14,7 @@
 #include "audio/MusicController.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "screens/CameraMotion.h"
 
 namespace {
 
@@ -121,6 +122,29 @@ void BM_IdleWindowMusicMuted(benchmark::State& state) {
   MusicController::MusicMuted = false;
 }
 BENCHMARK(BM_IdleWindowMusicMuted)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The same idle window with the camera standing still, against the swaying one above: the
+// sway moves the whole backdrop, so the frames in which it moves are drawn whole.
+void BM_IdleWindowCameraStill(benchmark::State& state) {
+  auto& app = App();
+  auto* camera = platform::TheScene().FindController<CameraMotion>();
+  const float speed = camera->speed;
+  camera->speed = 0;
+  for (int i = 0; i < 10; ++i) app.Step(1.0f / 60.0f, false);
+  for (auto _ : state) {
+    double cpu0 = CpuSeconds();
+    auto t0 = std::chrono::steady_clock::now();
+    long whole = app.Renderer().wholeDraws, part = app.Renderer().partDraws;
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+      app.Step(1.0f / static_cast<float>(desktop::DesktopApp::kFrameCap), true);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["idle_cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / wall;
+    state.counters["whole_draws"] = static_cast<double>(app.Renderer().wholeDraws - whole);
+    state.counters["part_draws"] = static_cast<double>(app.Renderer().partDraws - part);
+  }
+  camera->speed = speed;
+}
+BENCHMARK(BM_IdleWindowCameraStill)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

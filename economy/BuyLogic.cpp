@@ -12,12 +12,15 @@ using G = GlobalVariables;
 namespace {
 
 bool ValidIndex(int i, size_t size) { return i >= 0 && static_cast<size_t>(i) < size; }
+// The index of a 1-based item number, or -1 for a number below 1 (never computed by a
+// subtraction that could overflow).
+int ItemIndex(int num) { return num >= 1 ? num - 1 : -1; }
 
 // The shared rule of the crew and vault catalogues: unlimited units; buying any unit of an
 // item unlocks the next one.
 void BuyUnlimited(int num, std::vector<float>& costNew, std::vector<int32_t>& own, std::vector<int32_t>& canBuy,
                   int count, const char* selector) {
-  int i = num - 1;
+  int i = ItemIndex(num);
   if (!ValidIndex(i, costNew.size()) || !ValidIndex(i, own.size()) || !ValidIndex(i, canBuy.size())) return;
   if (!(G::Money >= static_cast<double>(costNew[i]) && !BuyLogic::CooldownBuy && canBuy[i] == 1)) return;
   SoundController::PlaySound(SoundController::BuyAny);
@@ -77,7 +80,7 @@ void BuyLogic::BuyBVault(int VaultNum) {
 }
 
 void BuyLogic::BuyClicks(int ClicksNum) {
-  int i = ClicksNum - 1;
+  int i = ItemIndex(ClicksNum);
   if (!ValidIndex(i, G::ClicksCostNew.size()) || !ValidIndex(i, G::ClicksOwn.size()) ||
       !ValidIndex(i, G::ClicksCanBuy.size()))
     return;

@@ -1,7 +1,7 @@
 #include "platform/Clock.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -24,7 +24,11 @@ double ToSeconds(const DateTime& t) {
          t.second;
 }
 
+const double kFirstSecond = ToSeconds(DateTime{1, 1, 1, 0, 0, 0});
+const double kLastSecond = ToSeconds(DateTime{9999, 12, 31, 23, 59, 59});
+
 DateTime FromSeconds(double seconds) {
+  seconds = std::isnan(seconds) ? kFirstSecond : std::clamp(seconds, kFirstSecond, kLastSecond);
   double days = std::floor(seconds / 86400.0);
   double rest = seconds - days * 86400.0;
   int64_t z = static_cast<int64_t>(days) + 365 + 306;
@@ -59,6 +63,10 @@ std::optional<DateTime> MakeDateTime(int year, int month, int day, int hour, int
 
 double DiffSeconds(const DateTime& a, const DateTime& b) { return ToSeconds(a) - ToSeconds(b); }
 double DiffHours(const DateTime& a, const DateTime& b) { return DiffSeconds(a, b) / 3600.0; }
+
+void SettableClock::Advance(double seconds) {
+  if (!std::isnan(seconds)) seconds_ = std::clamp(seconds_ + seconds, kFirstSecond, kLastSecond);
+}
 
 DateTime SystemClock::Now() const {
   using namespace std::chrono;

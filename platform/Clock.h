@@ -15,6 +15,11 @@ struct DateTime {
 int64_t DaysFromCivil(int year, int month, int day);
 // Seconds since 0001-01-01 00:00:00 of a local date and time.
 double ToSeconds(const DateTime& t);
+// The first and last second a date can show: 0001-01-01 00:00:00 and 9999-12-31 23:59:59.
+extern const double kFirstSecond;
+extern const double kLastSecond;
+// The date and time of a count of seconds; counts outside the years 1 to 9999 (or not a
+// number) give the nearest end.
 DateTime FromSeconds(double seconds);
 
 // Forms a date and time from parts; fails for parts that form no valid date and time.
@@ -45,7 +50,8 @@ class SettableClock : public Clock {
  public:
   explicit SettableClock(const DateTime& start) : seconds_(ToSeconds(start)) {}
   DateTime Now() const override { return FromSeconds(seconds_); }
-  void Advance(double seconds) override { seconds_ += seconds; }
+  // Stops at the ends of the years 1 to 9999.
+  void Advance(double seconds) override;
   void Set(const DateTime& t) override { seconds_ = ToSeconds(t); }
 
  private:

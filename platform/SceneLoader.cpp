@@ -1,14 +1,16 @@
 #include "platform/SceneLoader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
-#include <sstream>
 
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
+#include "platform/TextFile.h"
 
 namespace platform {
 
@@ -22,16 +24,43 @@ struct RepeatVars {
   int n = 0;
 };
 
+// Limits of what a scene file may ask for. The game's own scene stays far below each; a file
+// beyond them is refused in one line instead of exhausting the stack or the memory.
+constexpr size_t kMaxFileBytes = 4u << 20;
+constexpr int kMaxJsonNesting = 200;  // brackets inside brackets within one file
+constexpr int kMaxDepth = 48;         // objects inside objects, across included files
+constexpr int kMaxIncludes = 16;      // files inside files
+constexpr int kMaxUses = 16;          // prototypes starting from prototypes
+constexpr size_t kMaxObjects = 20000;
+
+// The deepest nesting of brackets in a JSON text (strings skipped), counted up to limit + 1.
+int JsonNesting(const std::string& text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 class Loader {
  public:
   Loader(Scene& scene) : scene_(scene) {}
 
   void LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneLoadError(path + ": cannot read the scene file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    LoadText(ss.str(), path, std::filesystem::path(path).parent_path().string());
+    LoadText(Read(path, ""), path, std::filesystem::path(path).parent_path().string());
   }
 
   void LoadText(const std::string& text, const std::string& file, const std::string& baseDir) {
@@ -41,10 +70,7 @@ class Loader {
       if (k != "objects" && k != "screen" && k != "prototypes")
         throw SceneLoadError(file + ": unknown top-level entry \"" + k + "\"");
     }
-    if (doc.contains("prototypes")) {
-      if (!doc["prototypes"].is_object()) throw SceneLoadError(file + ": \"prototypes\" must be an object");
-      for (auto& [k, v] : doc["prototypes"].items()) prototypes_[k] = v;
-    }
+    Prototypes(doc, file);
     if (doc.contains("screen")) {
       auto& s = doc["screen"];
       if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
@@ -54,11 +80,61 @@ class Loader {
     }
     if (!doc.contains("objects") || !doc["objects"].is_array())
       throw SceneLoadError(file + ": the scene file needs an \"objects\" list");
-    for (auto& o : doc["objects"]) Entry(o, nullptr, file, baseDir, {});
+    for (auto& o : doc["objects"]) Entry(o, nullptr, {file, baseDir, {}, 1});
   }
 
  private:
+  // Where an entry stands: its file, the folder includes resolve from, the repetition it
+  // belongs to and how deep its objects lie.
+  struct Place {
+    std::string file;
+    std::string baseDir;
+    RepeatVars rv;
+    int depth;
+  };
+  // What a component reader knows of the object it reads into.
+  struct Where {
+    const Place& at;
+    const std::string& name;
+  };
+  using Reader = void (Loader::*)(const std::string& key, const json& v, GameObject& o, const Where& w);
+
+  // The readers of an object's entries, in the order they apply ("name" comes first).
+  static const std::vector<std::pair<std::string, Reader>>& Readers() {
+    using L = Loader;
+    static const std::vector<std::pair<std::string, Reader>> readers = {{"active", &L::ReadActive},
+                                                                        {"pos", &L::ReadPos},
+                                                                        {"rot", &L::ReadRot},
+                                                                        {"scale", &L::ReadScale},
+                                                                        {"size", &L::ReadSize},
+                                                                        {"text", &L::ReadText},
+                                                                        {"image", &L::ReadImage},
+                                                                        {"slider", &L::ReadSlider},
+                                                                        {"button", &L::ReadButton},
+                                                                        {"onDown", &L::ReadPointer},
+                                                                        {"onUp", &L::ReadPointer},
+                                                                        {"onEnter", &L::ReadPointer},
+                                                                        {"onExit", &L::ReadPointer},
+                                                                        {"scroll", &L::ReadScroll},
+                                                                        {"particles", &L::ReadParticles},
+                                                                        {"audio", &L::ReadAudio},
+                                                                        {"controllers", &L::ReadControllers},
+                                                                        {"children", &L::ReadChildren},
+                                                                        {"comment", &L::ReadComment}};
+    return readers;
+  }
+
+  static std::string Read(const std::string& path, const std::string& includedBy) {
+    std::string text;
+    if (Status s = ReadRegularFile(path, kMaxFileBytes, text); !s)
+      throw SceneLoadError(path + ": cannot read the scene file (" + s.Error() +
+                           (includedBy.empty() ? "" : "; included by " + includedBy) + ")");
+    return text;
+  }
+
   json Parse(const std::string& text, const std::string& file) {
+    if (JsonNesting(text, kMaxJsonNesting) > kMaxJsonNesting)
+      throw SceneLoadError(file + ": JSON nested more than " + std::to_string(kMaxJsonNesting) + " deep");
     try {
       return json::parse(text);
     } catch (const json::parse_error& e) {
@@ -66,6 +142,12 @@ class Loader {
       auto p = what.find("parse error");
       throw SceneLoadError(file + ": not valid JSON (" + (p == std::string::npos ? what : what.substr(p)) + ")");
     }
+  }
+
+  void Prototypes(const json& doc, const std::string& file) {
+    if (!doc.contains("prototypes")) return;
+    if (!doc["prototypes"].is_object()) throw SceneLoadError(file + ": \"prototypes\" must be an object");
+    for (auto& [k, v] : doc["prototypes"].items()) prototypes_[k] = v;
   }
 
   static std::string Subst(const std::string& s, const RepeatVars& rv) {
@@ -104,50 +186,45 @@ class Loader {
     return j;
   }
 
-  void Entry(const json& j, GameObject* parent, const std::string& file, const std::string& baseDir,
-             const RepeatVars& rv) {
-    if (!j.is_object()) throw SceneLoadError(file + ": every object entry must be a JSON object");
+  void Entry(const json& j, GameObject* parent, const Place& at) {
+    if (!j.is_object()) throw SceneLoadError(at.file + ": every object entry must be a JSON object");
     if (j.contains("include")) {
-      if (j.size() != 1 || !j["include"].is_string())
-        throw SceneLoadError(file + ": an include entry holds only \"include\": \"file\"");
-      std::string rel = j["include"].get<std::string>();
-      if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/'))
-        throw SceneLoadError(file + ": include \"" + rel + "\" must name a file inside the scene folder");
-      std::string path = (std::filesystem::path(baseDir) / rel).string();
-      if (++depth_ > 16) throw SceneLoadError(file + ": includes nested too deeply");
-      std::ifstream in(path, std::ios::binary);
-      if (!in) throw SceneLoadError(path + ": cannot read the scene file (included by " + file + ")");
-      std::stringstream ss;
-      ss << in.rdbuf();
-      json inc = Parse(ss.str(), path);
-      std::string incDir = std::filesystem::path(path).parent_path().string();
-      if (inc.is_array()) {
-        for (auto& e : inc) Entry(e, parent, path, incDir, rv);
-      } else if (inc.is_object() && !inc.contains("name") && inc.contains("objects")) {
-        // A part file with prototypes of its own: {"prototypes": {...}, "objects": [...]}.
-        for (auto& [k, v] : inc.items())
-          if (k != "objects" && k != "prototypes")
-            throw SceneLoadError(path + ": unknown top-level entry \"" + k + "\"");
-        if (inc.contains("prototypes")) {
-          if (!inc["prototypes"].is_object()) throw SceneLoadError(path + ": \"prototypes\" must be an object");
-          for (auto& [k, v] : inc["prototypes"].items()) prototypes_[k] = v;
-        }
-        if (!inc["objects"].is_array()) throw SceneLoadError(path + ": \"objects\" must be a list");
-        for (auto& e : inc["objects"]) Entry(e, parent, path, incDir, rv);
-      } else {
-        Entry(inc, parent, path, incDir, rv);
-      }
-      --depth_;
-      return;
+      Include(j, parent, at);
+    } else if (j.contains("repeat")) {
+      Repeat(j, parent, at);
+    } else {
+      Object(j, parent, at);
     }
-    if (j.contains("repeat")) {
-      Repeat(j, parent, file, baseDir);
-      return;
-    }
-    Object(j, parent, file, baseDir, rv);
   }
 
-  void Repeat(const json& j, GameObject* parent, const std::string& file, const std::string& baseDir) {
+  void Include(const json& j, GameObject* parent, const Place& at) {
+    const std::string& file = at.file;
+    if (j.size() != 1 || !j["include"].is_string())
+      throw SceneLoadError(file + ": an include entry holds only \"include\": \"file\"");
+    std::string rel = j["include"].get<std::string>();
+    if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/'))
+      throw SceneLoadError(file + ": include \"" + rel + "\" must name a file inside the scene folder");
+    std::string path = (std::filesystem::path(at.baseDir) / rel).string();
+    if (++includes_ > kMaxIncludes) throw SceneLoadError(file + ": includes nested too deeply");
+    json inc = Parse(Read(path, file), path);
+    Place in{path, std::filesystem::path(path).parent_path().string(), at.rv, at.depth};
+    if (inc.is_array()) {
+      for (auto& e : inc) Entry(e, parent, in);
+    } else if (inc.is_object() && !inc.contains("name") && inc.contains("objects")) {
+      // A part file with prototypes of its own: {"prototypes": {...}, "objects": [...]}.
+      for (auto& [k, v] : inc.items())
+        if (k != "objects" && k != "prototypes") throw SceneLoadError(path + ": unknown top-level entry \"" + k + "\"");
+      Prototypes(inc, path);
+      if (!inc["objects"].is_array()) throw SceneLoadError(path + ": \"objects\" must be a list");
+      for (auto& e : inc["objects"]) Entry(e, parent, in);
+    } else {
+      Entry(inc, parent, in);
+    }
+    --includes_;
+  }
+
+  void Repeat(const json& j, GameObject* parent, const Place& at) {
+    const std::string& file = at.file;
     static const std::set<std::string> keys = {"repeat", "name", "step", "template", "templates", "from"};
     for (auto& [k, v] : j.items())
       if (!keys.count(k)) throw SceneLoadError(file + ": repeat entry has unknown key \"" + k + "\"");
@@ -175,49 +252,73 @@ class Loader {
     }
     for (int i = 0; i < count; ++i) {
       int n = from + i;
-      RepeatVars rv{true, n};
-      json t = SubstAll(Expand(templates[n % templates.size()], file), rv);
+      Place row{at.file, at.baseDir, RepeatVars{true, n}, at.depth};
+      json t = SubstAll(Expand(templates[n % templates.size()], file, 0), row.rv);
       t["name"] = RowName(base, n);
       double px = 0, py = 0, pz = 0;
-      if (t.contains("pos")) ReadVec(t["pos"], px, py, pz, file, base, "pos");
+      if (t.contains("pos")) ReadVec(t["pos"], px, py, pz, {row, base}, "pos");
       t["pos"] = json::array({px + dx * i, py + dy * i, pz});
-      Object(t, parent, file, baseDir, rv);
+      Object(t, parent, row);
     }
   }
 
   // Applies "use": the object takes the prototype's entries, then its own over them.
-  json Expand(const json& j, const std::string& file) {
+  json Expand(const json& j, const std::string& file, int uses) {
     if (!j.is_object() || !j.contains("use")) return j;
     if (!j["use"].is_string()) throw SceneLoadError(file + ": \"use\" must name a prototype");
     std::string name = j["use"].get<std::string>();
     auto it = prototypes_.find(name);
     if (it == prototypes_.end()) throw SceneLoadError(file + ": unknown prototype \"" + name + "\"");
-    json merged = Expand(it->second, file);
+    if (uses >= kMaxUses)
+      throw SceneLoadError(file + ": prototype \"" + name + "\" starts from prototypes more than " +
+                           std::to_string(kMaxUses) + " deep");
+    json merged = Expand(it->second, file, uses + 1);
     for (auto& [k, v] : j.items())
       if (k != "use") merged[k] = v;
     return merged;
   }
 
-  [[noreturn]] void Fail(const std::string& file, const std::string& obj, const std::string& what) {
-    throw SceneLoadError(file + ": object \"" + obj + "\": " + what);
+  void Object(const json& raw, GameObject* parent, const Place& at) {
+    const std::string& file = at.file;
+    json expanded;
+    const json& j = raw.contains("use") ? (expanded = Expand(raw, file, 0)) : raw;
+    if (!j.contains("name") || !j["name"].is_string()) throw SceneLoadError(file + ": an object has no \"name\"");
+    std::string name = j["name"].get<std::string>();
+    Where w{at, name};
+    for (auto& [k, v] : j.items()) {
+      bool known = k == "name";
+      for (auto& [key, reader] : Readers()) known = known || key == k;
+      if (!known) Fail(w, "unknown component or key \"" + k + "\"");
+    }
+    if (at.depth > kMaxDepth) Fail(w, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
+    if (++objects_ > kMaxObjects)
+      throw SceneLoadError(file + ": the scene makes more than " + std::to_string(kMaxObjects) + " objects");
+    GameObject* o = scene_.Create(name, parent);
+    for (auto& [key, reader] : Readers())
+      if (auto it = j.find(key); it != j.end()) (this->*reader)(key, *it, *o, w);
   }
 
-  void ReadVec(const json& v, double& x, double& y, double& z, const std::string& file, const std::string& obj,
-               const char* key) {
+  // ---- Readers of the entries and components of an object --------------------------------
+
+  [[noreturn]] static void Fail(const Where& w, const std::string& what) {
+    throw SceneLoadError(w.at.file + ": object \"" + w.name + "\": " + what);
+  }
+
+  static void ReadVec(const json& v, double& x, double& y, double& z, const Where& w, const char* key) {
     if (v.is_number()) {
       x = y = z = v.get<double>();
       return;
     }
     if (!v.is_array() || v.size() < 2 || v.size() > 3)
-      Fail(file, obj, std::string("\"") + key + "\" must be [x, y] or [x, y, z]");
+      Fail(w, std::string("\"") + key + "\" must be [x, y] or [x, y, z]");
     for (auto& e : v)
-      if (!e.is_number()) Fail(file, obj, std::string("\"") + key + "\" must hold numbers");
+      if (!e.is_number()) Fail(w, std::string("\"") + key + "\" must hold numbers");
     x = v[0].get<double>();
     y = v[1].get<double>();
     if (v.size() == 3) z = v[2].get<double>();
   }
 
-  Color ReadColor(const json& v, const std::string& file, const std::string& obj) {
+  static Color ReadColor(const json& v, const Where& w) {
     Color c;
     if (v.is_string()) {
       std::string s = v.get<std::string>();
@@ -229,264 +330,251 @@ class Loader {
                        : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
                        : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
                                                   : 99;
-          if (d > 15) Fail(file, obj, "bad colour \"" + s + "\"");
+          if (d > 15) Fail(w, "bad colour \"" + s + "\"");
           x = x * 16 + d;
         }
         return static_cast<float>(x) / 255.0f;
       };
       if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-        Fail(file, obj, "bad colour \"" + s + "\" (use #rrggbb or #rrggbbaa)");
+        Fail(w, "bad colour \"" + s + "\" (use #rrggbb or #rrggbbaa)");
       c.r = hex(1);
       c.g = hex(3);
       c.b = hex(5);
       c.a = s.size() == 9 ? hex(7) : 1.0f;
       return c;
     }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(file, obj, "a colour is \"#rrggbb\" or [r, g, b, a]");
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(w, "a colour is \"#rrggbb\" or [r, g, b, a]");
     float* dst[4] = {&c.r, &c.g, &c.b, &c.a};
     for (size_t i = 0; i < v.size(); ++i) {
-      if (!v[i].is_number()) Fail(file, obj, "colour parts must be numbers");
+      if (!v[i].is_number()) Fail(w, "colour parts must be numbers");
       float f = v[i].get<float>();
-      if (!(f >= 0 && f <= 1)) Fail(file, obj, "colour parts must lie between 0 and 1");
+      if (!(f >= 0 && f <= 1)) Fail(w, "colour parts must lie between 0 and 1");
       *dst[i] = f;
     }
     return c;
   }
 
-  std::vector<Binding> ReadBindings(const json& v, const std::string& file, const std::string& obj, const char* key) {
+  // A component is a JSON object; its entries go to read(key, value) one by one.
+  template <class Fn>
+  static void Entries(const std::string& key, const json& v, const Where& w, Fn&& read) {
+    if (!v.is_object()) Fail(w, "\"" + key + "\" must be an object");
+    for (auto& [k, e] : v.items()) read(k, e);
+  }
+
+  static std::vector<Binding> ReadBindings(const json& v, const Where& w, const std::string& key) {
     std::vector<Binding> out;
     const json list = v.is_array() ? v : json::array({v});
     for (auto& b : list) {
       if (!b.is_object() || !b.contains("call") || !b["call"].is_string())
-        Fail(file, obj, std::string("\"") + key + "\" needs bindings like {\"call\": \"Class.Operation\", \"arg\": 1}");
+        Fail(w, "\"" + key + "\" needs bindings like {\"call\": \"Class.Operation\", \"arg\": 1}");
       for (auto& [k, _] : b.items())
-        if (k != "call" && k != "arg") Fail(file, obj, "binding has unknown key \"" + k + "\"");
+        if (k != "call" && k != "arg") Fail(w, "binding has unknown key \"" + k + "\"");
       Binding bd;
       bd.call = b["call"].get<std::string>();
       if (b.contains("arg")) {
         bd.hasArg = true;
-        auto& a = b["arg"];
-        if (a.is_string())
-          bd.arg = a.get<std::string>();
-        else if (a.is_boolean())
-          bd.arg = a.get<bool>() ? "true" : "false";
-        else if (a.is_number_integer())
-          bd.arg = std::to_string(a.get<long long>());
-        else if (a.is_number())
-          bd.arg = ShortestText(a.get<double>());
-        else
-          Fail(file, obj, "binding argument must be a text, number or true/false");
+        auto text = ValueText(b["arg"]);
+        if (!text) Fail(w, "binding argument must be a text, number or true/false");
+        bd.arg = *text;
       }
-      if (Status s = Registry::Instance().CheckBinding(bd.call, bd.arg, bd.hasArg); !s) Fail(file, obj, s.Error());
+      if (Status s = Registry::Instance().CheckBinding(bd.call, bd.arg, bd.hasArg); !s) Fail(w, s.Error());
       out.push_back(std::move(bd));
     }
     return out;
   }
 
-  void Object(const json& raw, GameObject* parent, const std::string& file, const std::string& baseDir,
-              const RepeatVars& rv) {
-    json j = Expand(raw, file);
-    if (!j.contains("name") || !j["name"].is_string()) throw SceneLoadError(file + ": an object has no \"name\"");
-    std::string name = j["name"].get<std::string>();
-    static const std::set<std::string> keys = {
-        "name",   "active", "pos",     "rot",    "scale",  "size",      "text",  "image",       "slider",   "button",
-        "onDown", "onUp",   "onEnter", "onExit", "scroll", "particles", "audio", "controllers", "children", "comment"};
-    for (auto& [k, v] : j.items())
-      if (!keys.count(k)) Fail(file, name, "unknown component or key \"" + k + "\"");
+  // A text, flag or number of the file as the registry reads values.
+  static std::optional<std::string> ValueText(const json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+    if (v.is_number()) return ShortestText(v.get<double>());
+    return std::nullopt;
+  }
 
-    GameObject* o = scene_.Create(name, parent);
-    if (j.contains("active")) {
-      if (!j["active"].is_boolean()) Fail(file, name, "\"active\" must be true or false");
-      o->SetActive(j["active"].get<bool>());
-    }
-    if (j.contains("pos"))
-      ReadVec(j["pos"], o->localPosition.x, o->localPosition.y, o->localPosition.z, file, name, "pos");
-    if (j.contains("rot")) {
-      auto& r = j["rot"];
-      if (r.is_number())
-        o->localRotation.z = r.get<double>();
+  void ReadActive(const std::string&, const json& v, GameObject& o, const Where& w) {
+    if (!v.is_boolean()) Fail(w, "\"active\" must be true or false");
+    o.SetActive(v.get<bool>());
+  }
+
+  void ReadPos(const std::string&, const json& v, GameObject& o, const Where& w) {
+    ReadVec(v, o.localPosition.x, o.localPosition.y, o.localPosition.z, w, "pos");
+  }
+
+  void ReadRot(const std::string&, const json& v, GameObject& o, const Where& w) {
+    if (v.is_number())
+      o.localRotation.z = v.get<double>();
+    else
+      ReadVec(v, o.localRotation.x, o.localRotation.y, o.localRotation.z, w, "rot");
+  }
+
+  void ReadScale(const std::string&, const json& v, GameObject& o, const Where& w) {
+    o.localScale.z = 1;
+    ReadVec(v, o.localScale.x, o.localScale.y, o.localScale.z, w, "scale");
+  }
+
+  void ReadSize(const std::string&, const json& v, GameObject& o, const Where& w) {
+    double width, height, z = 0;
+    ReadVec(v, width, height, z, w, "size");
+    if (width < 0 || height < 0) Fail(w, "\"size\" must not be negative");
+    o.width = width;
+    o.height = height;
+  }
+
+  void ReadText(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    TextLabel l;
+    Entries(key, v, w, [&](const std::string& k, const json& e) {
+      if (k == "text") {
+        if (!e.is_string()) Fail(w, "text must be a text");
+        l.text = e.get<std::string>();
+      } else if (k == "color") {
+        l.color = ReadColor(e, w);
+      } else if (k == "size") {
+        if (!e.is_number_integer() || e.get<int>() <= 0 || e.get<int>() > 400)
+          Fail(w, "font size must be a whole number from 1 to 400");
+        l.fontSize = e.get<int>();
+      } else if (k == "align") {
+        static const std::pair<const char*, TextAlign> aligns[] = {
+            {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
+        std::string a = e.is_string() ? e.get<std::string>() : "";
+        bool found = false;
+        for (auto& [word, align] : aligns)
+          if (a == word) {
+            l.align = align;
+            found = true;
+          }
+        if (!found) Fail(w, "align must be left, center or right");
+      } else if (k == "bold") {
+        if (!e.is_boolean()) Fail(w, "bold must be true or false");
+        l.bold = e.get<bool>();
+      } else {
+        Fail(w, "text label has unknown key \"" + k + "\"");
+      }
+    });
+    o.text = l;
+  }
+
+  void ReadImage(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    Image im;
+    Entries(key, v, w, [&](const std::string& k, const json& e) {
+      if (k == "color") {
+        im.color = ReadColor(e, w);
+      } else if (k == "picture") {
+        if (!e.is_string()) Fail(w, "picture must be a resource path");
+        im.picture = e.get<std::string>();
+      } else if (k == "radius") {
+        if (!e.is_number_integer() || e.get<int>() < 0) Fail(w, "radius must be a whole number of pixels");
+        im.cornerRadius = e.get<int>();
+      } else {
+        Fail(w, "image has unknown key \"" + k + "\"");
+      }
+    });
+    o.image = im;
+  }
+
+  void ReadSlider(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    Slider s;
+    Entries(key, v, w, [&](const std::string& k, const json& e) {
+      if (k == "toggle") {
+        if (!e.is_boolean()) Fail(w, "slider \"toggle\" must be true or false");
+        s.toggle = e.get<bool>();
+        return;
+      }
+      if (!e.is_number()) Fail(w, "slider values must be numbers");
+      double* dst = k == "value" ? &s.value : k == "min" ? &s.min : k == "max" ? &s.max : nullptr;
+      if (!dst) Fail(w, "slider has unknown key \"" + k + "\"");
+      *dst = e.get<double>();
+    });
+    o.slider = s;
+  }
+
+  void ReadButton(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    o.button = Button{ReadBindings(v, w, key)};
+  }
+
+  void ReadPointer(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    if (!o.pointer) o.pointer = PointerHandlers{};
+    auto& p = *o.pointer;
+    (key == "onDown"    ? p.onDown
+     : key == "onUp"    ? p.onUp
+     : key == "onEnter" ? p.onEnter
+                        : p.onExit) = ReadBindings(v, w, key);
+  }
+
+  void ReadScroll(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    ScrollView sv;
+    Entries(key, v, w, [&](const std::string& k, const json& e) {
+      if (k != "vertical" || !e.is_boolean()) Fail(w, "scroll has unknown key \"" + k + "\"");
+      sv.vertical = e.get<bool>();
+    });
+    o.scroll = sv;
+  }
+
+  void ReadParticles(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    ParticleEffect p;
+    Entries(key, v, w, [&](const std::string& k, const json& e) {
+      if (k == "color")
+        p.color = ReadColor(e, w);
+      else if (k == "playing" && e.is_boolean())
+        p.playing = e.get<bool>();
       else
-        ReadVec(r, o->localRotation.x, o->localRotation.y, o->localRotation.z, file, name, "rot");
-    }
-    if (j.contains("scale")) {
-      auto& s = j["scale"];
-      o->localScale.z = 1;
-      ReadVec(s, o->localScale.x, o->localScale.y, o->localScale.z, file, name, "scale");
-    }
-    if (j.contains("size")) {
-      double w, h, z = 0;
-      ReadVec(j["size"], w, h, z, file, name, "size");
-      if (w < 0 || h < 0) Fail(file, name, "\"size\" must not be negative");
-      o->width = w;
-      o->height = h;
-    }
-    if (j.contains("text")) {
-      auto& t = j["text"];
-      if (!t.is_object()) Fail(file, name, "\"text\" must be an object");
-      TextLabel l;
-      for (auto& [k, v] : t.items()) {
-        if (k == "text") {
-          if (!v.is_string()) Fail(file, name, "text must be a text");
-          l.text = v.get<std::string>();
-        } else if (k == "color") {
-          l.color = ReadColor(v, file, name);
-        } else if (k == "size") {
-          if (!v.is_number_integer() || v.get<int>() <= 0 || v.get<int>() > 400)
-            Fail(file, name, "font size must be a whole number from 1 to 400");
-          l.fontSize = v.get<int>();
-        } else if (k == "align") {
-          std::string a = v.is_string() ? v.get<std::string>() : "";
-          if (a == "left")
-            l.align = TextAlign::Left;
-          else if (a == "center")
-            l.align = TextAlign::Center;
-          else if (a == "right")
-            l.align = TextAlign::Right;
-          else
-            Fail(file, name, "align must be left, center or right");
-        } else if (k == "bold") {
-          if (!v.is_boolean()) Fail(file, name, "bold must be true or false");
-          l.bold = v.get<bool>();
-        } else {
-          Fail(file, name, "text label has unknown key \"" + k + "\"");
-        }
-      }
-      o->text = l;
-    }
-    if (j.contains("image")) {
-      auto& t = j["image"];
-      if (!t.is_object()) Fail(file, name, "\"image\" must be an object");
-      Image im;
-      for (auto& [k, v] : t.items()) {
-        if (k == "color")
-          im.color = ReadColor(v, file, name);
-        else if (k == "picture") {
-          if (!v.is_string()) Fail(file, name, "picture must be a resource path");
-          im.picture = v.get<std::string>();
-        } else if (k == "radius") {
-          if (!v.is_number_integer() || v.get<int>() < 0) Fail(file, name, "radius must be a whole number of pixels");
-          im.cornerRadius = v.get<int>();
-        } else
-          Fail(file, name, "image has unknown key \"" + k + "\"");
-      }
-      o->image = im;
-    }
-    if (j.contains("slider")) {
-      auto& t = j["slider"];
-      if (!t.is_object()) Fail(file, name, "\"slider\" must be an object");
-      Slider s;
-      for (auto& [k, v] : t.items()) {
-        if (k == "toggle") {
-          if (!v.is_boolean()) Fail(file, name, "slider \"toggle\" must be true or false");
-          s.toggle = v.get<bool>();
-          continue;
-        }
-        if (!v.is_number()) Fail(file, name, "slider values must be numbers");
-        if (k == "value")
-          s.value = v.get<double>();
-        else if (k == "min")
-          s.min = v.get<double>();
-        else if (k == "max")
-          s.max = v.get<double>();
-        else
-          Fail(file, name, "slider has unknown key \"" + k + "\"");
-      }
-      o->slider = s;
-    }
-    if (j.contains("button")) o->button = Button{ReadBindings(j["button"], file, name, "button")};
-    for (const char* k : {"onDown", "onUp", "onEnter", "onExit"}) {
-      if (!j.contains(k)) continue;
-      if (!o->pointer) o->pointer = PointerHandlers{};
-      auto b = ReadBindings(j[k], file, name, k);
-      std::string key = k;
-      if (key == "onDown")
-        o->pointer->onDown = b;
-      else if (key == "onUp")
-        o->pointer->onUp = b;
-      else if (key == "onEnter")
-        o->pointer->onEnter = b;
+        Fail(w, "particles has unknown key \"" + k + "\"");
+    });
+    o.particles = p;
+  }
+
+  void ReadAudio(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    AudioPlayer a;
+    Entries(key, v, w, [&](const std::string& k, const json& e) {
+      if (k == "clip" && e.is_string())
+        a.clip = e.get<std::string>();
+      else if (k == "loop" && e.is_boolean())
+        a.loop = e.get<bool>();
       else
-        o->pointer->onExit = b;
-    }
-    if (j.contains("scroll")) {
-      auto& t = j["scroll"];
-      if (!t.is_object()) Fail(file, name, "\"scroll\" must be an object");
-      ScrollView sv;
-      for (auto& [k, v] : t.items()) {
-        if (k == "vertical" && v.is_boolean())
-          sv.vertical = v.get<bool>();
-        else
-          Fail(file, name, "scroll has unknown key \"" + k + "\"");
+        Fail(w, "audio has unknown key \"" + k + "\"");
+    });
+    o.audio = a;
+  }
+
+  void ReadControllers(const std::string&, const json& v, GameObject& o, const Where& w) {
+    if (!v.is_array()) Fail(w, "\"controllers\" must be a list");
+    for (auto& c : v) {
+      std::string type;
+      json fields = json::object();
+      if (c.is_string()) {
+        type = c.get<std::string>();
+      } else if (c.is_object() && c.contains("type") && c["type"].is_string()) {
+        type = c["type"].get<std::string>();
+        for (auto& [k, _] : c.items())
+          if (k != "type" && k != "fields") Fail(w, "controller entry has unknown key \"" + k + "\"");
+        if (c.contains("fields")) fields = c["fields"];
+        if (!fields.is_object()) Fail(w, "controller fields must be an object");
+      } else {
+        Fail(w, "a controller is a class name or {\"type\": ..., \"fields\": {...}}");
       }
-      o->scroll = sv;
-    }
-    if (j.contains("particles")) {
-      auto& t = j["particles"];
-      if (!t.is_object()) Fail(file, name, "\"particles\" must be an object");
-      ParticleEffect p;
-      for (auto& [k, v] : t.items()) {
-        if (k == "color")
-          p.color = ReadColor(v, file, name);
-        else if (k == "playing" && v.is_boolean())
-          p.playing = v.get<bool>();
-        else
-          Fail(file, name, "particles has unknown key \"" + k + "\"");
+      auto ctl = Registry::Instance().MakeController(type);
+      if (!ctl) Fail(w, "unknown controller \"" + type + "\"");
+      for (auto& [k, e] : fields.items()) {
+        std::string val = ValueText(e).value_or("");
+        if (!ctl->Configure(k, val))
+          Fail(w, "controller " + type + " cannot take field \"" + k + "\" = \"" + val + "\"");
       }
-      o->particles = p;
-    }
-    if (j.contains("audio")) {
-      auto& t = j["audio"];
-      if (!t.is_object()) Fail(file, name, "\"audio\" must be an object");
-      AudioPlayer a;
-      for (auto& [k, v] : t.items()) {
-        if (k == "clip" && v.is_string())
-          a.clip = v.get<std::string>();
-        else if (k == "loop" && v.is_boolean())
-          a.loop = v.get<bool>();
-        else
-          Fail(file, name, "audio has unknown key \"" + k + "\"");
-      }
-      o->audio = a;
-    }
-    if (j.contains("controllers")) {
-      auto& cs = j["controllers"];
-      if (!cs.is_array()) Fail(file, name, "\"controllers\" must be a list");
-      for (auto& c : cs) {
-        std::string type;
-        json fields = json::object();
-        if (c.is_string())
-          type = c.get<std::string>();
-        else if (c.is_object() && c.contains("type") && c["type"].is_string()) {
-          type = c["type"].get<std::string>();
-          for (auto& [k, _] : c.items())
-            if (k != "type" && k != "fields") Fail(file, name, "controller entry has unknown key \"" + k + "\"");
-          if (c.contains("fields")) fields = c["fields"];
-          if (!fields.is_object()) Fail(file, name, "controller fields must be an object");
-        } else
-          Fail(file, name, "a controller is a class name or {\"type\": ..., \"fields\": {...}}");
-        auto ctl = Registry::Instance().MakeController(type);
-        if (!ctl) Fail(file, name, "unknown controller \"" + type + "\"");
-        for (auto& [k, v] : fields.items()) {
-          std::string val = v.is_string()           ? v.get<std::string>()
-                            : v.is_boolean()        ? (v.get<bool>() ? "true" : "false")
-                            : v.is_number_integer() ? std::to_string(v.get<long long>())
-                            : v.is_number()         ? ShortestText(v.get<double>())
-                                                    : "";
-          if (!ctl->Configure(k, val))
-            Fail(file, name, "controller " + type + " cannot take field \"" + k + "\" = \"" + val + "\"");
-        }
-        scene_.Attach(o, std::move(ctl));
-      }
-    }
-    if (j.contains("children")) {
-      if (!j["children"].is_array()) Fail(file, name, "\"children\" must be a list");
-      for (auto& c : j["children"]) Entry(c, o, file, baseDir, rv);
+      scene_.Attach(&o, std::move(ctl));
     }
   }
 
+  void ReadChildren(const std::string&, const json& v, GameObject& o, const Where& w) {
+    if (!v.is_array()) Fail(w, "\"children\" must be a list");
+    Place inside{w.at.file, w.at.baseDir, w.at.rv, w.at.depth + 1};
+    for (auto& c : v) Entry(c, &o, inside);
+  }
+
+  void ReadComment(const std::string&, const json&, GameObject&, const Where&) {}
+
   Scene& scene_;
   std::map<std::string, json> prototypes_;
-  int depth_ = 0;
+  int includes_ = 0;
+  size_t objects_ = 0;
 };
 
 void CheckRequired(const std::string& file, Scene& scene) {

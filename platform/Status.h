@@ -12,7 +12,7 @@ class [[nodiscard]] Status {
   Status() = default;  // success
   // A failure; implicit so that `return "what went wrong";` reads as it means.
   Status(std::string error) : error_(std::move(error)), failed_(true) {}  // NOLINT(google-explicit-constructor)
-  Status(const char* error) : Status(std::string(error)) {}              // NOLINT(google-explicit-constructor)
+  Status(const char* error) : Status(std::string(error)) {}               // NOLINT(google-explicit-constructor)
 
   bool Ok() const { return !failed_; }
   explicit operator bool() const { return !failed_; }

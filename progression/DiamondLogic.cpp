@@ -63,8 +63,8 @@ void DiamondLogic::SetDiamondName() {
 
 void DiamondLogic::BuyForDiamonds(int Num) {
   if (TheScene().Get("POPUpLayer", "DiamondLogic.BuyForDiamonds")->ChildCount() > 0) return;
+  if (Num < 1 || static_cast<size_t>(Num) > DiamondOfferCost.size()) return;
   const int i = Num - 1;
-  if (i < 0 || static_cast<size_t>(i) >= DiamondOfferCost.size()) return;
   if (Diamond < DiamondOfferCost[i]) return;
   Diamond -= DiamondOfferCost[i];
   SoundController::PlaySound(SoundController::BuyAny);

@@ -74,12 +74,12 @@ void AdvertScreen::Build(int width, int height) {
   title_->text = Label(64, "#111111", true);
   auto* panel = Add("AdvertPanel", nullptr, 0.5, 0.56, w * 0.84, 0.42 * height_);
   panel->image = Fill(0.16f, 0.2f, 0.33f, 40);
-  auto* mark = Add("AdvertMark", panel, 0, 0.12 * height_, 220, 220);
+  auto* mark = Add("AdvertMark", panel, 0, 0.09 * height_, 220, 220);
   mark->image = Fill(1.0f, 0.8f, 0.0f, 110);
   auto* play = Add("AdvertPlay", mark, 8, 0, 200, 200);
   play->text = Label(130, "#111111", true);
   play->text->text = "▶";
-  body_ = Add("AdvertBody", panel, 0, -0.09 * height_, w * 0.74, 0.2 * height_);
+  body_ = Add("AdvertBody", panel, 0, -0.07 * height_, w * 0.74, 0.2 * height_);
   body_->text = Label(40, "#f2f2f2", false);
   countdown_ = Add("AdvertCountdown", nullptr, 0.5, 0.28, w * 0.9, 90);
   countdown_->text = Label(56, "#ffd54a", true);

@@ -1,5 +1,7 @@
 #include "app/desktop/ChangeTracker.h"
 
+#include <algorithm>
+
 namespace desktop {
 
 using platform::GameObject;
@@ -56,6 +58,13 @@ uint64_t ChangeTracker::Signature(const Placed& p) {
 }
 
 Box ChangeTracker::DrawnBounds(const Placed& p) {
+  // Nothing is drawn outside the clip of the scroll views an object sits in.
+  if (p.clipped) {
+    Placed open = p;
+    open.clipped = false;
+    Box b = DrawnBounds(open).Intersect(p.clip);
+    return b.Empty() ? Box{p.clip.left, p.clip.bottom, p.clip.left, p.clip.bottom} : b;
+  }
   const GameObject& o = *p.object;
   if (o.text && o.width <= 0) return {p.x - 4000, p.y - 400, p.x + 4000, p.y + 400};
   if (o.width <= 0 && o.height <= 0) return {p.x, p.y, p.x, p.y};
@@ -68,14 +77,20 @@ Box ChangeTracker::DrawnBounds(const Placed& p) {
 }
 
 std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
-                                        const Box& logical, long frame) {
+                                        const Box& logical, long frame, const Covered& covered) {
   Box none{1e300, 1e300, -1e300, -1e300};
   std::vector<Box> dirty;
-  auto add = [&](const Box& b) {
+  constexpr size_t kTop = static_cast<size_t>(-1);  // drawn over everything
+  // A change whose every pixel an unchanged opaque object drawn later covers shows nothing.
+  auto add = [&](const Box& b, size_t last) {
     Box on = b.Intersect(logical);
-    if (!on.Empty()) dirty.push_back(on);
+    if (on.Empty()) return;
+    if (covered && last != kTop && covered(last, on)) return;
+    dirty.push_back(on);
   };
-  for (const Placed& p : layout.Entries()) {
+  const auto& entries = layout.Entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Placed& p = entries[i];
     const GameObject* o = p.object;
     bool drawn = o->image || o->text || o->slider || o->particles;
     if (!drawn) continue;
@@ -83,38 +98,47 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
     Box b = DrawnBounds(p);
     auto it = seen_.find(o);
     if (it == seen_.end()) {
-      add(b);
-      seen_.emplace(o, Seen{sig, b, frame});
+      add(b, i);
+      seen_.emplace(o, Seen{sig, b, frame, frame, i});
       continue;
     }
-    if (it->second.signature != sig) {
-      add(it->second.bounds.Union(b));
-      it->second.signature = sig;
-      it->second.bounds = b;
+    Seen& s = it->second;
+    if (s.signature != sig) {
+      // Where it was in the drawing order counts too: it may have lain over what covers it now.
+      add(s.bounds.Union(b), std::max(s.index, i));
+      s.signature = sig;
+      s.bounds = b;
+      s.changed = frame;
     }
-    it->second.frame = frame;
+    s.index = i;
+    s.frame = frame;
     // A playing shower adds money inside its rectangle every frame.
-    if (o->particles && o->particles->playing) add(b);
+    if (o->particles && o->particles->playing) add(b, i);
   }
   for (auto it = seen_.begin(); it != seen_.end();) {
     if (it->second.frame != frame) {
-      add(it->second.bounds);
+      add(it->second.bounds, kTop);
       it = seen_.erase(it);
     } else {
       ++it;
     }
   }
   // Particles: where they were last frame and where they are now.
+  // They are drawn in their emitter's place; those of a gone emitter over everything.
   Box now = none;
+  size_t last = 0;
   for (const MoneyShower::Particle& q : particles) {
     double r = q.size;
     Box b = Box{q.x - r, q.y - r, q.x + r, q.y + r}.Intersect(logical);
     if (!b.Empty()) now = now.Union(b);
+    int at = layout.IndexOf(q.from);
+    last = at < 0 ? kTop : std::max(last, static_cast<size_t>(at));
   }
+  if (particleBounds_.right >= particleBounds_.left) last = kTop;  // last frame's may be anywhere
   if (now.right >= now.left)
-    add(particleBounds_.right >= particleBounds_.left ? particleBounds_.Union(now) : now);
+    add(particleBounds_.right >= particleBounds_.left ? particleBounds_.Union(now) : now, last);
   else
-    add(particleBounds_);
+    add(particleBounds_, kTop);
   particleBounds_ = now;
   // Few rectangles: join those whose union costs little more than drawing both.
   auto area = [](const Box& x) { return (x.right - x.left) * (x.top - x.bottom); };
@@ -131,6 +155,11 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
       }
   }
   return dirty;
+}
+
+long ChangeTracker::UnchangedFor(const GameObject* o, long frame) const {
+  auto it = seen_.find(o);
+  return it == seen_.end() ? 0 : frame - it->second.changed;
 }
 
 }  // namespace desktop

@@ -1,22 +1,22 @@
 #include "app/desktop/Desktop.h"
 
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/desktop/DesktopApp.h"
 #include "app/headless/ScriptRunner.h"
 #include "platform/Scene.h"
 
 int RunDesktop(const Options& options) {
-  std::ifstream script;
+  std::string text;
   if (!options.script.empty()) {
-    script.open(options.script);
-    if (!script) {
-      std::cerr << "zandorix: cannot read the script " << options.script << "\n";
-      return 2;
+    if (platform::Status read = ScriptRunner::Read(options.script, text); !read) {
+      std::cerr << "zandorix: " << read.Error() << "\n";
+      return 1;
     }
   }
   desktop::DesktopApp app;
+  app.AskForPath(desktop::ParsePath(options.renderer));
   platform::Status started = app.Open();
   if (started) started = app.Boot(options);
   if (!started) {
@@ -26,6 +26,7 @@ int RunDesktop(const Options& options) {
   if (!options.script.empty()) {
     // The script's commands run between rendered frames, paced as in play.
     ScriptRunner runner(app.Driver(), app, std::cout, std::cerr);
+    std::istringstream script(text);
     return runner.Run(script);
   }
   try {

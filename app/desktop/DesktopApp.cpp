@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,17 @@
 
 namespace desktop {
 
+namespace {
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
+
 DesktopApp::~DesktopApp() {
+  ProbeEnded(probe_, true);
   // The mixer closes before SDL does.
   platform::Env().audio = std::make_unique<platform::RecordingAudio>();
   renderer_.reset();
@@ -32,19 +43,35 @@ DesktopApp::~DesktopApp() {
 platform::Status DesktopApp::Open() {
   const char* headless =
       "; run zandorix --headless --script FILE, or set SDL_VIDEODRIVER=offscreen to draw without one";
+  // The display's OpenGL is found out in a child process before SDL starts here; a software
+  // path never loads the GL driver into the game.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  bool inMemory = asked && (std::strcmp(asked, "offscreen") == 0 || std::strcmp(asked, "dummy") == 0);
+  auto factsFile = DisplayFactsFile::ForThisDisplay();
+  DisplayFacts facts = factsFile && !asked_ && !inMemory ? factsFile->Read() : DisplayFacts{};
+  if (!factsFile) facts.probed = true;  // nowhere to keep what a probe finds: software
+  PathChoice choice = ChoosePath(asked_, inMemory, facts);
+  if (choice.probe && factsFile) probe_ = StartDisplayProbe(*factsFile);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
   sdlStarted_ = true;
-  // Without a display (the offscreen driver of tests and screenshots) the software renderer
-  // draws into the window's own memory; a GL context there would only cost start-up time.
   const char* driver = SDL_GetCurrentVideoDriver();
   bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   // SDL falls back to drawing offscreen when no display answers; a player would get a game
   // nobody can see. Only an explicit SDL_VIDEODRIVER asks for that.
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (offscreen && !(asked && *asked)) return std::string("no display to open the window on") + headless;
+  // SDL_RENDER_DRIVER names the accelerated renderer to use (the benchmark compares them).
   const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
-  if (offscreen && !(chosen && *chosen)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!asked_ && chosen && *chosen && std::strcmp(chosen, "software") != 0) {
+    choice.path = RenderPath::Accelerated;
+    choice.reason = std::string("SDL_RENDER_DRIVER is ") + chosen;
+  }
+  path_ = choice.path;
+  measuring_ = choice.measure;
+  pathReason_ = choice.reason;
+  // The software path draws into the window's own framebuffer: without this SDL would make
+  // that framebuffer a texture of a hidden OpenGL renderer and load the GL driver anyway.
+  if (path_ == RenderPath::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (TTF_Init() != 0) return std::string("cannot start the font library (") + TTF_GetError() + ")";
   IMG_Init(IMG_INIT_PNG);
 
@@ -58,9 +85,15 @@ platform::Status DesktopApp::Open() {
   window_ = SDL_CreateWindow("Zandorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
-  // SDL_RENDER_DRIVER chooses another renderer there (the benchmark compares them).
-  if (!offscreen || (chosen && *chosen))
+  if (path_ == RenderPath::Accelerated) {
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) {
+      pathReason_ += std::string("; no accelerated renderer (") + SDL_GetError() + ")";
+      path_ = RenderPath::Software;
+      measuring_ = false;
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+  }
   if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl_) return std::string("cannot draw in the window (") + SDL_GetError() + ")";
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
@@ -81,6 +114,7 @@ platform::Status DesktopApp::Boot(const Options& options) {
   adverts_ = adverts.get();
   platform::Env().adverts = std::move(adverts);
   if (platform::Status booted = game_.Boot(options, false); !booted) return booted;
+  platform::Env().log.Info(std::string("Drawing: ") + PathName(path_) + " (" + pathReason_ + ")");
   std::string error;
   if (!renderer_->CheckScenePictures(platform::TheScene(), error)) return error;
   auto& scene = platform::TheScene();
@@ -253,6 +287,7 @@ bool DesktopApp::DrawFrame(float dt, bool full) {
     advertShown_ = true;
     advertScreen_->Update(*adverts_, LanguageController::PrefferedLanguage);
     advertScreen_->Draw();
+    unpushed_ = true;  // over the whole window
     return true;
   }
   if (advertShown_) {
@@ -284,6 +319,47 @@ void DesktopApp::Render() {
   Relayout();
   DrawFrame(0, true);
   SDL_RenderFlush(sdl_);  // draw now: queued drawing would pile up until the next present
+  unpushed_ = true;
+}
+
+void DesktopApp::Present() {
+  ++presents;
+  bool whole = unpushed_ || renderer_->DrewWhole();
+  unpushed_ = false;
+  if (path_ == RenderPath::Accelerated) {
+    SDL_RenderPresent(sdl_);
+    return;
+  }
+  // The software renderer drew into the window's framebuffer: only the changed pixels go out.
+  SDL_RenderFlush(sdl_);
+  const auto& rects = renderer_->DrawnRects();
+  if (whole || rects.empty() ||
+      SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0)
+    SDL_UpdateWindowSurface(window_);
+}
+
+void DesktopApp::Measure() {
+  if (probe_ > 0 && ProbeEnded(probe_, false)) probe_ = -1;
+  if (!measuring_) return;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  ++measuredFrames_;
+  if (measuredFrames_ == 180) {
+    measureStart_ = SDL_GetPerformanceCounter();
+    measureCpu_ = ProcessCpuSeconds();
+    return;
+  }
+  if (measuredFrames_ < 180) return;
+  double wall = (SDL_GetPerformanceCounter() - measureStart_) / freq;
+  if (wall < 10) return;
+  measuring_ = false;
+  double percent = 100 * (ProcessCpuSeconds() - measureCpu_) / wall;
+  auto file = DisplayFactsFile::ForThisDisplay();
+  if (!file) return;
+  DisplayFacts facts = file->Read();
+  (path_ == RenderPath::Software ? facts.softwareCpu : facts.acceleratedCpu) = percent;
+  if (file->Write(facts))
+    platform::Env().log.Info(std::string("Drawing: the ") + PathName(path_) + " path costs " + std::to_string(percent) +
+                             " % of a core here");
 }
 
 void DesktopApp::Step(float dt, bool pace) {
@@ -304,7 +380,9 @@ void DesktopApp::Step(float dt, bool pace) {
   auto& scene = platform::TheScene();
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
-  if (DrawFrame(dt, false)) SDL_RenderPresent(sdl_);
+  // Nothing changed: nothing goes to the display (the game's frame ran all the same).
+  if (DrawFrame(dt, false) || unpushed_) Present();
+  if (probe_ > 0 || measuring_) Measure();
   if (!pace) {
     lastFrame_ = SDL_GetPerformanceCounter();
     return;

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/desktop/AdvertScreen.h"
 #include "app/desktop/PointerRouter.h"
+#include "app/desktop/RenderPath.h"
 #include "app/desktop/SceneLayout.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/headless/ScriptRunner.h"
@@ -27,6 +29,8 @@ class DesktopApp : public ScriptHost {
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
+  // The drawing path Open takes; unset: chosen by the display.
+  void AskForPath(std::optional<RenderPath> path) { asked_ = path; }
   // Opens the window and its renderer; fails with a one-line reason (no display, ...).
   platform::Status Open();
   // Starts the game as the headless runner does, then checks the scene's pictures; fails with
@@ -51,6 +55,9 @@ class DesktopApp : public ScriptHost {
   void LogicalToWindow(double x, double y, int& wx, int& wy) const;
 
   SDL_Window* Window() const { return window_; }
+  RenderPath Path() const { return path_; }
+  // Frames whose pixels were pushed to the display (a frame where nothing changed pushes none).
+  long presents = 0;
   SceneRenderer& Renderer() { return *renderer_; }
   const SceneRenderer& Renderer() const { return *renderer_; }
   SceneLayout& Layout() { return layout_; }
@@ -66,6 +73,10 @@ class DesktopApp : public ScriptHost {
   void UpdateKeys();
   void Relayout();
   void CloseWindow();
+  // Pushes what the last draw changed to the display.
+  void Present();
+  // On a display whose cheaper path is being found: the idle cost of this one.
+  void Measure();
   // A press or release while a test advert covers the game goes to the advert's buttons.
   void AdvertPointer(double x, double y, bool released);
   bool AdvertShowing() const { return adverts_ && adverts_->Showing(); }
@@ -87,6 +98,16 @@ class DesktopApp : public ScriptHost {
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
   Uint64 lastFrame_ = 0;
+  std::optional<RenderPath> asked_;
+  RenderPath path_ = RenderPath::Software;
+  std::string pathReason_;
+  int probe_ = -1;         // the child finding the display's OpenGL
+  bool unpushed_ = false;  // drawn whole for a screenshot, not yet on the display
+  // Measuring this path's cost: from a few seconds after start, over ten seconds of play.
+  bool measuring_ = false;
+  long measuredFrames_ = 0;
+  double measureCpu_ = 0;
+  Uint64 measureStart_ = 0;
 };
 
 }  // namespace desktop

@@ -121,6 +121,28 @@ void Primitives::GeometryRoundRect(const Placed& p, double x0, double y0, double
                      static_cast<int>(indices_.size()));
 }
 
+bool Primitives::ShapeQuad(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c) {
+  const double sx = std::abs(p.scaleX) * view_.scale, sy = std::abs(p.scaleY) * view_.scale;
+  const int w = static_cast<int>(std::lround((x1 - x0) * sx)), h = static_cast<int>(std::lround((y1 - y0) * sy));
+  const double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2}) * std::min(sx, sy);
+  if (w < 2 || h < 2) return false;
+  SDL_Texture* tex = textures_.Shape(w, h, static_cast<int>(std::lround(r)), c);
+  if (!tex) return false;
+  // Cut along the long side into pieces about as long as the shape is thick (each triangle's
+  // bounding box is worked through pixel by pixel).
+  const bool across = x1 - x0 >= y1 - y0;
+  const int pieces = std::clamp(across ? w / std::max(h, 1) : h / std::max(w, 1), 1, 64);
+  const SDL_Color plain{255, 255, 255, 255};  // the colour is in the shape already
+  for (int k = 0; k < pieces; ++k) {
+    const float t0 = static_cast<float>(k) / pieces, t1 = static_cast<float>(k + 1) / pieces;
+    if (across)
+      GeometryQuad(tex, p, x0 + (x1 - x0) * t0, y0, x0 + (x1 - x0) * t1, y1, t0, 0, t1, 1, plain);
+    else
+      GeometryQuad(tex, p, x0, y1 - (y1 - y0) * t1, x1, y1 - (y1 - y0) * t0, 0, t0, 1, t1, plain);
+  }
+  return true;
+}
+
 bool Primitives::Upright(const Placed& p) {
   double r = std::fmod(p.rotation, 360.0);
   if (r < 0) r += 360.0;
@@ -180,7 +202,7 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
     // A disc centred on the object looks the same however it is turned.
     bool disc = x0 == -x1 && y0 == -y1 && x1 == y1 && radius >= x1 && p.scaleX == p.scaleY && p.scaleX > 0;
     if (!disc) {
-      GeometryRoundRect(p, x0, y0, x1, y1, radius, c);
+      if (!snap_ || !ShapeQuad(p, x0, y0, x1, y1, radius, c)) GeometryRoundRect(p, x0, y0, x1, y1, radius, c);
       return;
     }
     Placed upright = p;

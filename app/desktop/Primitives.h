@@ -62,6 +62,9 @@ class Primitives {
   void GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
                     float u1, float v1, SDL_Color c);
   void GeometryRoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
+  // A turned rectangle with round corners as a few textured quads of one ready-made shape;
+  // false when the shape is too large to keep.
+  bool ShapeQuad(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
   SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
   void Fill(const SDL_FRect& r, SDL_Color c);
   void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);

@@ -25,22 +25,30 @@ TextureCache::~TextureCache() {
   if (disc_) SDL_DestroyTexture(disc_);
 }
 
+void TextureCache::UseWindowFormat(Uint32 format) {
+  bool bgr =
+      format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGRX8888;
+  alphaFormat_ = bgr ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+  opaqueFormat_ = SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_FOURCC(format) ? format : alphaFormat_;
+}
+
+SDL_Surface* TextureCache::NewSurface(int n) const { return SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, alphaFormat_); }
+
 bool TextureCache::Init(std::string& error) {
   const int n = 128;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = NewSurface(n);
   if (!s) {
     error = std::string("cannot make a texture: ") + SDL_GetError();
     return false;
   }
-  auto* px = static_cast<Uint8*>(s->pixels);
-  for (int y = 0; y < n; ++y)
+  for (int y = 0; y < n; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < n; ++x) {
       double d = std::hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0);
       double a = std::clamp(n / 2.0 - d, 0.0, 1.0);
-      Uint8* p = px + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * 4;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<Uint8>(std::lround(a * 255));
+      row[x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(std::lround(a * 255)));
     }
+  }
   disc_ = SDL_CreateTextureFromSurface(sdl_, s);
   SDL_FreeSurface(s);
   if (!disc_) {
@@ -78,8 +86,11 @@ SDL_Texture* TextureCache::Picture(const std::string& path) {
   if (!res.LoadPicture(path).empty()) {
     std::string file = res.FileOf(path);
     if (SDL_Surface* s = IMG_Load(file.c_str())) {
-      tex = SDL_CreateTextureFromSurface(sdl_, s);
-      if (tex && OpaqueSurface(s)) opaque_.insert(tex);
+      bool opaque = OpaqueSurface(s);
+      SDL_Surface* own = SDL_ConvertSurfaceFormat(s, opaque ? opaqueFormat_ : alphaFormat_, 0);
+      tex = SDL_CreateTextureFromSurface(sdl_, own ? own : s);
+      if (tex && opaque) opaque_.insert(tex);
+      if (own) SDL_FreeSurface(own);
       SDL_FreeSurface(s);
     }
     if (tex) {
@@ -102,16 +113,13 @@ SDL_Texture* TextureCache::Disc(int radius, SDL_Color c) {
   if (it != discs_.end()) return it->second;
   SDL_Texture* tex = nullptr;
   const int n = radius * 2;
-  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32)) {
+  if (SDL_Surface* s = NewSurface(n)) {
     for (int y = 0; y < n; ++y) {
-      auto* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
       for (int x = 0; x < n; ++x) {
         double d = std::hypot(x + 0.5 - radius, y + 0.5 - radius);
         double a = std::clamp(radius - d + 0.5, 0.0, 1.0);
-        row[x * 4 + 0] = c.r;
-        row[x * 4 + 1] = c.g;
-        row[x * 4 + 2] = c.b;
-        row[x * 4 + 3] = static_cast<Uint8>(std::lround(a * c.a));
+        row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, static_cast<Uint8>(std::lround(a * c.a)));
       }
     }
     tex = SDL_CreateTextureFromSurface(sdl_, s);
@@ -128,10 +136,48 @@ SDL_Texture* TextureCache::Disc(int radius, SDL_Color c) {
   return tex;
 }
 
+SDL_Texture* TextureCache::Shape(int w, int h, int r, SDL_Color c) {
+  if (w < 1 || h < 1 || static_cast<long>(w) * h > 1024L * 1024L) return nullptr;
+  r = std::clamp(r, 0, std::min(w, h) / 2);
+  auto key = std::make_tuple(w, h, r,
+                             (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
+                                 (static_cast<uint32_t>(c.b) << 8) | c.a);
+  if (auto it = shapes_.find(key); it != shapes_.end()) return it->second;
+  if (shapes_.size() > 64) {
+    for (auto& [k, t] : shapes_)
+      if (t) SDL_DestroyTexture(t);
+    shapes_.clear();
+  }
+  SDL_Texture* tex = nullptr;
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, alphaFormat_)) {
+    // Coverage from the distance to the shape's edge: inside the rectangle shrunk by the
+    // radius, then out by the radius.
+    const double hx = w / 2.0 - r, hy = h / 2.0 - r;
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+      for (int x = 0; x < w; ++x) {
+        double dx = std::max(std::abs(x + 0.5 - w / 2.0) - hx, 0.0);
+        double dy = std::max(std::abs(y + 0.5 - h / 2.0) - hy, 0.0);
+        double d = r > 0 ? std::hypot(dx, dy) - r : std::max(dx, dy);
+        double a = std::clamp(0.5 - d, 0.0, 1.0);
+        row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, static_cast<Uint8>(std::lround(a * c.a)));
+      }
+    }
+    tex = SDL_CreateTextureFromSurface(sdl_, s);
+    SDL_FreeSurface(s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
+  shapes_[key] = tex;
+  return tex;
+}
+
 void TextureCache::DropDiscs() {
   for (auto& [r, t] : discs_)
     if (t) SDL_DestroyTexture(t);
   discs_.clear();
+  for (auto& [k, t] : shapes_)
+    if (t) SDL_DestroyTexture(t);
+  shapes_.clear();
 }
 
 void TextureCache::DropAll() {

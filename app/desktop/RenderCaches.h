@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +24,9 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
+  // Pictures and discs are made in the window's own pixel format (copies need no conversion);
+  // call before Init.
+  void UseWindowFormat(Uint32 format);
   // Makes the white disc; false with a one-line reason.
   bool Init(std::string& error);
   SDL_Texture* WhiteDisc() const { return disc_; }
@@ -32,18 +36,25 @@ class TextureCache {
   bool Opaque(SDL_Texture* tex) const { return opaque_.count(tex) > 0; }
   // A disc of this radius in pixels and this colour, made once (and again after a resize).
   SDL_Texture* Disc(int radius, SDL_Color c);
-  // Discs are made at the output's pixel size: a new scale needs new ones.
+  // A w x h pixel rectangle with round corners of radius r pixels in this colour, its edges
+  // smoothed, made once; null past a size that would fill memory.
+  SDL_Texture* Shape(int w, int h, int r, SDL_Color c);
+  // Discs and shapes are made at the output's pixel size: a new scale needs new ones.
   void DropDiscs();
   void DropAll();
 
  private:
   static bool OpaqueSurface(SDL_Surface* s);
+  // A new surface of n x n pixels in the format of pictures with transparency.
+  SDL_Surface* NewSurface(int n) const;
 
   SDL_Renderer* sdl_;
+  Uint32 opaqueFormat_ = SDL_PIXELFORMAT_RGB888, alphaFormat_ = SDL_PIXELFORMAT_ARGB8888;
   SDL_Texture* disc_ = nullptr;  // white anti-aliased disc: corners, dots, plain fills
   std::unordered_map<std::string, SDL_Texture*> pictures_;
   std::unordered_set<SDL_Texture*> opaque_;           // pictures without any transparent pixel
   std::unordered_map<uint64_t, SDL_Texture*> discs_;  // by radius and colour
+  std::map<std::tuple<int, int, int, uint32_t>, SDL_Texture*> shapes_;
 };
 
 // The textures of text labels, one per object, made again only when the label's text,

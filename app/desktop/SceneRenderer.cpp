@@ -12,11 +12,30 @@ namespace desktop {
 
 using platform::GameObject;
 
+namespace {
+// Objects unchanged for this many frames may join the cached backdrop.
+constexpr long kSteadyFrames = 30;
+}  // namespace
+
+Uint32 SceneRenderer::WindowFormat() const {
+  // The software renderer draws into the window's framebuffer; GPU renderers take this order.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_Window* window = SDL_RenderGetWindow(sdl_); window && partial_)
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window)) format = surface->format->format;
+  return format;
+}
+
+SceneRenderer::~SceneRenderer() {
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+}
+
 bool SceneRenderer::Init(std::string& error) {
   SDL_RendererInfo info;
   bool software = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   draw_.SetSnap(software);
   partial_ = software;
+  // Pictures and discs in the window's own channel order: copies need no conversion.
+  textures_.UseWindowFormat(WindowFormat());
   return labels_.Init(error) && textures_.Init(error);
 }
 
@@ -26,14 +45,20 @@ bool SceneRenderer::CheckScenePictures(const platform::Scene& scene, std::string
   scene.ForEach([&](GameObject& o) {
     if (!ok || !o.image || o.image->picture.empty()) return;
     if (res.LoadPicture(o.image->picture).empty()) return;
+    // Only the kind of file is checked here; the pixels are read when first drawn.
     std::string file = res.FileOf(o.image->picture);
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s) {
-      error = file + ": cannot read the picture (" + IMG_GetError() + ")";
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    if (!in) {
+      error = file + ": cannot read the picture (" + SDL_GetError() + ")";
       ok = false;
       return;
     }
-    SDL_FreeSurface(s);
+    bool known = IMG_isPNG(in) || IMG_isBMP(in);
+    SDL_RWclose(in);
+    if (!known) {
+      error = file + ": cannot read the picture (neither PNG nor BMP)";
+      ok = false;
+    }
   });
   return ok;
 }
@@ -54,6 +79,9 @@ void SceneRenderer::UpdateViewport(int logicalW, int logicalH) {
 
 void SceneRenderer::DropCaches() {
   invalid_ = true;
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+  backdrop_ = nullptr;
+  bakedObjects_.clear();
   labels_.DropAll();
   textures_.DropAll();
 }
@@ -185,6 +213,112 @@ void SceneRenderer::DrawEntry(const Placed& p) {
   if (o.text) DrawLabel(p);
 }
 
+void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& screen) {
+  // An object joins the backdrop when it has not changed for a while and nothing outside the
+  // backdrop lies under it: then every object in the backdrop comes before every object drawn
+  // over it wherever they meet, and the frame is the same as drawing all of them in order.
+  const auto& entries = layout.Entries();
+  baked_.assign(entries.size(), 0);
+  std::vector<const GameObject*> baked;
+  if (partial_ && useBackdrop) {
+    // The money flies out of its emitter's rectangle: an emitter draws wherever it is.
+    Box money{1e300, 1e300, -1e300, -1e300};
+    for (const MoneyShower::Particle& q : shower_.Particles())
+      money = money.Union(Box{q.x - q.size, q.y - q.size, q.x + q.size, q.y + q.size});
+    std::vector<Box> over;  // where objects outside the backdrop draw
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Placed& p = entries[i];
+      const GameObject& o = *p.object;
+      Box b = ChangeTracker::DrawnBounds(p);
+      if (p.clipped) b = b.Intersect(p.clip);
+      if (o.particles && money.right >= money.left) b = b.Union(money);
+      bool steady = !o.particles && changes_.UnchangedFor(&o, frame_) >= kSteadyFrames;
+      if (!(o.image || o.text || o.slider || o.particles)) steady = true;  // draws nothing
+      for (size_t k = 0; steady && k < over.size(); ++k)
+        if (!over[k].Intersect(b).Empty()) steady = false;
+      if (steady) {
+        baked_[i] = 1;
+        baked.push_back(&o);
+        if (o.text) labels_.Touch(&o, frame_);
+        continue;
+      }
+      over.push_back(b);
+      if (over.size() > 24) {
+        Box all = over[0];
+        for (const Box& x : over) all = all.Union(x);
+        over.assign(1, all);
+      }
+    }
+  }
+  bool resized = view_.outW != backdropW_ || view_.outH != backdropH_;
+  if (baked == bakedObjects_ && !resized && !invalid_ && (backdrop_ || baked.empty())) return;
+  bakedObjects_ = baked;
+  if (backdrop_ && resized) {
+    SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
+  }
+  if (baked.empty()) return;
+  if (!backdrop_) {
+    backdrop_ = SDL_CreateTexture(sdl_, WindowFormat(), SDL_TEXTUREACCESS_TARGET, view_.outW, view_.outH);
+    backdropW_ = view_.outW;
+    backdropH_ = view_.outH;
+  }
+  if (!backdrop_ || SDL_SetRenderTarget(sdl_, backdrop_) != 0) {
+    baked_.assign(entries.size(), 0);
+    bakedObjects_.clear();
+    return;
+  }
+  ++backdropDraws;
+  dirty_ = Box{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
+  draw_.BeginPass(screen);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
+  SDL_RenderFillRect(sdl_, &screen);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (baked_[i]) DrawEntry(entries[i]);
+  draw_.EndPass();
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+}
+
+bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& box) {
+  if (coversFrame_ != frame_) {
+    coversFrame_ = frame_;
+    covers_.clear();
+    const auto& entries = layout.Entries();
+    const double margin = 3 / view_.scale;  // the pixels around a change that are drawn again
+    const Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Placed& p = entries[i];
+      const GameObject& o = *p.object;
+      if (!o.image || o.slider || o.width <= 0 || o.height <= 0 || !Primitives::Upright(p)) continue;
+      if (ToSdl(o.image->color).a != 255) continue;
+      Box b = p.Bounds();
+      if (p.clipped) b = b.Intersect(p.clip);
+      if (b.Intersect(logical).Empty()) continue;  // templates wait outside the screen
+      double radius = o.image->cornerRadius;
+      if (!o.image->picture.empty()) {
+        if (SDL_Texture* tex = textures_.Picture(o.image->picture)) {
+          if (!textures_.Opaque(tex)) continue;
+          radius = 0;
+        }
+      }
+      double r = std::min({radius * std::min(p.scaleX, p.scaleY), (b.right - b.left) / 2, (b.top - b.bottom) / 2});
+      r = std::max(r, 0.0);
+      Cover c{i,
+              {b.left + margin, b.bottom + r + margin, b.right - margin, b.top - r - margin},
+              {b.left + r + margin, b.bottom + margin, b.right - r - margin, b.top - margin}};
+      covers_.push_back(c);
+    }
+  }
+  auto inside = [](const Box& outer, const Box& in) {
+    return outer.left <= in.left && outer.right >= in.right && outer.bottom <= in.bottom && outer.top >= in.top;
+  };
+  for (const Cover& c : covers_)
+    if (c.index > after && (inside(c.across, box) || inside(c.down, box))) return true;
+  return false;
+}
+
 bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   ++frame_;
   dt_ = std::clamp(dt, 0.0f, 0.25f);
@@ -195,10 +329,11 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
                   static_cast<int>(std::lround(view_.logicalW * view_.scale)),
                   static_cast<int>(std::lround(view_.logicalH * view_.scale))};
   Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
-  // The software renderer keeps the last frame in the window: there only what changed is
-  // drawn again, rectangle by rectangle. Other renderers draw every frame whole.
-  std::vector<Box> changed = changes_.Changes(layout, shower_.Particles(), logical, frame_);
-  full = full || !partial_ || invalid_;
+  std::vector<Box> changed =
+      changes_.Changes(layout, shower_.Particles(), logical, frame_,
+                       [&](size_t after, const Box& box) { return Covered(layout, after, box); });
+  UpdateBackdrop(layout, screen);
+  full = full || invalid_;
   invalid_ = false;
   std::vector<SDL_Rect> passes;
   if (!full) {
@@ -215,13 +350,16 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       passes.push_back(on);
       total += static_cast<double>(on.w) * on.h;
     }
-    // Most of the screen changed: drawing it whole costs no more.
-    if (total > 0.6 * screen.w * screen.h)
-      full = true;
-    else if (passes.empty()) {
+    if (passes.empty()) {
       shower_.EmitAll(layout, dt_, frame_);
+      drawn_.clear();
+      drewWhole_ = false;
       return false;
     }
+    // The software renderer keeps the last frame in the window: there only what changed is
+    // drawn again, rectangle by rectangle, unless most of the screen changed. Other renderers
+    // draw the frame whole.
+    full = !partial_ || total > 0.6 * screen.w * screen.h;
   }
   ++(full ? wholeDraws : partDraws);
   shower_.EmitAll(layout, dt_, frame_);
@@ -231,7 +369,12 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
+    drawn_.assign(1, SDL_Rect{0, 0, view_.outW, view_.outH});
+  } else {
+    drawn_ = passes;
   }
+  drewWhole_ = full;
+  const auto& entries = layout.Entries();
   for (const SDL_Rect& pass : passes) {
     // The logical rectangle of the pixels drawn again (whole pixels around the change).
     if (full) {
@@ -241,11 +384,18 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       view_.ToLogical(pass.x + pass.w, pass.y, dirty_.right, dirty_.top);
     }
     draw_.BeginPass(pass);
-    // The logical screen itself, under everything the scene draws; nothing is drawn outside it.
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
-    SDL_RenderFillRect(sdl_, &pass);
-    for (const Placed& p : layout.Entries()) DrawEntry(p);
+    bool backdrop = backdrop_ && !bakedObjects_.empty();
+    if (backdrop) {
+      // The backdrop in one copy: the same pixels as drawing its objects again.
+      SDL_RenderCopy(sdl_, backdrop_, &pass, &pass);
+    } else {
+      // The logical screen itself, under everything the scene draws; nothing is drawn outside it.
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
+      SDL_RenderFillRect(sdl_, &pass);
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (!backdrop || !baked_[i]) DrawEntry(entries[i]);
     DrawParticles(nullptr);  // those whose emitter is gone
   }
   draw_.EndPass();

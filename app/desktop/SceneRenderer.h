@@ -21,7 +21,7 @@ class SceneRenderer {
  public:
   explicit SceneRenderer(SDL_Renderer* renderer)
       : sdl_(renderer), textures_(renderer), labels_(renderer), draw_(renderer, view_, textures_) {}
-  ~SceneRenderer() = default;
+  ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
@@ -36,18 +36,26 @@ class SceneRenderer {
   const Viewport& View() const { return view_; }
 
   // Moves the particles by dt seconds and draws the frame into the back buffer (no present).
-  // With the software renderer only the part of the screen that changed since the last draw
-  // is drawn again, unless full is set; returns false when nothing needed drawing.
+  // Returns false when nothing changed since the last draw (nothing is drawn then), unless
+  // full is set. With the software renderer only the part of the screen that changed is drawn
+  // again; other renderers draw the whole frame when anything changed.
   bool Draw(const SceneLayout& layout, float dt, bool full = false);
+  // The output pixels the last draw touched, and whether it drew the whole window.
+  const std::vector<SDL_Rect>& DrawnRects() const { return drawn_; }
+  bool DrewWhole() const { return drewWhole_; }
   // The window's pixels were lost (exposed, resized): the next draw is whole.
   void Invalidate() { invalid_ = true; }
   // Frees every cached texture (after a resize the sizes change, after a device reset they
   // are lost).
   void DropCaches();
 
+  // Off: every object is drawn in every pass (tests compare the frames with and without).
+  bool useBackdrop = true;
+
   // Counters for tests and the benchmark.
   long labelRenders = 0;
   long wholeDraws = 0, partDraws = 0;
+  long backdropDraws = 0;
   size_t CachedLabelCount() const { return labels_.Count(); }
   size_t LiveParticleCount() const { return shower_.Particles().size(); }
 
@@ -59,6 +67,18 @@ class SceneRenderer {
   void DrawLabel(const Placed& p);
   // Draws the particles of one emitter, or with null those whose emitter was not drawn.
   void DrawParticles(const platform::GameObject* from);
+  // The software renderer keeps the objects that have not changed for a while (the
+  // background, the playfield's art, steady labels) drawn once in a texture of the window's
+  // format: a pass starts with one copy from it and draws only the others over it.
+  void UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& screen);
+  Uint32 WindowFormat() const;
+  // True when an opaque object drawn after the entry at index after hides the whole box.
+  bool Covered(const SceneLayout& layout, size_t after, const Box& box);
+
+  struct Cover {
+    size_t index;
+    Box across, down;  // the solid part: wide and tall bands inside the round corners
+  };
 
   SDL_Renderer* sdl_;
   Viewport view_;
@@ -72,6 +92,14 @@ class SceneRenderer {
   bool partial_ = false;  // draw only what changed (the window keeps the last frame)
   bool invalid_ = true;
   Box dirty_;  // the logical rectangle drawn this pass: the logical screen, or a changed part
+  std::vector<SDL_Rect> drawn_;
+  bool drewWhole_ = false;
+  SDL_Texture* backdrop_ = nullptr;
+  int backdropW_ = 0, backdropH_ = 0;
+  std::vector<const platform::GameObject*> bakedObjects_;  // drawn in it
+  std::vector<char> baked_;                                // per entry of this frame's layout
+  std::vector<Cover> covers_;
+  long coversFrame_ = -1;
 };
 
 }  // namespace desktop

@@ -7,10 +7,56 @@
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "platform/TextFile.h"
 
 using platform::Env;
 using platform::GameObject;
 using platform::Registry;
+using platform::Status;
+
+const std::vector<ScriptRunner::Command>& ScriptRunner::Commands() {
+  using S = ScriptRunner;
+  static const std::vector<Command> table = {
+      {"frames", 1, 2, false, "frames takes a count and an optional frame time", &S::Frames},
+      {"seconds", 1, 2, false, "seconds takes a duration and an optional frame time", &S::Seconds},
+      {"press", 1, 1, false, "press takes one object name", &S::Press},
+      {"down", 1, 1, false, "down takes one object name", &S::PointerEvent},
+      {"up", 1, 1, false, "up takes one object name", &S::PointerEvent},
+      {"enter", 1, 1, false, "enter takes one object name", &S::PointerEvent},
+      {"exit", 1, 1, false, "exit takes one object name", &S::PointerEvent},
+      {"pointer", 2, 2, false, "pointer takes X and Y", &S::Pointer},
+      {"call", 1, 2, true, "call takes Class.Operation and an optional argument", &S::Call},
+      {"set", 2, 2, true, "set takes Class.Field and a value", &S::Set},
+      {"clock", 1, 2, false, "clock takes YYYY-MM-DD HH:MM:SS or +SECONDS", &S::Clock},
+      {"focus", 1, 1, false, "focus takes true or false", &S::Focus},
+      {"quit", 0, 0, false, "quit takes nothing", &S::Quit},
+      {"advert", 2, 3, false, "advert PLACEMENT ready true/false, or advert result finished/skipped/failed",
+       &S::Advert},
+      {"expect text", 1, 2, true, "expect text takes a name and a text", &S::ExpectText},
+      {"expect field", 2, 2, true, "expect field takes Class.Field and a value", &S::ExpectField},
+      {"expect exists", 1, 1, false, "expect exists takes one name", &S::ExpectExists},
+      {"expect absent", 1, 1, false, "expect absent takes one name", &S::ExpectExists},
+      {"expect children", 2, 2, false, "expect children takes a name and a count", &S::ExpectChildren},
+      {"expect audio", 2, 2, true, "expect audio takes a player and what it does", &S::ExpectAudio},
+      {"expect", 0, SIZE_MAX, false, "", &S::ExpectUnknown},
+      {"print text", 1, 1, false, "print text takes one name", &S::PrintText},
+      {"print field", 1, 1, false, "print field takes Class.Field", &S::PrintField},
+      {"print pref", 1, 1, false, "print pref takes one key", &S::PrintPref},
+      {"print audio", 1, 1, false, "print audio takes one player", &S::PrintAudio},
+      {"print link", 0, 0, false, "print link takes nothing", &S::PrintLink},
+      {"print", 0, SIZE_MAX, false, "", &S::PrintUnknown},
+      {"screenshot", 1, 1, false, "screenshot takes a file name", &S::Screenshot},
+  };
+  return table;
+}
+
+// ---- Reading and splitting lines ------------------------------------------------------------
+
+Status ScriptRunner::Read(const std::string& path, std::string& text) {
+  if (Status s = platform::ReadRegularFile(path, kMaxScriptBytes, text); !s)
+    return "cannot read the script " + path + " (" + s.Error() + ")";
+  return {};
+}
 
 bool ScriptRunner::Split(const std::string& line, std::vector<std::string>& words, std::string& error,
                          size_t maxWords) {
@@ -55,6 +101,84 @@ std::string ScriptRunner::Rest(const std::string& line, int skip) {
   return i < n ? line.substr(i) : std::string();
 }
 
+std::string ScriptRunner::Printable(const std::string& text) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// ---- Running --------------------------------------------------------------------------------
+
+int ScriptRunner::Fail(const std::string& what) {
+  err_ << "line " << number_ << ": " << Printable(what) << "\n";
+  return 1;
+}
+
+int ScriptRunner::Malformed(const std::string& what) {
+  err_ << "line " << number_ << ": malformed: " << Printable(what) << "\n";
+  return 2;
+}
+
+int ScriptRunner::Run(std::istream& script) {
+  std::string line;
+  int number = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    int rc;
+    try {
+      rc = RunLine(line, number);
+    } catch (const platform::SceneFault& e) {
+      return Fail(e.what());
+    }
+    if (rc >= 0) return rc;
+    if (!host_.Running()) return 0;
+  }
+  return 0;
+}
+
+int ScriptRunner::RunLine(const std::string& line, int number) {
+  number_ = number;
+  std::vector<std::string> w;
+  std::string error;
+  if (!Split(line, w, error, 2)) return Malformed(error);
+  if (w.empty() || w[0][0] == '#') return -1;
+  const Command* cmd = nullptr;
+  size_t nameWords = 0;
+  for (const Command& c : Commands()) {
+    std::string_view name = c.name;
+    size_t blank = name.find(' ');
+    bool two = blank != std::string_view::npos;
+    if (two ? w.size() >= 2 && name.substr(0, blank) == w[0] && name.substr(blank + 1) == w[1] : name == w[0]) {
+      cmd = &c;
+      nameWords = two ? 2 : 1;
+      break;
+    }
+  }
+  if (!cmd) return Malformed("unknown command \"" + w[0] + "\"");
+  command_ = cmd->name;
+  // A text or value at the end of a line is taken as it stands (it may hold quotes), so only
+  // the words before it are split.
+  size_t structural = cmd->rest ? nameWords + cmd->maxArgs - 1 : SIZE_MAX;
+  if (!Split(line, w, error, structural)) return Malformed(error);
+  if (cmd->rest && w.size() == structural) {
+    std::string rest = Rest(line, static_cast<int>(structural));
+    if (!rest.empty()) w.push_back(rest);
+  }
+  Args args(w.begin() + static_cast<long>(nameWords), w.end());
+  if (args.size() < cmd->minArgs || args.size() > cmd->maxArgs) return Malformed(cmd->usage);
+  return (this->*cmd->run)(args);
+}
+
 GameObject* ScriptRunner::Resolve(const std::string& name) const {
   auto& scene = platform::TheScene();
   if (GameObject* whole = scene.Find(name)) return whole;
@@ -83,252 +207,233 @@ bool ScriptRunner::DescribeAudio(const std::string& name, std::string& line) con
   return true;
 }
 
-int ScriptRunner::Fail(int number, const std::string& what) {
-  err_ << "line " << number << ": " << what << "\n";
-  return 1;
-}
-
-int ScriptRunner::Malformed(int number, const std::string& what) {
-  err_ << "line " << number << ": malformed: " << what << "\n";
-  return 2;
-}
-
-int ScriptRunner::RunBindings(const std::vector<platform::Binding>& bindings, int number) {
-  for (auto& b : bindings) {
-    if (platform::Status s = Registry::Instance().Call(b.call, b.arg, b.hasArg); !s) return Fail(number, s.Error());
-  }
+int ScriptRunner::RunBindings(const std::vector<platform::Binding>& bindings) {
+  for (auto& b : bindings)
+    if (Status s = Registry::Instance().Call(b.call, b.arg, b.hasArg); !s) return Fail(s.Error());
   return -1;
 }
 
-int ScriptRunner::Run(std::istream& script) {
-  std::string line;
-  int number = 0;
-  while (std::getline(script, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    int rc;
-    try {
-      rc = RunLine(line, number);
-    } catch (const platform::SceneFault& e) {
-      return Fail(number, e.what());
-    }
-    if (rc >= 0) return rc;
-    if (!host_.Running()) return 0;
+// ---- Frames and time ------------------------------------------------------------------------
+
+std::optional<float> ScriptRunner::FrameTime(const Args& a, size_t at) {
+  if (a.size() <= at) return 1.0f / 60.0f;
+  auto d = platform::ParseNumber<float>(a[at]);
+  if (!d || !(*d >= kMinFrameTime) || *d > 3600) {
+    Malformed("frame time must be a number of seconds from 0.0001 to 3600");
+    return std::nullopt;
   }
+  return *d;
+}
+
+int ScriptRunner::Frames(const Args& a) {
+  auto dt = FrameTime(a, 1);
+  if (!dt) return 2;
+  auto n = platform::ParseNumber<long>(a[0]);
+  if (!n || *n < 0 || *n > kMaxFrames)
+    return Malformed("frames needs a whole number from 0 to " + std::to_string(kMaxFrames));
+  for (long i = 0; i < *n && host_.Running(); ++i) host_.RunFrame(*dt);
+  return -1;
+}
+
+int ScriptRunner::Seconds(const Args& a) {
+  auto dt = FrameTime(a, 1);
+  if (!dt) return 2;
+  auto s = platform::ParseNumber<double>(a[0]);
+  if (!s || !(*s >= 0) || *s / *dt > static_cast<double>(kMaxFrames))
+    return Malformed("seconds needs a number from 0 that takes at most " + std::to_string(kMaxFrames) + " frames");
+  // Counted in frames, so the end never depends on sums that stop growing.
+  auto frames = static_cast<long>(std::ceil(*s / *dt));
+  for (long i = 0; i < frames && host_.Running(); ++i) host_.RunFrame(*dt);
+  return -1;
+}
+
+int ScriptRunner::Clock(const Args& a) {
+  if (a.size() == 1 && (a[0][0] == '+' || a[0][0] == '-')) {
+    auto s = platform::ParseNumber<double>(a[0]);
+    if (!s || !std::isfinite(*s)) return Malformed("clock +SECONDS needs a number");
+    double to = platform::ToSeconds(Env().clock->Now()) + *s;
+    if (!(to >= platform::kFirstSecond && to <= platform::kLastSecond))
+      return Malformed("clock +SECONDS must keep the date within the years 1 to 9999");
+    Env().clock->Advance(*s);
+    return -1;
+  }
+  if (a.size() != 2) return Malformed("clock takes YYYY-MM-DD HH:MM:SS or +SECONDS");
+  auto t = platform::ParseDateTime((a[0] + " " + a[1]).c_str());
+  if (!t) return Malformed("clock needs a valid date and time YYYY-MM-DD HH:MM:SS");
+  Env().clock->Set(*t);
+  return -1;
+}
+
+// ---- Input and events -----------------------------------------------------------------------
+
+int ScriptRunner::Press(const Args& a) {
+  GameObject* o = Resolve(a[0]);
+  if (!o) return Fail("no active object \"" + a[0] + "\"");
+  if (!o->button) return Fail("\"" + a[0] + "\" is not a button");
+  return RunBindings(o->button->onClick);
+}
+
+int ScriptRunner::PointerEvent(const Args& a) {
+  GameObject* o = Resolve(a[0]);
+  if (!o) return Fail("no active object \"" + a[0] + "\"");
+  if (!o->pointer) return Fail("\"" + a[0] + "\" has no pointer handlers");
+  auto& p = *o->pointer;
+  const std::string& c = command_;
+  return RunBindings(c == "down" ? p.onDown : c == "up" ? p.onUp : c == "enter" ? p.onEnter : p.onExit);
+}
+
+int ScriptRunner::Pointer(const Args& a) {
+  auto x = platform::ParseNumber<double>(a[0]), y = platform::ParseNumber<double>(a[1]);
+  if (!x || !y) return Malformed("pointer takes two numbers");
+  Env().input.touchX = *x;
+  Env().input.touchY = *y;
+  return -1;
+}
+
+int ScriptRunner::Focus(const Args& a) {
+  auto b = platform::Codec<bool>::Parse(a[0]);
+  if (!b) return Malformed("focus takes true or false");
+  driver_.Focus(*b);
+  return -1;
+}
+
+int ScriptRunner::Quit(const Args&) {
+  driver_.Quit();
   return 0;
 }
 
-int ScriptRunner::RunLine(const std::string& line, int number) {
-  std::vector<std::string> w;
-  std::string error;
-  // Texts and values at the end of a line are taken as they stand (they may hold quotes), so
-  // only the words before them are split.
-  if (!Split(line, w, error, 2)) return Malformed(number, error);
-  if (w.empty() || w[0][0] == '#') return -1;
-  size_t structural = SIZE_MAX;
-  if (w[0] == "set" || w[0] == "call") structural = 2;
-  if (w[0] == "expect" && w.size() > 1 && (w[1] == "text" || w[1] == "field" || w[1] == "audio")) structural = 3;
-  if (!Split(line, w, error, structural)) return Malformed(number, error);
-  if (structural != SIZE_MAX && !Rest(line, static_cast<int>(structural)).empty())
-    w.push_back(Rest(line, static_cast<int>(structural)));
-  const std::string& cmd = w[0];
-  auto need = [&](size_t lo, size_t hi) { return w.size() >= lo && w.size() <= hi; };
-  auto& reg = Registry::Instance();
+int ScriptRunner::Advert(const Args& a) {
+  auto* ads = dynamic_cast<platform::ScriptableAdverts*>(Env().adverts.get());
+  if (!ads) return Fail("this game's advert service is not driven by the script");
+  if (a.size() == 3 && a[1] == "ready") {
+    auto b = platform::Codec<bool>::Parse(a[2]);
+    if (!b) return Malformed("advert PLACEMENT ready takes true or false");
+    ads->SetReady(a[0], *b);
+    return -1;
+  }
+  if (a.size() == 2 && a[0] == "result") {
+    static const std::pair<const char*, platform::AdvertResult> results[] = {
+        {"finished", platform::AdvertResult::Finished},
+        {"skipped", platform::AdvertResult::Skipped},
+        {"failed", platform::AdvertResult::Failed}};
+    for (auto& [word, result] : results) {
+      if (a[1] != word) continue;
+      if (!ads->Finish(result)) return Fail("no advert is showing");
+      return -1;
+    }
+    return Malformed("advert result takes finished, skipped or failed");
+  }
+  return Malformed("advert PLACEMENT ready true/false, or advert result finished/skipped/failed");
+}
 
-  if (cmd == "frames" || cmd == "seconds") {
-    if (!need(2, 3)) return Malformed(number, cmd + " takes a count and an optional frame time");
-    float dt = 1.0f / 60.0f;
-    if (w.size() == 3) {
-      auto d = platform::ParseNumber<float>(w[2]);
-      if (!d || !(*d > 0) || *d > 3600) return Malformed(number, "frame time must be a number of seconds above 0");
-      dt = *d;
-    }
-    if (cmd == "frames") {
-      auto n = platform::ParseNumber<long>(w[1]);
-      if (!n || *n < 0 || *n > 100000000) return Malformed(number, "frames needs a whole number from 0");
-      for (long i = 0; i < *n && host_.Running(); ++i) host_.RunFrame(dt);
-    } else {
-      auto s = platform::ParseNumber<double>(w[1]);
-      if (!s || !(*s >= 0) || *s > 1e7) return Malformed(number, "seconds needs a number from 0");
-      double t = 0;
-      while (t < *s && host_.Running()) {
-        host_.RunFrame(dt);
-        t += dt;
-      }
-    }
-    return -1;
-  }
-  if (cmd == "press" || cmd == "down" || cmd == "up" || cmd == "enter" || cmd == "exit") {
-    if (!need(2, 2)) return Malformed(number, cmd + " takes one object name");
-    GameObject* o = Resolve(w[1]);
-    if (!o) return Fail(number, "no active object \"" + w[1] + "\"");
-    if (cmd == "press") {
-      if (!o->button) return Fail(number, "\"" + w[1] + "\" is not a button");
-      return RunBindings(o->button->onClick, number);
-    }
-    if (!o->pointer) return Fail(number, "\"" + w[1] + "\" has no pointer handlers");
-    auto& p = *o->pointer;
-    return RunBindings(cmd == "down" ? p.onDown : cmd == "up" ? p.onUp : cmd == "enter" ? p.onEnter : p.onExit, number);
-  }
-  if (cmd == "pointer") {
-    if (!need(3, 3)) return Malformed(number, "pointer takes X and Y");
-    auto x = platform::ParseNumber<double>(w[1]), y = platform::ParseNumber<double>(w[2]);
-    if (!x || !y) return Malformed(number, "pointer takes two numbers");
-    Env().input.touchX = *x;
-    Env().input.touchY = *y;
-    return -1;
-  }
-  if (cmd == "call") {
-    if (!need(2, 2) && w.size() < 2) return Malformed(number, "call takes Class.Operation and an optional argument");
-    if (!reg.HasOp(w[1])) return Malformed(number, "unknown operation \"" + w[1] + "\"");
-    bool text = reg.TakesText(w[1]);
-    bool hasArg = text || w.size() > 2;
-    std::string arg = text ? Rest(line, 2) : (hasArg ? w[2] : "");
-    if (!text && hasArg && w[2].find_first_of(" \t") != std::string::npos)
-      return Malformed(number, "call takes one argument");
-    if (platform::Status s = reg.CheckBinding(w[1], arg, hasArg); !s) return Malformed(number, s.Error());
-    if (platform::Status s = reg.Call(w[1], arg, hasArg); !s) return Fail(number, s.Error());
-    return -1;
-  }
-  if (cmd == "set") {
-    if (w.size() < 3) return Malformed(number, "set takes Class.Field and a value");
-    if (!reg.HasField(w[1])) return Malformed(number, "unknown field \"" + w[1] + "\"");
-    if (platform::Status s = reg.SetField(w[1], Rest(line, 2)); !s) return Malformed(number, s.Error());
-    return -1;
-  }
-  if (cmd == "clock") {
-    if (w.size() == 2 && (w[1][0] == '+' || w[1][0] == '-')) {
-      auto s = platform::ParseNumber<double>(w[1]);
-      if (!s || !std::isfinite(*s)) return Malformed(number, "clock +SECONDS needs a number");
-      Env().clock->Advance(*s);
-      return -1;
-    }
-    if (w.size() != 3) return Malformed(number, "clock takes YYYY-MM-DD HH:MM:SS or +SECONDS");
-    auto t = platform::ParseDateTime((w[1] + " " + w[2]).c_str());
-    if (!t) return Malformed(number, "clock needs a valid date and time YYYY-MM-DD HH:MM:SS");
-    Env().clock->Set(*t);
-    return -1;
-  }
-  if (cmd == "focus") {
-    if (!need(2, 2)) return Malformed(number, "focus takes true or false");
-    auto b = platform::Codec<bool>::Parse(w[1]);
-    if (!b) return Malformed(number, "focus takes true or false");
-    driver_.Focus(*b);
-    return -1;
-  }
-  if (cmd == "quit") {
-    if (!need(1, 1)) return Malformed(number, "quit takes nothing");
-    driver_.Quit();
-    return 0;
-  }
-  if (cmd == "advert") {
-    auto* scripted = dynamic_cast<platform::ScriptableAdverts*>(Env().adverts.get());
-    if (!scripted) return Fail(number, "this game's advert service is not driven by the script");
-    auto& ads = *scripted;
-    if (w.size() == 4 && w[2] == "ready") {
-      auto b = platform::Codec<bool>::Parse(w[3]);
-      if (!b) return Malformed(number, "advert PLACEMENT ready takes true or false");
-      ads.SetReady(w[1], *b);
-      return -1;
-    }
-    if (w.size() == 3 && w[1] == "result") {
-      platform::AdvertResult r;
-      if (w[2] == "finished")
-        r = platform::AdvertResult::Finished;
-      else if (w[2] == "skipped")
-        r = platform::AdvertResult::Skipped;
-      else if (w[2] == "failed")
-        r = platform::AdvertResult::Failed;
-      else
-        return Malformed(number, "advert result takes finished, skipped or failed");
-      if (!ads.Finish(r)) return Fail(number, "no advert is showing");
-      return -1;
-    }
-    return Malformed(number, "advert PLACEMENT ready true/false, or advert result finished/skipped/failed");
-  }
-  if (cmd == "expect") {
-    if (w.size() < 3) return Malformed(number, "expect needs a kind and a name");
-    const std::string& kind = w[1];
-    if (kind == "text") {
-      std::string want = Rest(line, 3);
-      GameObject* o = Resolve(w[2]);
-      if (!o) return Fail(number, "expected text of \"" + w[2] + "\", got no active object");
-      if (!o->text) return Fail(number, "expected text of \"" + w[2] + "\", got an object without a label");
-      if (o->text->text != want) return Fail(number, "expected \"" + want + "\", got \"" + o->text->text + "\"");
-      return -1;
-    }
-    if (kind == "field") {
-      if (w.size() < 4) return Malformed(number, "expect field takes Class.Field and a value");
-      if (!reg.HasField(w[2])) return Malformed(number, "unknown field \"" + w[2] + "\"");
-      bool equal = false;
-      std::string seen;
-      std::string want = Rest(line, 3);
-      if (platform::Status s = reg.CompareField(w[2], want, equal, seen); !s) return Malformed(number, s.Error());
-      if (!equal) return Fail(number, "expected " + w[2] + " " + want + ", got " + seen);
-      return -1;
-    }
-    if (kind == "audio") {
-      std::string want = Rest(line, 3), seen;
-      if (want.empty()) return Malformed(number, "expect audio takes a player and what it does");
-      if (!DescribeAudio(w[2], seen)) return Fail(number, "no active audio player \"" + w[2] + "\"");
-      if (seen != want) return Fail(number, "expected " + w[2] + " " + want + ", got " + seen);
-      return -1;
-    }
-    if (kind == "exists" || kind == "absent") {
-      if (w.size() != 3) return Malformed(number, "expect " + kind + " takes one name");
-      bool found = Resolve(w[2]) != nullptr;
-      if (kind == "exists" && !found) return Fail(number, "expected \"" + w[2] + "\" to exist, got none");
-      if (kind == "absent" && found) return Fail(number, "expected \"" + w[2] + "\" to be absent, got one");
-      return -1;
-    }
-    if (kind == "children") {
-      if (w.size() != 4) return Malformed(number, "expect children takes a name and a count");
-      auto n = platform::ParseNumber<int>(w[3]);
-      if (!n) return Malformed(number, "expect children needs a whole number");
-      GameObject* o = Resolve(w[2]);
-      if (!o) return Fail(number, "expected children of \"" + w[2] + "\", got no active object");
-      if (o->ChildCount() != *n)
-        return Fail(number, "expected " + std::to_string(*n) + " children of \"" + w[2] + "\", got " +
-                                std::to_string(o->ChildCount()));
-      return -1;
-    }
-    return Malformed(number, "unknown expectation \"" + kind + "\"");
-  }
-  if (cmd == "print") {
-    if (w.size() != 3 && !(w.size() == 2 && w[1] == "link"))
-      return Malformed(number, "print takes text NAME, field Class.Field, pref KEY, audio PLAYER or link");
-    if (w[1] == "text") {
-      GameObject* o = Resolve(w[2]);
-      if (!o || !o->text) return Fail(number, "no active label \"" + w[2] + "\"");
-      out_ << o->text->text << "\n";
-      return -1;
-    }
-    if (w[1] == "field") {
-      std::string v;
-      if (platform::Status s = reg.GetField(w[2], v); !s) return Malformed(number, s.Error());
-      out_ << v << "\n";
-      return -1;
-    }
-    if (w[1] == "pref") {
-      out_ << Env().prefs->Describe(w[2]) << "\n";
-      return -1;
-    }
-    if (w[1] == "audio") {
-      std::string seen;
-      if (!DescribeAudio(w[2], seen)) return Fail(number, "no active audio player \"" + w[2] + "\"");
-      out_ << seen << "\n";
-      return -1;
-    }
-    if (w[1] == "link") {
-      out_ << Env().links->LastOpened() << "\n";
-      return -1;
-    }
-    return Malformed(number, "print takes text, field, pref, audio or link");
-  }
-  if (cmd == "screenshot") {
-    if (w.size() != 2) return Malformed(number, "screenshot takes a file name");
-    if (platform::Status s = host_.Screenshot(w[1]); !s) return Fail(number, s.Error());
-    return -1;
-  }
-  return Malformed(number, "unknown command \"" + cmd + "\"");
+// ---- The registry ---------------------------------------------------------------------------
+
+int ScriptRunner::Call(const Args& a) {
+  auto& reg = Registry::Instance();
+  if (!reg.HasOp(a[0])) return Malformed("unknown operation \"" + a[0] + "\"");
+  bool text = reg.TakesText(a[0]);
+  bool hasArg = text || a.size() > 1;
+  std::string arg = a.size() > 1 ? a[1] : "";
+  if (!text && hasArg && arg.find_first_of(" \t") != std::string::npos) return Malformed("call takes one argument");
+  if (Status s = reg.CheckBinding(a[0], arg, hasArg); !s) return Malformed(s.Error());
+  if (Status s = reg.Call(a[0], arg, hasArg); !s) return Fail(s.Error());
+  return -1;
+}
+
+int ScriptRunner::Set(const Args& a) {
+  auto& reg = Registry::Instance();
+  if (!reg.HasField(a[0])) return Malformed("unknown field \"" + a[0] + "\"");
+  if (Status s = reg.SetField(a[0], a[1]); !s) return Malformed(s.Error());
+  return -1;
+}
+
+// ---- Checks and output ----------------------------------------------------------------------
+
+int ScriptRunner::ExpectText(const Args& a) {
+  std::string want = a.size() > 1 ? a[1] : "";
+  GameObject* o = Resolve(a[0]);
+  if (!o) return Fail("expected text of \"" + a[0] + "\", got no active object");
+  if (!o->text) return Fail("expected text of \"" + a[0] + "\", got an object without a label");
+  if (o->text->text != want) return Fail("expected \"" + want + "\", got \"" + o->text->text + "\"");
+  return -1;
+}
+
+int ScriptRunner::ExpectField(const Args& a) {
+  auto& reg = Registry::Instance();
+  if (!reg.HasField(a[0])) return Malformed("unknown field \"" + a[0] + "\"");
+  bool equal = false;
+  std::string seen;
+  if (Status s = reg.CompareField(a[0], a[1], equal, seen); !s) return Malformed(s.Error());
+  if (!equal) return Fail("expected " + a[0] + " " + a[1] + ", got " + seen);
+  return -1;
+}
+
+int ScriptRunner::ExpectExists(const Args& a) {
+  bool found = Resolve(a[0]) != nullptr;
+  if (command_ == "expect exists" && !found) return Fail("expected \"" + a[0] + "\" to exist, got none");
+  if (command_ == "expect absent" && found) return Fail("expected \"" + a[0] + "\" to be absent, got one");
+  return -1;
+}
+
+int ScriptRunner::ExpectChildren(const Args& a) {
+  auto n = platform::ParseNumber<int>(a[1]);
+  if (!n) return Malformed("expect children needs a whole number");
+  GameObject* o = Resolve(a[0]);
+  if (!o) return Fail("expected children of \"" + a[0] + "\", got no active object");
+  if (o->ChildCount() != *n)
+    return Fail("expected " + std::to_string(*n) + " children of \"" + a[0] + "\", got " +
+                std::to_string(o->ChildCount()));
+  return -1;
+}
+
+int ScriptRunner::ExpectAudio(const Args& a) {
+  std::string seen;
+  if (!DescribeAudio(a[0], seen)) return Fail("no active audio player \"" + a[0] + "\"");
+  if (seen != a[1]) return Fail("expected " + a[0] + " " + a[1] + ", got " + seen);
+  return -1;
+}
+
+int ScriptRunner::ExpectUnknown(const Args& a) {
+  if (a.size() < 2) return Malformed("expect needs a kind and a name");
+  return Malformed("unknown expectation \"" + a[0] + "\"");
+}
+
+int ScriptRunner::PrintText(const Args& a) {
+  GameObject* o = Resolve(a[0]);
+  if (!o || !o->text) return Fail("no active label \"" + a[0] + "\"");
+  out_ << o->text->text << "\n";
+  return -1;
+}
+
+int ScriptRunner::PrintField(const Args& a) {
+  std::string v;
+  if (Status s = Registry::Instance().GetField(a[0], v); !s) return Malformed(s.Error());
+  out_ << v << "\n";
+  return -1;
+}
+
+int ScriptRunner::PrintPref(const Args& a) {
+  out_ << Env().prefs->Describe(a[0]) << "\n";
+  return -1;
+}
+
+int ScriptRunner::PrintAudio(const Args& a) {
+  std::string seen;
+  if (!DescribeAudio(a[0], seen)) return Fail("no active audio player \"" + a[0] + "\"");
+  out_ << seen << "\n";
+  return -1;
+}
+
+int ScriptRunner::PrintLink(const Args&) {
+  out_ << Env().links->LastOpened() << "\n";
+  return -1;
+}
+
+int ScriptRunner::PrintUnknown(const Args&) {
+  return Malformed("print takes text NAME, field Class.Field, pref KEY, audio PLAYER or link");
+}
+
+int ScriptRunner::Screenshot(const Args& a) {
+  if (Status s = host_.Screenshot(a[0]); !s) return Fail(s.Error());
+  return -1;
 }

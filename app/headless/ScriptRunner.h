@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,8 +42,16 @@ class HeadlessHost : public ScriptHost {
 // malformed line.
 class ScriptRunner {
  public:
+  // Scripts above this size are refused (a script is a few hundred lines).
+  static constexpr size_t kMaxScriptBytes = 16u << 20;
+  // The most frames one `frames` or `seconds` line runs, and the shortest frame time.
+  static constexpr long kMaxFrames = 1000000000;
+  static constexpr float kMinFrameTime = 1e-4f;
+
   ScriptRunner(platform::FrameDriver& driver, ScriptHost& host, std::ostream& out, std::ostream& err)
       : driver_(driver), host_(host), out_(out), err_(err) {}
+  // Reads a script: a regular file of at most kMaxScriptBytes.
+  static platform::Status Read(const std::string& path, std::string& text);
   int Run(std::istream& script);
   // Runs one line; line numbers count from 1. Returns -1 to go on, else the exit code.
   int RunLine(const std::string& line, int number);
@@ -51,15 +60,58 @@ class ScriptRunner {
   // are taken; the rest of the line is left unread.
   static bool Split(const std::string& line, std::vector<std::string>& words, std::string& error,
                     size_t maxWords = SIZE_MAX);
+  // A text as a message shows it: control bytes written as \xNN, so a line never reaches the
+  // terminal raw.
+  static std::string Printable(const std::string& text);
 
  private:
+  using Args = std::vector<std::string>;
+  // One command of the table: its name (two words for the kinds of expect and print), how
+  // many words follow it, whether the last of them is the rest of the line as written (a
+  // text or value that may hold blanks and quotes), and what a wrong count is told.
+  struct Command {
+    const char* name;
+    size_t minArgs, maxArgs;
+    bool rest;
+    const char* usage;
+    int (ScriptRunner::*run)(const Args&);
+  };
+  static const std::vector<Command>& Commands();
+
+  int Frames(const Args& a);
+  int Seconds(const Args& a);
+  int Pointer(const Args& a);
+  int Press(const Args& a);
+  int PointerEvent(const Args& a);
+  int Call(const Args& a);
+  int Set(const Args& a);
+  int Clock(const Args& a);
+  int Focus(const Args& a);
+  int Quit(const Args& a);
+  int Advert(const Args& a);
+  int ExpectText(const Args& a);
+  int ExpectField(const Args& a);
+  int ExpectExists(const Args& a);
+  int ExpectChildren(const Args& a);
+  int ExpectAudio(const Args& a);
+  int ExpectUnknown(const Args& a);
+  int PrintText(const Args& a);
+  int PrintField(const Args& a);
+  int PrintPref(const Args& a);
+  int PrintAudio(const Args& a);
+  int PrintLink(const Args& a);
+  int PrintUnknown(const Args& a);
+  int Screenshot(const Args& a);
+
   platform::GameObject* Resolve(const std::string& name) const;
   // What an audio player does, as "CLIP playing|stopped [muted] [looping]"; false when there
   // is no active object with a player of that name.
   bool DescribeAudio(const std::string& name, std::string& line) const;
-  int Fail(int number, const std::string& what);
-  int Malformed(int number, const std::string& what);
-  int RunBindings(const std::vector<platform::Binding>& bindings, int number);
+  int Fail(const std::string& what);
+  int Malformed(const std::string& what);
+  int RunBindings(const std::vector<platform::Binding>& bindings);
+  // The frame time of an optional DT word, or a malformed-line code.
+  std::optional<float> FrameTime(const Args& a, size_t at);
   // The text after the first `skip` words of a line (for TEXT and VALUE that may hold spaces).
   static std::string Rest(const std::string& line, int skip);
 
@@ -67,4 +119,6 @@ class ScriptRunner {
   ScriptHost& host_;
   std::ostream& out_;
   std::ostream& err_;
+  int number_ = 0;       // the line being run
+  std::string command_;  // its command's name, for the pointer events and the expect kinds
 };

@@ -67,10 +67,25 @@ const Refused kRefused[] = {
     {{"--import-save", ""}, "--export-save and --import-save need a file"},
     {{"--restore-save", "2026-02-30"}, "--restore-save needs a date YYYY-MM-DD, got \"2026-02-30\""},
     {{"--restore-save", "2026-1-5"}, "--restore-save needs a date YYYY-MM-DD, got \"2026-1-5\""},
+    {{"--renderer"}, "--renderer needs a value"},
+    {{"--renderer", ""}, "--renderer needs software or accelerated, got \"\""},
+    {{"--renderer", "Software"}, "--renderer needs software or accelerated, got \"Software\""},
+    {{"--renderer", "opengl"}, "--renderer needs software or accelerated, got \"opengl\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, RefusedOptions, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return CaseName(info.index, info.param.error); });
+
+TEST(Options, RendererTakesEitherPathOrNone) {
+  bool ok = false;
+  std::string error;
+  EXPECT_EQ(Parse({}, ok, error).renderer, "");
+  for (const char* path : {"software", "accelerated"}) {
+    EXPECT_EQ(Parse({"--renderer", path}, ok, error).renderer, path);
+    EXPECT_TRUE(ok) << error;
+  }
+  EXPECT_NE(std::string(UsageText()).find("--renderer software|accelerated"), std::string::npos);
+}
 
 TEST(Options, SimulationTakesItsSettings) {
   bool ok = false;

@@ -23,3 +23,13 @@ foreach(setting ANDROID IOS)
                          PASS_REGULAR_EXPRESSION "ZANDORIX_ADVERT_${setting}_ID must be 7 decimal digits")
   endforeach()
 endforeach()
+
+# The window's test adverts answer a window script's `advert` commands as the headless ones do.
+if(TARGET zandorix_desktop)
+  add_test(NAME render.script-test-advert
+           COMMAND bash -c "rm -rf advert-data test-advert.png && \"$0\" --script \"$1\" --data-dir advert-data && test -s test-advert.png"
+                   $<TARGET_FILE:zandorix> ${CMAKE_CURRENT_SOURCE_DIR}/render/test_advert.script
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/render)
+  set_tests_properties(render.script-test-advert PROPERTIES LABELS render TIMEOUT 120
+                       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZANDORIX_ASSETS=${CMAKE_SOURCE_DIR}/assets;ZANDORIX_GENERATED_ASSETS=${CMAKE_BINARY_DIR}/assets")
+endif()

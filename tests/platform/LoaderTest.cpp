@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/GameRegistry.h"
 #include "platform/Registry.h"
@@ -94,6 +99,96 @@ TEST(SceneFile, TheGamesOwnSceneLoads) {
   RegisterGame();
   platform::Scene scene;
   EXPECT_NO_THROW(platform::LoadSceneFile(TestAssetsDir() + "/scene.json", scene));
+}
+
+// The text of a whole scene file and the one line its load stops with ("" when it loads).
+std::string DocError(const std::string& doc, const std::string& file = "s.json") {
+  RegisterGame();
+  platform::Scene scene;
+  try {
+    platform::LoadSceneText(doc, file, ".", scene, false);
+  } catch (const platform::SceneLoadError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Children nested `depth` deep below one top-level object.
+std::string Nested(int depth) {
+  return R"({"objects": [)" + Repeat(R"({"name": "A", "children": [)", depth - 1) + R"({"name": "Z"})" +
+         Repeat("]}", depth - 1) + "]}";
+}
+
+struct Oversized {
+  const char* what;
+  std::string doc;
+  const char* message;
+};
+class OversizedScenes : public ::testing::TestWithParam<Oversized> {};
+
+// Each of these took the loader minutes, gigabytes or its stack; each now stops in one line.
+TEST_P(OversizedScenes, StopInOneLineBeforeExhaustingAnything) {
+  EXPECT_EQ(DocError(GetParam().doc), GetParam().message);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OversizedScenes,
+    ::testing::Values(Oversized{"children 200000 deep", Nested(200000), "s.json: JSON nested more than 200 deep"},
+                      Oversized{"children 20000 deep", Nested(20000), "s.json: JSON nested more than 200 deep"},
+                      Oversized{"children 49 deep", Nested(49),
+                                "s.json: object \"Z\": objects nested more than 48 deep"},
+                      Oversized{"children 48 deep", Nested(48), ""},
+                      Oversized{"three nested repeats of 1000",
+                                R"({"objects": [{"repeat": 1000, "name": "A", "template": {"children": [
+                     {"repeat": 1000, "name": "B", "template": {"children": [
+                       {"repeat": 1000, "name": "C", "template": {}}]}}]}}]})",
+                                "s.json: the scene makes more than 20000 objects"},
+                      Oversized{"a prototype starting from itself", R"({"prototypes": {"Loop": {"use": "Loop"}},
+                     "objects": [{"use": "Loop", "name": "A"}]})",
+                                "s.json: prototype \"Loop\" starts from prototypes more than 16 deep"}),
+    [](const auto& info) { return CaseName(info.index, info.param.what); });
+
+// Only regular files are read as scenes: a folder, a device or a pipe stops the load at once
+// with one line, as does a file above the size limit, named or included.
+TEST(SceneFile, OnlyRegularFilesWithinTheLimitAreRead) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("zandorix-scene-kinds-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  {
+    std::ofstream big(dir / "big.json");
+    big << R"({"objects": [], "pad": ")" << std::string(5u << 20, 'x') << "\"}";
+    std::ofstream inc(dir / "includes-pipe.json");
+    inc << R"({"objects": [{"include": "pipe"}]})";
+  }
+  struct Case {
+    std::string path, message;
+  };
+  std::string d = dir.string();
+  for (const Case& c : {Case{d + "/folder", d + "/folder: cannot read the scene file (it is a folder)"},
+                        Case{d + "/pipe", d + "/pipe: cannot read the scene file (it is not a regular file)"},
+                        Case{"/dev/zero", "/dev/zero: cannot read the scene file (it is not a regular file)"},
+                        Case{d + "/big.json", d + "/big.json: cannot read the scene file (it is larger than 4 MiB)"},
+                        Case{d + "/includes-pipe.json", d +
+                                                            "/pipe: cannot read the scene file (it is not a regular "
+                                                            "file; included by " +
+                                                            d + "/includes-pipe.json)"}}) {
+    RegisterGame();
+    platform::Scene scene;
+    try {
+      platform::LoadSceneFile(c.path, scene);
+      ADD_FAILURE() << c.path << " loaded";
+    } catch (const platform::SceneLoadError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

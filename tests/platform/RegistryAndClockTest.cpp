@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "support/TestScene.h"
 
 #include "app/GameRegistry.h"
@@ -194,6 +197,29 @@ TEST(Clock, DifferencesInHoursAndSecondsAcrossMonthsAndYears) {
   EXPECT_EQ(now.hour, 1);
   EXPECT_EQ(now.minute, 0);
   EXPECT_DOUBLE_EQ(now.second, 30);
+}
+
+// Counts of seconds beyond the years 1 to 9999 give the nearest end instead of dates no
+// integer can hold.
+TEST(Clock, SecondsBeyondTheCalendarStopAtItsEnds) {
+  EXPECT_EQ(platform::kLastSecond, platform::ToSeconds(*platform::MakeDateTime(9999, 12, 31, 23, 59, 59)));
+  EXPECT_EQ(platform::kFirstSecond, platform::ToSeconds(*platform::MakeDateTime(1, 1, 1, 0, 0, 0)));
+  struct Case {
+    double seconds;
+    int year, month, day;
+  };
+  for (Case c : {Case{1e300, 9999, 12, 31}, Case{-1e300, 1, 1, 1}, Case{std::nan(""), 1, 1, 1},
+                 Case{std::numeric_limits<double>::infinity(), 9999, 12, 31}}) {
+    platform::DateTime t = platform::FromSeconds(c.seconds);
+    EXPECT_EQ(t.year, c.year) << c.seconds;
+    EXPECT_EQ(t.month, c.month) << c.seconds;
+    EXPECT_EQ(t.day, c.day) << c.seconds;
+  }
+  platform::SettableClock clock(*platform::MakeDateTime(2026, 12, 24, 10, 0, 0));
+  clock.Advance(1e300);
+  EXPECT_EQ(clock.Now().year, 9999);
+  clock.Advance(-1e300);
+  EXPECT_EQ(clock.Now().year, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "language/LanguageController.h"
 #include "platform/Services.h"
 #include "progression/DiamondLogic.h"
+#include "screens/CameraMotion.h"
 
 using platform::TheScene;
 
@@ -103,6 +104,7 @@ TEST_F(WindowTest, AnAdvertAskedForBeforeItIsReadyFailsAndSaysSo) {
 }
 
 TEST_F(WindowTest, TheSwayingCameraMovesTheBackdropALittle) {
+  TheScene().FindController<CameraMotion>()->speed = 0.5f;  // as the scene has it
   double low = 1e9, high = -1e9;
   const double moneyY = Object("MoneyText").Position().y;
   for (int i = 0; i < 60 * 10; ++i) {

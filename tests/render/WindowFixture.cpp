@@ -1,10 +1,19 @@
 #include "WindowFixture.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/Services.h"
+#include "screens/CameraMotion.h"
+
+// Leaks of the GL driver's own (see KeepGlDriverLoaded); the game's are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:libLLVM\n";
+}
 
 namespace {
 // The environment of every render test, unless the caller set it already.
@@ -19,6 +28,24 @@ const bool kEnvironment = [] {
 #endif
   return true;
 }();
+
+// The GL driver keeps a few allocations of its own to the end of the process, and SDL unloads
+// it before the leak check could name it. Kept loaded, its leaks are told apart by library.
+void KeepGlDriverLoaded() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        std::string name = info->dlpi_name ? info->dlpi_name : "";
+        for (const char* part : {"dri", "mesa", "gallium", "LLVM", "glapi", "EGL", "GLX", "libGL"})
+          if (name.find(part) != std::string::npos) {
+            static_cast<std::vector<std::string>*>(out)->push_back(name);
+            break;
+          }
+        return 0;
+      },
+      &names);
+  for (const auto& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 }  // namespace
 
 std::string WindowTest::OutputDir() {
@@ -41,11 +68,23 @@ void WindowTest::SetUp() {
   Options o;
   o.dataDir = dataDir.string();
   o.seed = 5;
+  app.AskForPath(AskedPath());
   platform::Status started = app.Open();
-  if (started) started = app.Boot(o);
+  ASSERT_TRUE(started) << started.Error();
+  if (app.Path() == desktop::RenderPath::Accelerated) KeepGlDriverLoaded();
+  ASSERT_EQ(app.Path(), AskedPath().value_or(desktop::RenderPath::Software));
+  started = app.Boot(o);
   ASSERT_TRUE(started) << started.Error();
   // The tests play the game as it is once the logo is over.
   PassTheLogo(app);
+  // With the camera swaying, the frames in which the backdrop moves are drawn whole, which
+  // makes the sanitizer build's frames several times slower; tests that listen to real-time
+  // sound would then hear short clips end. The camera stands still unless a test sets it going.
+  if (auto* camera = platform::TheScene().FindController<CameraMotion>()) camera->speed = 0;
+}
+
+std::string PathTestName(const ::testing::TestParamInfo<desktop::RenderPath>& info) {
+  return desktop::PathName(info.param);
 }
 
 void WindowTest::Frames(int n) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class WindowTest : public ::testing::Test {
 
  protected:
   void SetUp() override;
+  // The drawing path the window is opened with (unset: chosen as in play).
+  virtual std::optional<desktop::RenderPath> AskedPath() const { return std::nullopt; }
 
   // Runs n frames of 1/60 s without pacing (events queued so far are handled first).
   void Frames(int n);
@@ -49,3 +52,11 @@ class WindowTest : public ::testing::Test {
   int frameW = 0, frameH = 0;
   std::vector<uint32_t> frame;
 };
+
+// The same window on either drawing path.
+class WindowOnPath : public WindowTest, public ::testing::WithParamInterface<desktop::RenderPath> {
+ protected:
+  std::optional<desktop::RenderPath> AskedPath() const override { return GetParam(); }
+};
+
+std::string PathTestName(const ::testing::TestParamInfo<desktop::RenderPath>& info);

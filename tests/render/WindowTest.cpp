@@ -11,7 +11,6 @@
 #include "language/LanguageController.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
-#include "screens/CameraMotion.h"
 
 using platform::TheScene;
 
@@ -280,17 +279,18 @@ TEST_F(WindowTest, TheCrewListScrollsUnderTheWheelAndWithADrag) {
   EXPECT_EQ(GlobalVariables::Money, money);
 }
 
-// The software renderer draws again only what changed; what the window then shows must be
-// what a whole drawing of the same moment shows.
-TEST_F(WindowTest, DrawingOnlyWhatChangedShowsTheSameFrameAsDrawingItWhole) {
-  // The swaying camera moves the whole backdrop, so every frame it moves is drawn whole; it
-  // stands still here so that the frames under test change only in part.
-  TheScene().FindController<CameraMotion>()->speed = 0;
+// Only what changed is drawn again (the software path) and a frame where nothing changed
+// pushes nothing (both paths); what the window then shows must be what a whole drawing of the
+// same moment shows.
+TEST_P(WindowOnPath, WhatTheWindowShowsIsTheSameFrameAsDrawingItWhole) {
   auto& r = app.Renderer();
   auto compare = [&](const char* when) {
     CaptureAsShown();
     std::vector<uint32_t> shown = frame;
+    // Drawn whole and afresh: every object again, none from the cached backdrop.
+    r.useBackdrop = false;
     Capture();
+    r.useBackdrop = true;
     ASSERT_EQ(shown.size(), frame.size());
     long off = 0;
     for (size_t i = 0; i < frame.size(); ++i) {
@@ -303,14 +303,17 @@ TEST_F(WindowTest, DrawingOnlyWhatChangedShowsTheSameFrameAsDrawingItWhole) {
     }
     EXPECT_EQ(off, 0) << when << ": " << off << " pixels differ";
   };
-  // Frames that end with a few drawn in part, the case under test.
-  auto framesEndingInPart = [&](int n) {
+  // Frames that end with a few drawn in part or not drawn at all, the cases under test.
+  auto framesEndingUnwhole = [&](int n) {
     Frames(n);
-    long part = r.partDraws;
+    long whole = r.wholeDraws, part = r.partDraws;
     Frames(3);
-    EXPECT_EQ(r.partDraws, part + 3) << "the last frames were drawn in part";
+    if (GetParam() == desktop::RenderPath::Software)
+      EXPECT_EQ(r.wholeDraws, whole) << "the last frames were drawn in part or not at all";
+    else
+      EXPECT_EQ(r.partDraws, part) << "the accelerated path draws whole frames";
   };
-  framesEndingInPart(150);  // the first shower has fallen; the playfield turns
+  framesEndingUnwhole(150);  // the first shower has fallen; the playfield turns
   compare("while the playfield turns");
   platform::Vec3 c = Object("Playfield").Position();
   MouseDown(c.x + 300, c.y);
@@ -320,20 +323,54 @@ TEST_F(WindowTest, DrawingOnlyWhatChangedShowsTheSameFrameAsDrawingItWhole) {
     if (k % 4 == 0) Frames(1);
   }
   MouseUp(c.x + 300, c.y);
-  framesEndingInPart(150);
+  for (int k = 0; k < 8; ++k) {
+    Frames(15);
+    compare("while the money falls");  // over objects drawn after the shower's own place
+  }
+  framesEndingUnwhole(150);
   compare("after a circle's shower");
   ClickObject("ButtonSettings");
   ASSERT_NE(TheScene().Find("PopupSettings(Clone)"), nullptr);
-  framesEndingInPart(10);
+  framesEndingUnwhole(10);
   compare("with the settings popup open");
   platform::GameObject* ok = TheScene().Find("PopupSettings(Clone)")->FindDescendant("ButtonClose");
   ASSERT_NE(ok, nullptr);
   platform::Vec3 at = ok->Position();
   Click(at.x, at.y);
   ASSERT_EQ(TheScene().Find("PopupSettings(Clone)"), nullptr);
-  framesEndingInPart(5);
+  framesEndingUnwhole(5);
   compare("after the popup closed");
+  ASSERT_EQ(platform::Registry::Instance().Call("MenuController.OpenMenu", "1", true).Error(), "");
+  framesEndingUnwhole(60);
+  compare("with the crew list open");
 }
+
+// Frames where nothing visible changed push nothing to the display, while the game's frames
+// run on: the turning spokes under the open side panel change no pixel anyone can see.
+TEST_P(WindowOnPath, NothingIsPushedWhileNothingVisibleChanges) {
+  Frames(200);  // the first shower has fallen
+  ASSERT_EQ(platform::Registry::Instance().Call("MenuController.OpenMenu", "4", true).Error(), "");
+  Frames(120);  // the panel has slid open
+  long presents = app.presents, frames = platform::Env().time.frameCount;
+  double turn = Object("RecyclerSpoke").WorldRotationZ();
+  Frames(30);
+  EXPECT_EQ(platform::Env().time.frameCount, frames + 30);
+  EXPECT_NE(Object("RecyclerSpoke").WorldRotationZ(), turn) << "the spokes turned beneath";
+  EXPECT_EQ(app.presents, presents) << "nothing visible changed";
+  // A visible change is pushed.
+  platform::Vec3 at = Object("VaultMenuFrame").Position();
+  CaptureAsShown();
+  ASSERT_EQ(Pixel(at.x - 450, at.y), 0x1f2f4du) << "the panel's frame shows there";
+  Object("VaultMenuFrame").image->color = platform::Color{1, 0, 0, 1};
+  Frames(1);
+  EXPECT_EQ(app.presents, presents + 1);
+  CaptureAsShown();
+  EXPECT_EQ(Pixel(at.x - 450, at.y), 0xff0000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, WindowOnPath,
+                         ::testing::Values(desktop::RenderPath::Software, desktop::RenderPath::Accelerated),
+                         PathTestName);
 
 TEST_F(WindowTest, FocusReachesTheGameAndAMinimisedWindowRunsNoFrames) {
   Frames(3);

@@ -5,6 +5,7 @@
 
 #include "economy/GlobalVariables.h"
 #include "platform/Services.h"
+#include "progression/ProgressionFixture.h"
 #include "screens/CameraMotion.h"
 #include "screens/SkyNumbers.h"
 #include "support/TestScene.h"
@@ -177,6 +178,23 @@ TEST(ShowcaseMovement, FollowsTheHorizontalAxisInDepthAndStandsStillWithoutIt) {
   Env().input.horizontal = 0.5f;
   RunFrames(1, 1.0f);
   EXPECT_EQ(showcase.Position(), (platform::Vec3{540, 960, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NumbersAppear, EmptyingTheVaultFloatsABigNumberAndTheNextCircleAnOrdinaryOne) {
+  LoadProgressionScene();
+  VaultLogic::MoneyInVault = 5000;
+  TheScene().FindController<VaultLogic>()->GrabMoney(true);
+  G::MoneyComeFinger();
+  GameObject& layer = *TheScene().Find("NumbersSkyLayer");
+  ASSERT_EQ(layer.ChildCount(), 2);
+  EXPECT_EQ(layer.Child(0)->text->fontSize, 320);
+  EXPECT_EQ(layer.Child(0)->text->text, "+5 K$");
+  EXPECT_EQ(layer.Child(1)->text->fontSize, 130);
+  EXPECT_EQ(layer.Child(1)->text->text, "+1$");
 }
 
 }  // namespace

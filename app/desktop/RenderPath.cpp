@@ -1,0 +1,178 @@
+#include "app/desktop/RenderPath.h"
+
+#include <SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+
+const char* PathName(RenderPath path) { return path == RenderPath::Software ? "software" : "accelerated"; }
+
+std::optional<RenderPath> ParsePath(const std::string& text) {
+  if (text == "software") return RenderPath::Software;
+  if (text == "accelerated") return RenderPath::Accelerated;
+  return std::nullopt;
+}
+
+bool SoftwareRasterizer(const std::string& glRenderer) {
+  std::string r = glRenderer;
+  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+    if (r.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
+PathChoice ChoosePath(std::optional<RenderPath> asked, bool drawnInMemory, const DisplayFacts& facts) {
+  PathChoice c;
+  if (asked) {
+    c.path = *asked;
+    c.reason = "asked for with --renderer";
+    return c;
+  }
+  if (drawnInMemory) {
+    c.reason = "no display: the frame is drawn in memory";
+    return c;
+  }
+  if (!facts.probed) {
+    c.reason = "this display's OpenGL is not known yet";
+    c.probe = true;
+    return c;
+  }
+  if (facts.gl.empty()) {
+    c.reason = "the display has no OpenGL";
+    return c;
+  }
+  if (SoftwareRasterizer(facts.gl)) {
+    c.reason = "OpenGL here is " + facts.gl + ", which draws on the CPU";
+    return c;
+  }
+  char figures[96];
+  std::snprintf(figures, sizeof figures, " (idle: software %.1f %%, accelerated %.1f %% of a core)", facts.softwareCpu,
+                facts.acceleratedCpu);
+  if (facts.acceleratedCpu < 0 || facts.softwareCpu < 0) {
+    c.path = facts.acceleratedCpu < 0 ? RenderPath::Accelerated : RenderPath::Software;
+    c.measure = true;
+    c.reason = "measuring this path on " + facts.gl;
+  } else {
+    c.path = facts.acceleratedCpu <= facts.softwareCpu ? RenderPath::Accelerated : RenderPath::Software;
+    c.reason = "the cheaper path on " + facts.gl + figures;
+  }
+  return c;
+}
+
+std::optional<DisplayFactsFile> DisplayFactsFile::ForThisDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  std::string display = w && *w ? std::string("wayland-") + w : x && *x ? std::string("x11-") + x : "";
+  if (display.empty()) return std::nullopt;
+  // The name comes from the environment: only plain characters reach the file name.
+  for (char& ch : display)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '.') ch = '_';
+  if (display.size() > 80) display.resize(80);
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path dir;
+  if (cache && *cache == '/')
+    dir = cache;
+  else if (home && *home == '/')
+    dir = std::filesystem::path(home) / ".cache";
+  else
+    return std::nullopt;
+  return DisplayFactsFile((dir / "zandorix" / ("display-" + display)).string());
+}
+
+DisplayFacts DisplayFactsFile::Read() const {
+  DisplayFacts f;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path_, ec) || std::filesystem::file_size(path_, ec) > 4096) return f;
+  std::ifstream in(path_);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    char* end = nullptr;
+    if (key == "gl") {
+      f.probed = true;
+      f.gl = value;
+    } else if (key == "software_cpu" || key == "accelerated_cpu") {
+      double v = std::strtod(value.c_str(), &end);
+      if (end == value.c_str() || *end || !(v >= 0 && v < 10000)) continue;
+      (key == "software_cpu" ? f.softwareCpu : f.acceleratedCpu) = v;
+    }
+  }
+  return f;
+}
+
+bool DisplayFactsFile::Write(const DisplayFacts& facts) const {
+  std::error_code ec;
+  std::filesystem::path p(path_);
+  std::filesystem::create_directories(p.parent_path(), ec);
+  std::string tmp = path_ + ".new-" + std::to_string(getpid());
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    if (!out) return false;
+    std::string gl = facts.gl;
+    std::replace(gl.begin(), gl.end(), '\n', ' ');
+    if (facts.probed) out << "gl=" << gl << "\n";
+    if (facts.softwareCpu >= 0) out << "software_cpu=" << facts.softwareCpu << "\n";
+    if (facts.acceleratedCpu >= 0) out << "accelerated_cpu=" << facts.acceleratedCpu << "\n";
+    if (!out.flush()) return false;
+  }
+  if (std::rename(tmp.c_str(), path_.c_str()) == 0) return true;
+  std::filesystem::remove(tmp, ec);
+  return false;
+}
+
+namespace {
+// In the child: a hidden OpenGL window, its renderer's name, nothing else.
+std::string ProbeGl() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return "";
+  std::string name;
+  SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (w) {
+    if (SDL_GLContext gl = SDL_GL_CreateContext(w)) {
+      using GetString = const unsigned char* (*)(unsigned);
+      auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+      const unsigned kRenderer = 0x1F01;
+      if (const unsigned char* s = get ? get(kRenderer) : nullptr) name = reinterpret_cast<const char*>(s);
+      if (name.empty()) name = "unknown";
+      SDL_GL_DeleteContext(gl);
+    }
+    SDL_DestroyWindow(w);
+  }
+  SDL_Quit();
+  return name;
+}
+}  // namespace
+
+int StartDisplayProbe(const DisplayFactsFile& file) {
+  pid_t pid = fork();
+  if (pid != 0) return pid < 0 ? -1 : static_cast<int>(pid);
+  // The child: a GL driver that hangs must not keep it alive.
+  alarm(10);
+  DisplayFacts facts = file.Read();
+  facts.probed = true;
+  facts.gl = ProbeGl();
+  file.Write(facts);
+  _exit(0);
+}
+
+bool ProbeEnded(int pid, bool stop) {
+  if (pid <= 0) return true;
+  if (stop) kill(pid, SIGKILL);
+  int status = 0;
+  pid_t r = waitpid(pid, &status, stop ? 0 : WNOHANG);
+  return r != 0;
+}
+
+}  // namespace desktop

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+// How the window's pixels reach the display. Software: SDL's software renderer draws into the
+// window's own framebuffer (no OpenGL context) and only the changed rectangles are pushed.
+// Accelerated: SDL's GPU renderer draws the whole frame whenever anything changed.
+enum class RenderPath { Software, Accelerated };
+
+const char* PathName(RenderPath path);
+// "software" or "accelerated"; nothing for any other text.
+std::optional<RenderPath> ParsePath(const std::string& text);
+
+// What is known about a display: its OpenGL renderer as a probe found it, and the idle cost
+// each path measured there (a share of one core, negative when not measured yet).
+struct DisplayFacts {
+  bool probed = false;
+  std::string gl;  // GL_RENDERER; empty: no OpenGL
+  double softwareCpu = -1, acceleratedCpu = -1;
+};
+
+// True for the GL_RENDERER of a rasterizer that runs on the CPU (llvmpipe, softpipe, swrast).
+bool SoftwareRasterizer(const std::string& glRenderer);
+
+struct PathChoice {
+  RenderPath path = RenderPath::Software;
+  std::string reason;    // for the log line
+  bool probe = false;    // the display's OpenGL is not known yet: find it out for the next start
+  bool measure = false;  // a GPU whose cheaper path is not known yet: measure this one
+};
+
+// The path for this start: the one asked for, else software where there is no display or its
+// OpenGL is missing or runs on the CPU, else on a GPU whichever measured lower (each is
+// measured once first).
+PathChoice ChoosePath(std::optional<RenderPath> asked, bool drawnInMemory, const DisplayFacts& facts);
+
+// The facts about the display the environment names, kept in the cache folder
+// ($XDG_CACHE_HOME/zandorix, else ~/.cache/zandorix), one small file per display.
+class DisplayFactsFile {
+ public:
+  // The file for the current DISPLAY / WAYLAND_DISPLAY; none without either.
+  static std::optional<DisplayFactsFile> ForThisDisplay();
+  explicit DisplayFactsFile(std::string path) : path_(std::move(path)) {}
+
+  DisplayFacts Read() const;
+  // Writes the facts whole (a new file moved over the old); false when it cannot.
+  bool Write(const DisplayFacts& facts) const;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Finds the display's OpenGL renderer in a child process (so this one never loads the GL
+// driver) and writes it to the file; returns the child's id, or -1 when it could not start.
+// Call before SDL starts in this process.
+int StartDisplayProbe(const DisplayFactsFile& file);
+// True once the probe has ended (its exit is collected); kills it when stop is set.
+bool ProbeEnded(int pid, bool stop);
+
+}  // namespace desktop
