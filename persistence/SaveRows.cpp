@@ -159,7 +159,8 @@ void TutorialLogic::SaveTutorial() {
   PackedPrefs::SetBool("BeforeStart", BeforeStart);
 }
 
-// Reads the seven values; the tutorial's resume rules apply to them once the tasks exist.
+// Reads the seven values and resumes: the tasks at the stage of the highest finished one,
+// the before phase from the intro popup unless the backdrop had faded away.
 void TutorialLogic::LoadTutorial() {
   auto& p = *Env().prefs;
   TutorialDone = PackedPrefs::GetBool("TutorialDone");
@@ -169,4 +170,19 @@ void TutorialLogic::LoadTutorial() {
   BeforeDone = PackedPrefs::GetBool("BeforeDone");
   BeforeDoneDone = PackedPrefs::GetBool("BeforeDoneDone");
   BeforeStart = PackedPrefs::GetBool("BeforeStart");
+
+  // A missing, damaged or edited list still gives the eleven flags.
+  ResumeTasks();
+  PopupAlreadyShown = false;
+  if (!BeforeDoneDone) {
+    BeforeDone = false;
+    BeforeStart = false;
+  }
+  // START was pressed before the backdrop had faded: the welcome popup that drives the fade
+  // never comes back once a choice is made, so the before phase counts as over instead of
+  // leaving the backdrop over the tasks for good.
+  if (TutorialDone || TutorialStart) {
+    BeforeDone = true;
+    BeforeDoneDone = true;
+  }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "language/TutorialLogic.h"
 #include "platform/Services.h"
 #include "screens/CameraMotion.h"
 
@@ -75,12 +76,15 @@ void WindowTest::SetUp() {
   ASSERT_EQ(app.Path(), AskedPath().value_or(desktop::RenderPath::Software));
   started = app.Boot(o);
   ASSERT_TRUE(started) << started.Error();
-  // The tests play the game as it is once the logo is over.
-  PassTheLogo(app);
   // With the camera swaying, the frames in which the backdrop moves are drawn whole, which
   // makes the sanitizer build's frames several times slower; tests that listen to real-time
   // sound would then hear short clips end. The camera stands still unless a test sets it going.
   if (auto* camera = platform::TheScene().FindController<CameraMotion>()) camera->speed = 0;
+  // The tests play the game as it is once the logo is over, for a player who has finished the
+  // first-run guide; a guide's own test plays the logo itself.
+  if (withGuide) return;
+  TutorialLogic::TutorialDone = true;
+  PassTheLogo(app);
 }
 
 std::string PathTestName(const ::testing::TestParamInfo<desktop::RenderPath>& info) {

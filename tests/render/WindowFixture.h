@@ -14,6 +14,8 @@
 
 // The real window on SDL's offscreen driver, with the game's own scene, a fresh data folder,
 // and real SDL events pushed into the queue. One per process, like the game.
+// Unless withGuide is set, the player has finished the first-run guide: its backdrop leaves
+// with the first frame.
 class WindowTest : public ::testing::Test {
  public:
   // The folder for screenshots and data folders of the render tests.
@@ -23,6 +25,7 @@ class WindowTest : public ::testing::Test {
 
  protected:
   void SetUp() override;
+  bool withGuide = false;
   // The drawing path the window is opened with (unset: chosen as in play).
   virtual std::optional<desktop::RenderPath> AskedPath() const { return std::nullopt; }
 

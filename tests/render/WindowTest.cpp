@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
+#include "language/TutorialLogic.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 
@@ -240,6 +241,7 @@ TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
   platform::Status started = app.Open();
   if (started) started = app.Boot(o);
   ASSERT_TRUE(started) << started.Error();
+  TutorialLogic::TutorialDone = true;  // the guide's backdrop would hide the picture
   WindowTest::PassTheLogo(app);
   for (const auto& line : platform::Env().log.Lines())
     EXPECT_EQ(line.text.find("Broken"), std::string::npos) << line.text;

@@ -597,6 +597,79 @@ Canvas Background() {
   return c;
 }
 
+// The guide's robber: a burglar in a striped jumper and a knitted cap with a black eye mask,
+// a walkie-talkie in his raised hand. Drawn in unit coordinates, the bust filling the picture.
+Canvas Robber() {
+  Canvas c(380, 475);
+  Pen p{c, 190, 285, 180};
+  Rgba skin = Hex(0xf0c39a), skinShade = Hex(0xd9a27a), ink = Hex(0x1b1f2e), mask = Hex(0x15171f);
+  Rgba capRed = Hex(0xc8323c), capDark = Hex(0x8e1f28), white = Hex(0xf4f4f6), stripe = Hex(0x20242f);
+  // Shoulders and the striped jumper.
+  p.Box(0, -1.08, 0.98, 0.42, 0.36, ink);
+  p.Box(0, -1.08, 0.93, 0.38, 0.32, white);
+  // The stripes stay inside the jumper's rounded outline.
+  const double jx = p.X(0), jy = p.Y(-1.08), jw = 0.93 * p.s, jh = 0.38 * p.s, jr = 0.32 * p.s;
+  for (int i = 0; i < 4; ++i) {
+    const double sy = p.Y(-0.82 - i * 0.17), sh = 0.045 * p.s;
+    c.Fill([=](double x, double y) { return std::max(RoundBox(x, y, jx, jy, jw, jh, jr), std::abs(y - sy) - sh); },
+           stripe, jx - jw, sy - sh - 1, jx + jw, sy + sh + 1);
+  }
+  // Neck and head.
+  p.Box(0, -0.58, 0.2, 0.18, 0.08, skinShade);
+  p.Circle(0, -0.05, 0.56, ink);
+  p.Circle(0, -0.05, 0.52, skin);
+  p.Circle(-0.54, -0.08, 0.12, skinShade);
+  p.Circle(0.54, -0.08, 0.12, skinShade);
+  // The eye mask with its eye holes and the knot's tails.
+  p.Box(0, 0.02, 0.6, 0.15, 0.12, mask);
+  p.Line(0.55, 0.04, 0.78, -0.1, 0.05, mask);
+  p.Line(0.55, 0.02, 0.74, -0.2, 0.045, mask);
+  p.Circle(-0.2, 0.02, 0.085, white);
+  p.Circle(0.2, 0.02, 0.085, white);
+  p.Circle(-0.18, 0.01, 0.04, ink);
+  p.Circle(0.22, 0.01, 0.04, ink);
+  // Nose, a sly grin and stubble.
+  p.Circle(0, -0.16, 0.07, skinShade);
+  p.Line(-0.2, -0.32, 0.16, -0.3, 0.03, ink);
+  p.Line(0.16, -0.3, 0.22, -0.25, 0.03, ink);
+  for (int i = 0; i < 9; ++i) {
+    double x = -0.28 + i * 0.07, y = -0.42 - 0.03 * ((i % 3) - 1);
+    p.Circle(x, y, 0.012, skinShade);
+  }
+  // The knitted cap with its rolled brim and pompom.
+  p.Poly({{-0.55, 0.2}, {-0.45, 0.55}, {-0.2, 0.72}, {0.2, 0.72}, {0.45, 0.55}, {0.55, 0.2}}, capRed);
+  p.Box(0, 0.22, 0.6, 0.1, 0.08, capDark);
+  for (int i = 0; i < 7; ++i) p.Line(-0.42 + i * 0.14, 0.32, -0.36 + i * 0.12, 0.62, 0.018, capDark);
+  p.Circle(0, 0.8, 0.13, white);
+  // The raised hand with the walkie-talkie and its aerial.
+  p.Line(0.72, -0.85, 0.78, -0.35, 0.15, ink);
+  p.Line(0.72, -0.85, 0.78, -0.35, 0.12, white);
+  p.Line(0.62, -0.62, 0.86, -0.6, 0.03, stripe);
+  p.Box(0.8, -0.2, 0.14, 0.24, 0.05, ink);
+  p.Box(0.8, -0.14, 0.1, 0.09, 0.02, Hex(0x7fdcff));
+  p.Circle(0.8, -0.33, 0.035, Hex(0x3fae5a));
+  p.Line(0.88, 0.04, 0.9, 0.3, 0.025, ink);
+  p.Circle(0.9, 0.31, 0.04, capRed);
+  p.Circle(0.72, -0.36, 0.11, skin);
+  return c;
+}
+
+// The guide's arrow: a fat gold arrow pointing down with a dark rim, turned in the scene to
+// point elsewhere.
+Canvas Arrow() {
+  Canvas c(130, 150);
+  Pen p{c, 65, 75, 60};
+  std::vector<Pt> shape = {{-0.38, 1.1}, {0.38, 1.1},   {0.38, 0.05}, {0.92, 0.05},
+                           {0, -1.12},   {-0.92, 0.05}, {-0.38, 0.05}};
+  p.Poly(shape, Hex(0x5a3d00));
+  std::vector<Pt> inner = {{-0.27, 1.0}, {0.27, 1.0},    {0.27, -0.06}, {0.66, -0.06},
+                           {0, -0.92},   {-0.66, -0.06}, {-0.27, -0.06}};
+  p.Poly(inner, Hex(0xffd54a));
+  std::vector<Pt> shine = {{-0.27, 1.0}, {-0.08, 1.0}, {-0.08, -0.06}, {-0.27, -0.06}};
+  p.Poly(shine, Hex(0xfff0b0));
+  return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -616,7 +689,8 @@ int main(int argc, char** argv) {
             Save(artgen::Logo(), root, "OwnGraphics/LOGO/LogoGame") &&
             Save(artgen::MusicIcon(), root, "OwnGraphics/ICONS/Music") &&
             Save(artgen::SoundIcon(), root, "OwnGraphics/ICONS/Sound") &&
-            Save(BonusBag(), root, "OwnGraphics/Bonus/MoneyBag");
+            Save(BonusBag(), root, "OwnGraphics/Bonus/MoneyBag") &&
+            Save(Robber(), root, "OwnGraphics/Tutorial/Robber") && Save(Arrow(), root, "OwnGraphics/Tutorial/Arrow");
   for (size_t i = 0; ok && i < DiamondLogic::DiamondOfferNames.size(); ++i)
     ok = Save(Offer(static_cast<int>(i)), root, "OwnGraphics/ICONSDiamondOffer/" + DiamondLogic::DiamondOfferNames[i]);
   return ok ? 0 : 1;
