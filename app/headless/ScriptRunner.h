@@ -45,7 +45,7 @@ class ScriptRunner {
   // Scripts above this size are refused (a script is a few hundred lines).
   static constexpr size_t kMaxScriptBytes = 16u << 20;
   // The most frames one `frames` or `seconds` line runs, and the shortest frame time.
-  static constexpr long kMaxFrames = 100000000;
+  static constexpr long kMaxFrames = 1000000000;
   static constexpr float kMinFrameTime = 1e-4f;
 
   ScriptRunner(platform::FrameDriver& driver, ScriptHost& host, std::ostream& out, std::ostream& err)
