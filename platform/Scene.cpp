@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -18,9 +19,17 @@ void RotateXY(double deg, double& x, double& y) {
 }
 }  // namespace
 
+void RowNameInto(std::string& out, std::string_view base, int n) {
+  out.assign(base);
+  if (n == 0) return;
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(" (").append(digits, end).append(")");
+}
+
 std::string RowName(std::string_view base, int n) {
-  std::string name(base);
-  if (n != 0) name.append(" (").append(std::to_string(n)).append(")");
+  std::string name;
+  RowNameInto(name, base, n);
   return name;
 }
 
@@ -192,9 +201,9 @@ GameObject* Scene::Find(const std::string& name) const {
   return nullptr;
 }
 
-GameObject* Scene::Get(const std::string& name, const std::string& neededBy) const {
+GameObject* Scene::Get(const std::string& name, std::string_view neededBy) const {
   if (GameObject* o = Find(name)) return o;
-  throw SceneFault("scene has no active object \"" + name + "\" (needed by " + neededBy + ")");
+  throw SceneFault("scene has no active object \"" + name + "\" (needed by " + std::string(neededBy) + ")");
 }
 
 GameObject* Scene::FindAny(const std::string& name) const {

@@ -21,6 +21,8 @@ class SceneFault : public std::runtime_error {
 
 // Row n of a list or a repeat: the base name for row 0, base + " (n)" from row 1 on.
 std::string RowName(std::string_view base, int n);
+// The same written into out, whose buffer a refresh of many rows reuses.
+void RowNameInto(std::string& out, std::string_view base, int n);
 
 // The one scene: a tree of objects under an invisible root, an index of names, and the
 // logical screen size. Look-ups by name find active objects only.
@@ -46,7 +48,7 @@ class Scene {
   GameObject* Find(const std::string& name) const;
   // Returns the active object with this name; a missing one is a fault of the scene:
   // throws SceneFault `scene has no active object "X" (needed by Y)`.
-  GameObject* Get(const std::string& name, const std::string& neededBy) const;
+  GameObject* Get(const std::string& name, std::string_view neededBy) const;
   // Returns any object with this name, active or not (for the loader and tools).
   GameObject* FindAny(const std::string& name) const;
 

@@ -1,6 +1,8 @@
 #include "progression/DiamondLogic.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "audio/SoundController.h"
 #include "economy/GlobalVariables.h"
@@ -26,7 +28,12 @@ void DiamondLogic::Update() {
   if (ScrollViewDiamond && ScrollViewDiamond->ActiveInHierarchy()) SetDiamondName();
 }
 
-void DiamondLogic::DiamondAdd(int Number) { Diamond += Number; }
+void DiamondLogic::DiamondAdd(int Number) {
+  // The balance saturates at the ends of the 32-bit range (a stored balance may sit there).
+  Diamond = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(Diamond) + Number,
+                                                     std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
+}
 
 void DiamondLogic::DiamondAppear() {
   const char* who = "DiamondLogic.DiamondAppear";

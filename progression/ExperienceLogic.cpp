@@ -25,6 +25,13 @@ int32_t Clamped(int64_t v) {
 
 bool Fits(int64_t v) { return v == Clamped(v); }
 
+// A reward in diamonds as a whole number (nearest, ties to even), saturated; nothing for NaN.
+int32_t Clamped(double v) {
+  const double r = platform::RoundHalfEven(v);
+  if (std::isnan(r)) return 0;
+  return static_cast<int32_t>(std::clamp(r, -2147483648.0, 2147483647.0));
+}
+
 // Whether the next level exists: its level number, span and threshold all fit the 32-bit
 // fields. The level stops at the last one whose threshold fits (level 6553, reached at
 // 2 147 418 100 points); experience beyond it counts on without further levels or rewards.
@@ -100,7 +107,7 @@ void ExperienceLogic::CloseLevelPopup(const std::string& GO) {
 
 void ExperienceLogic::GiveReward(double Value, bool Diamonds) {
   if (Diamonds)
-    DiamondLogic::DiamondAdd(static_cast<int>(platform::RoundHalfEven(Value)));
+    DiamondLogic::DiamondAdd(Clamped(Value));
   else
     GlobalVariables::Money += Value;
 }

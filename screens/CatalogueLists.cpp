@@ -1,6 +1,7 @@
 // The catalogue lists: every visible row is rewritten from the game state each frame.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "economy/GlobalVariables.h"
@@ -37,7 +38,7 @@ struct RowParts {
   TextLabel* incomePer;
 };
 
-RowParts PartsOf(GameObject* row, const char* who) {
+RowParts PartsOf(GameObject* row, std::string_view who) {
   GameObject* buy = row->GetChild("BuyButton", who);
   return RowParts{&row->GetChild("PropertyName", who)->GetLabel(who),
                   &row->GetChild("PropertyPic", who)->GetImage(who),
@@ -56,18 +57,18 @@ void SetText(TextLabel* label, const char* text) {
 }
 
 // The colour of a swatch image ("CanBuy", "CantBuy"), read afresh for every row.
-platform::Color Swatch(const std::string& name, const char* who) {
+platform::Color Swatch(const std::string& name, std::string_view who) {
   return platform::TheScene().Get(name, who)->GetImage(who).color;
 }
 
 // Writes item i of the catalogue into a row. Returns false when the catalogue's arrays do not
 // hold item i (the row is left as it is).
-bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, const char* who) {
+// path is the caller's scratch text, whose buffer the rows of one refresh share.
+bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, std::string_view who, std::string& path) {
   if (i < 0 || i >= static_cast<int>(c.names.size()) || i >= static_cast<int>(c.costNew.size()) ||
       i >= static_cast<int>(c.income.size()) || i >= static_cast<int>(c.own.size()))
     return false;
   static const std::string kCanBuy = "CanBuy", kCantBuy = "CantBuy", kQuestionMark = "OwnGraphics/ICONS/QuestionMark";
-  std::string path;
   RowParts p = PartsOf(row, who);
   const float price = c.costNew[i];
   const float perUnit = c.income[i];
@@ -119,7 +120,7 @@ bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, const c
 
 // A crew or tools row. A row that exists but whose list is switched off this frame (the
 // menu has just been opened) is left for the next frame; a row the scene lacks is a fault.
-GameObject* ListRow(const std::string& name, const char* who) {
+GameObject* ListRow(const std::string& name, std::string_view who) {
   auto& scene = platform::TheScene();
   if (GameObject* row = scene.Find(name)) return row;
   if (scene.FindAny(name)) return nullptr;
@@ -134,25 +135,29 @@ bool Revealed(const std::vector<Flag>& flags, int i) {
 }  // namespace
 
 void GlobalVariables::SetPropertyName() {
-  static const char* const who = "GlobalVariables.SetPropertyName";
+  constexpr std::string_view who = "GlobalVariables.SetPropertyName";
   const Catalogue crew{PropertyNames, L::PropertyNamesRU,           PropertyCostNew,      PropertyIncome,
                        PropertyOwn,   "OwnGraphics/ICONSproperty/", L::PostfixForSecound, false};
-  for (int i = 0; i < PropertyCount; ++i)
-    if (GameObject* row = ListRow(platform::RowName("FormOfProperty", i), who))
-      ShowItem(row, crew, i, Revealed(PropertyCanBuy, i), who);
+  std::string name, text;
+  for (int i = 0; i < PropertyCount; ++i) {
+    platform::RowNameInto(name, "FormOfProperty", i);
+    if (GameObject* row = ListRow(name, who)) ShowItem(row, crew, i, Revealed(PropertyCanBuy, i), who, text);
+  }
 }
 
 void GlobalVariables::SetClickUpgradeName() {
-  static const char* const who = "GlobalVariables.SetClickUpgradeName";
+  constexpr std::string_view who = "GlobalVariables.SetClickUpgradeName";
   const Catalogue tools{ClicksNames, L::ClicksNamesRU,           ClicksCostNew,       ClicksIncome,
                         ClicksOwn,   "OwnGraphics/ICONSclicks/", L::PostfixForRounds, true};
-  for (int i = 0; i < ClicksCount; ++i)
-    if (GameObject* row = ListRow(platform::RowName("FormOfClicks", i), who))
-      ShowItem(row, tools, i, Revealed(ClicksCanBuy, i), who);
+  std::string name, text;
+  for (int i = 0; i < ClicksCount; ++i) {
+    platform::RowNameInto(name, "FormOfClicks", i);
+    if (GameObject* row = ListRow(name, who)) ShowItem(row, tools, i, Revealed(ClicksCanBuy, i), who, text);
+  }
 }
 
 void GlobalVariables::SetVaultName() {
-  static const char* const who = "GlobalVariables.SetVaultName";
+  constexpr std::string_view who = "GlobalVariables.SetVaultName";
   const Catalogue vaultA{VaultANames, L::VaultANamesRU,           VaultACostNew,     VaultAIncome,
                          VaultAOwn,   "OwnGraphics/ICONSvaultA/", L::PostfixForHour, false};
   const Catalogue vaultB{VaultBNames, L::VaultBNamesRU,           VaultBCostNew,    VaultBIncome,
@@ -174,18 +179,20 @@ void GlobalVariables::SetVaultName() {
     last = total - 1;
     ACount = BCount = 15;
   }
+  std::string name, text;
   for (int r = first; r <= last; ++r) {
     // A row that is not found does not advance the alternation.
-    GameObject* row = r >= 0 ? scene.Find(platform::RowName("FormOfVault", r)) : nullptr;
+    if (r >= 0) platform::RowNameInto(name, "FormOfVault", r);
+    GameObject* row = r >= 0 ? scene.Find(name) : nullptr;
     if (!row) continue;
     if (AorB == "A") {
       AorB.assign(1, 'B');
-      ShowItem(row, vaultA, r - BCount, Revealed(VaultACanBuy, r - BCount), who);
+      ShowItem(row, vaultA, r - BCount, Revealed(VaultACanBuy, r - BCount), who, text);
       row->GetImage(who).color = CVaultA;
       ACount += 1;
     } else {
       AorB.assign(1, 'A');
-      ShowItem(row, vaultB, r - ACount, Revealed(VaultBCanBuy, r - ACount), who);
+      ShowItem(row, vaultB, r - ACount, Revealed(VaultBCanBuy, r - ACount), who, text);
       row->GetImage(who).color = CVaultB;
       BCount += 1;
     }

@@ -18,3 +18,9 @@ if(ZANDORIX_CLANG_TIDY)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(lint.tidy PROPERTIES LABELS lint TIMEOUT 600)
 endif()
+# The include rule of docs/architecture.md: which folders may include which, and that only
+# app/ and tools/ include device libraries. The self-test plants one breach of each kind in a
+# scratch tree and fails unless every one is reported.
+add_test(NAME lint.includes COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/check_includes.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME lint.includes_self_test COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/check_includes.sh --self-test)
+set_tests_properties(lint.includes lint.includes_self_test PROPERTIES LABELS lint TIMEOUT 60)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "economy/GlobalVariables.h"
 #include "persistence/PackedPrefs.h"
 #include "platform/Services.h"
+#include "progression/DiamondLogic.h"
 #include "progression/ExperienceLogic.h"
 #include "progression/RestartLogic.h"
 #include "support/TestScene.h"
@@ -185,6 +187,19 @@ TEST(Modifiers, TheLastLevelACountCanHoldIsNotSold) {
   platform::TheScene().FindController<RestartLogic>()->BuyLevel(0);
   EXPECT_EQ(R::RestartPropertyOwn[0], kMax);
   EXPECT_EQ(G::RestartCurrency, std::numeric_limits<int64_t>::max());
+}
+
+TEST(Diamonds, ABalanceAtTheLimitSaturates) {
+  platform::Env().prefs->SetInt("TutorialDone", 1);
+  platform::Env().prefs->SetInt("Diamond", kMax);
+  StartGame();
+  RunFrames(1);
+  E::GiveReward(5, true);
+  EXPECT_EQ(DiamondLogic::Diamond, kMax);
+  E::GiveReward(-1e300, true);
+  EXPECT_EQ(DiamondLogic::Diamond, -1);
+  E::GiveReward(std::nan(""), true);
+  EXPECT_EQ(DiamondLogic::Diamond, -1);
 }
 
 TEST(RestartOffer, ALevelAtTheLimitGivesADefinedOffer) {
