@@ -70,7 +70,7 @@ platform::Status GameSession::Boot(const Options& o, bool headless) {
   if (!o.dataDir.empty() || (!headless && o.script.empty())) {
     std::string dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     std::string error;
-    auto store = OpenPlayerStore(dir, error);
+    auto store = OpenPlayerStore(dir, error, !headless);
     if (!store) return error;
     env.prefs = std::move(store);
     if (auto view = ViewSaveStore(*env.prefs, dir)) DatedBackups(dir).KeepDaily(*view, env.clock->Now());

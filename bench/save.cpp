@@ -1,5 +1,6 @@
-// The cost of one save into the SQLite store, against writing and syncing the same bytes to
-// a plain file on the same disk, and the worst frame of play while saves happen.
+// The cost of one save into the SQLite store (on the disk, the writer thread's work
+// included), against writing and syncing the same bytes to a plain file on the same disk,
+// and the worst frame of play while saves happen (the frame only hands the save over).
 //
 //   bench_save [benchmark flags]
 //
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "app/device/SqliteStore.h"
 #include "economy/GlobalVariables.h"
@@ -52,13 +54,16 @@ size_t SaveBytes() {
 void SaveIntoSqlite(benchmark::State& state) {
   fs::remove_all(g_dir + "/store");
   std::string error;
-  Env().prefs = SqliteStore::Open(g_dir + "/store", error);
+  auto opened = SqliteStore::Open(g_dir + "/store", error);
+  SqliteStore* store = opened.get();
+  Env().prefs = std::move(opened);
   double money = 1;
   for (auto _ : state) {
     GlobalVariables::Money = money++;  // a save writes at least the money
     GlobalVariables::PropertyOwn[static_cast<size_t>(money) % 30] += 1;
     GlobalVariables::SaveGame();
     Env().prefs->Commit();
+    store->Flush();  // the whole save, on the disk: the writer thread's work included
   }
   state.counters["bytes"] = static_cast<double>(SaveBytes());
   Env().prefs = std::make_unique<platform::MemoryPrefs>();
@@ -77,8 +82,9 @@ void WriteAndSyncPlainFile(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(data.size());
 }
 
-// Ten seconds of frame time at 60 frames a second with the game's own saves; reports the
-// slowest frame, the slowest frame that saved, and the frame budget.
+// Ten seconds at 60 frames a second, paced by the clock as the window paces them, with the
+// game's own saves (the store as the window opens it: saves written by its writer thread);
+// reports the slowest frame, the slowest frame that saved, and the frame budget.
 double g_worstFrame = 0, g_worstSaveFrame = 0, g_worstOtherFrame = 0;
 
 void FramesWithSaves(benchmark::State& state) {
@@ -87,7 +93,10 @@ void FramesWithSaves(benchmark::State& state) {
     std::string error;
     Env().prefs = SqliteStore::Open(g_dir + "/frames", error);
     GlobalVariables::Money = 1e6;
+    auto tick = std::chrono::steady_clock::now();
     for (int i = 0; i < 600; ++i) {
+      tick += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(tick);
       bool saves = GlobalVariables::curr_timeSave - 1.0f / 60.0f <= 0;
       auto t0 = std::chrono::steady_clock::now();
       RunFrames(1);
@@ -117,7 +126,7 @@ class Recorder : public benchmark::ConsoleReporter {
 
 BENCHMARK(SaveIntoSqlite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(WriteAndSyncPlainFile)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(FramesWithSaves)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FramesWithSaves)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
   g_dir = (fs::absolute(argv[0]).parent_path() / "save-bench-data").string();

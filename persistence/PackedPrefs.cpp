@@ -269,22 +269,38 @@ std::vector<T> PackedPrefs::Report(const std::string& key, Unpacked<T>&& u, cons
   return std::move(u.values);
 }
 
-std::vector<float> PackedPrefs::GetFloatArray(const std::string& key) {
+// A block that cannot be read is taken from the store's backup copy when that copy holds a
+// sound one; otherwise the fault is logged and the array reads as empty.
+template <class T, class Unpack>
+std::vector<T> PackedPrefs::ReadArray(const std::string& key, Unpack unpack, const char* tagName) {
   auto block = StoredBlock(key);
   if (!block) return {};
-  return Report(key, UnpackFloats(*block), TagName(ArrayType::Float));
+  Unpacked<T> u = unpack(*block);
+  if (u.fault != Fault::None) {
+    auto sound = [&](const platform::Prefs& backup) {
+      auto b = DecodeBase64(backup.GetString(key));
+      return b && unpack(*b).fault == Fault::None;
+    };
+    std::string why = u.fault == Fault::Corrupt ? "a damaged array"
+                                                : "not a " + std::string(tagName ? tagName : "boolean") + " array";
+    if (Env().prefs->RestoreFromBackup(key, why, sound)) {
+      block = StoredBlock(key);
+      u = unpack(block ? *block : std::vector<uint8_t>{});
+    }
+  }
+  return Report(key, std::move(u), tagName);
+}
+
+std::vector<float> PackedPrefs::GetFloatArray(const std::string& key) {
+  return ReadArray<float>(key, UnpackFloats, TagName(ArrayType::Float));
 }
 
 std::vector<int32_t> PackedPrefs::GetIntArray(const std::string& key) {
-  auto block = StoredBlock(key);
-  if (!block) return {};
-  return Report(key, UnpackInts(*block), TagName(ArrayType::Int32));
+  return ReadArray<int32_t>(key, UnpackInts, TagName(ArrayType::Int32));
 }
 
 std::vector<bool> PackedPrefs::GetBoolArray(const std::string& key) {
-  auto block = StoredBlock(key);
-  if (!block) return {};
-  return Report(key, UnpackBools(*block), nullptr);
+  return ReadArray<bool>(key, UnpackBools, nullptr);
 }
 
 bool PackedPrefs::SetBool(const std::string& name, bool value) {

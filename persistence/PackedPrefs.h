@@ -26,8 +26,9 @@ class PackedPrefs {
   static bool SetFloatArray(const std::string& key, const std::vector<float>& floatArray);
   static bool SetIntArray(const std::string& key, const std::vector<int32_t>& intArray);
   static bool SetBoolArray(const std::string& key, const std::vector<bool>& boolArray);
-  // Each getter returns an empty array for a missing key (silently) and for a broken block
-  // (with an error line in the log).
+  // Each getter returns an empty array for a missing key (silently). A broken block is taken
+  // from the store's backup copy when that holds a sound one, else it reads as empty (with
+  // an error line in the log).
   static std::vector<float> GetFloatArray(const std::string& key);
   static std::vector<int32_t> GetIntArray(const std::string& key);
   static std::vector<bool> GetBoolArray(const std::string& key);
@@ -80,6 +81,8 @@ class PackedPrefs {
   static float ConvertBytesToFloat(const std::vector<uint8_t>& block);
   static void ConvertTo4Bytes(std::vector<uint8_t>& block);
   static void ConvertFrom4Bytes(const std::vector<uint8_t>& block);
+  template <class T, class Unpack>
+  static std::vector<T> ReadArray(const std::string& key, Unpack unpack, const char* tagName);
   template <class T>
   static std::vector<T> Report(const std::string& key, Unpacked<T>&& u, const char* tagName);
   static std::optional<std::vector<uint8_t>> StoredBlock(const std::string& key);

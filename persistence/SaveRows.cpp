@@ -33,6 +33,30 @@ double FiniteAmount(const std::string& key, double stored) {
   return amount;
 }
 
+double StoredAmount(const std::string& key, bool single) {
+  auto read = [&](const platform::Prefs& p) {
+    return single ? static_cast<double>(p.GetFloat(key)) : p.GetDouble(key);
+  };
+  auto readable = [](double v) { return !std::isnan(v) && v != -std::numeric_limits<double>::infinity(); };
+  auto& prefs = *Env().prefs;
+  double stored = read(prefs);
+  if (!readable(stored) && prefs.RestoreFromBackup(key, "not an amount", [&](const platform::Prefs& backup) {
+        return readable(read(backup));
+      }))
+    stored = read(prefs);
+  return FiniteAmount(key, stored);
+}
+
+void NoNegativeCounts(const std::string& key, std::vector<int32_t>& counts) {
+  bool negative = false;
+  for (int32_t& n : counts)
+    if (n < 0) {
+      n = 0;
+      negative = true;
+    }
+  if (negative) Env().log.Warning("The saved " + key + " holds counts below zero; they are read as 0");
+}
+
 int64_t WholeCurrency(float stored) {
   if (std::isnan(stored) || stored == -std::numeric_limits<float>::infinity()) return 0;
   // Ties to even, like every conversion of the game. A value beyond the 32-bit range keeps
@@ -44,8 +68,6 @@ int64_t WholeCurrency(float stored) {
 }
 
 }  // namespace saved_values
-
-using saved_values::FiniteAmount;
 
 // ---- StatisticScript --------------------------------------------------------------------
 
@@ -104,6 +126,7 @@ void RestartLogic::SaveRestartModifiers() {
 void RestartLogic::LoadRestartModifiers() {
   GlobalVariables::RestartCurrency = saved_values::WholeCurrency(Env().prefs->GetFloat("RestartCurrency"));
   RestartPropertyOwn = PackedPrefs::GetIntArray("RestartPropertyOwn");
+  saved_values::NoNegativeCounts("RestartPropertyOwn", RestartPropertyOwn);
   RestartPropertyOwn.resize(static_cast<size_t>(CountRestartProperty > 0 ? CountRestartProperty : 0), 0);
   RecountRestartModifiers();
 }
@@ -118,9 +141,8 @@ void VaultLogic::SaveValues() {
 
 void VaultLogic::LoadValues() {
   MoneyComeToVault();
-  auto& p = *Env().prefs;
-  MoneyInVault = FiniteAmount("MoneyInVault", p.GetFloat("MoneyInVault"));
-  SizeOfVault = FiniteAmount("SizeOfVault", p.GetFloat("SizeOfVault"));
+  MoneyInVault = saved_values::StoredAmount("MoneyInVault", true);
+  SizeOfVault = saved_values::StoredAmount("SizeOfVault", true);
   if (OnVaultResume()) VaultAddFromResume();
 }
 

@@ -78,7 +78,7 @@ void GlobalVariables::LoadGame() {
   auto& p = *Env().prefs;
   if (!p.HasKey(kMarker)) return;  // first run: every field keeps its initial value
 
-  Money = saved_values::FiniteAmount("Money", p.GetDouble("Money"));
+  Money = saved_values::StoredAmount("Money", false);
 
   PropertyCostNew = PackedPrefs::GetFloatArray("PropertyCostNew");
   PropertyOwn = PackedPrefs::GetIntArray("PropertyOwn");
@@ -92,6 +92,9 @@ void GlobalVariables::LoadGame() {
   VaultBCostNew = PackedPrefs::GetFloatArray("VaultBCostNew");
   VaultBOwn = PackedPrefs::GetIntArray("VaultBOwn");
   VaultBCanBuy = PackedPrefs::GetIntArray("VaultBCanBuy");
+  for (auto [key, owned] : {std::pair{"PropertyOwn", &PropertyOwn}, std::pair{"ClicksOwn", &ClicksOwn},
+                            std::pair{"VaultAOwn", &VaultAOwn}, std::pair{"VaultBOwn", &VaultBOwn}})
+    saved_values::NoNegativeCounts(key, *owned);
 
   YesOnReview = PackedPrefs::GetBool("YesOnReview");
   LanguageController::LoadLanguage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -29,6 +30,15 @@ class Prefs {
   virtual void Commit() {}
   // The stored value as text, as `print pref` shows it.
   virtual std::string Describe(const std::string& key) const;
+  // A saved value that the game cannot read (damaged or edited by hand). A store that keeps
+  // a backup copy takes the key from that copy when the copy holds it and `sound` accepts it
+  // there, says so in the log and keeps the damaged store aside. True when the key now holds
+  // the backup's value; a store without a backup copy has nothing to offer.
+  virtual bool RestoreFromBackup(const std::string& key, const std::string& why,
+                                 const std::function<bool(const Prefs& backup)>& sound) {
+    (void)key, (void)why, (void)sound;
+    return false;
+  }
 };
 
 // A store that lives in memory only (tests and headless runs without a data directory).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "platform/Services.h"
 
@@ -26,15 +27,7 @@ bool IsPlainHttpsLink(const std::string& url) {
 
 DesktopLinkOpener::DesktopLinkOpener(std::string program) : program_(std::move(program)) {}
 
-DesktopLinkOpener::~DesktopLinkOpener() { ReapFinished(); }
-
-void DesktopLinkOpener::ReapFinished() {
-  std::erase_if(running_, [](pid_t pid) {
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    return r == pid || (r < 0 && errno == ECHILD);
-  });
-}
+DesktopLinkOpener::~DesktopLinkOpener() = default;
 
 bool DesktopLinkOpener::Open(const std::string& url) {
   auto& log = platform::Env().log;
@@ -42,7 +35,6 @@ bool DesktopLinkOpener::Open(const std::string& url) {
     log.Error("refused to open a link that is not https: " + url);
     return false;
   }
-  ReapFinished();
   std::string program = program_;
   std::string link = url;
   char* argv[] = {program.data(), link.data(), nullptr};
@@ -52,7 +44,13 @@ bool DesktopLinkOpener::Open(const std::string& url) {
     log.Error("could not start " + program_ + " to open " + url + ": " + std::strerror(rc));
     return false;
   }
-  running_.push_back(pid);
+  // The waiting thread needs nothing of this object, so it may outlive it; an opener that
+  // never ends holds one sleeping thread until the game exits.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   opened.push_back(url);
   return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -8,7 +7,9 @@
 
 // Opens links with the desktop's opener (xdg-open), started directly with an argument list:
 // no shell sees the link, so no text in it can run a command. Refuses anything that is not
-// an https link, with an error line in the log.
+// an https link, with an error line in the log. Each opener is waited for by a small thread
+// of its own, so it is reaped the moment it ends (no zombie until the next open) without a
+// SIGCHLD handler that would take other children's exits from the rest of the program.
 class DesktopLinkOpener : public platform::LinkOpener {
  public:
   // program: the opener looked up on PATH; tests pass a stand-in.
@@ -22,9 +23,5 @@ class DesktopLinkOpener : public platform::LinkOpener {
   std::vector<std::string> opened;
 
  private:
-  // Collects openers that have finished, without waiting for the others.
-  void ReapFinished();
-
   std::string program_;
-  std::vector<pid_t> running_;
 };

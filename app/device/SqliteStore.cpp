@@ -2,18 +2,25 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "platform/NumberText.h"
 #include "platform/Services.h"
 
 namespace fs = std::filesystem;
+using platform::Env;
 
 namespace {
 
@@ -41,11 +48,31 @@ std::string LocalStamp() {
 }
 
 bool SyncPath(const std::string& path, bool directory) {
-  int fd = ::open(path.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+  int fd = ::open(path.c_str(), directory ? O_RDONLY | O_DIRECTORY | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
+}
+
+// Size of a regular file, 0 when it is absent.
+uintmax_t SizeOf(const std::string& path) {
+  std::error_code ec;
+  uintmax_t n = fs::file_size(path, ec);
+  return ec ? 0 : n;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A name beside path for a copy that must not replace anything: path.damaged-DATE[-n].
+std::string FreeAsideName(const std::string& path) {
+  std::string stamp = LocalStamp(), aside = path + ".damaged-" + stamp;
+  for (int n = 2; Exists(aside) || Exists(aside + "-wal"); ++n)
+    aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  return aside;
 }
 
 bool IsBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
@@ -64,52 +91,98 @@ const char* KindName(const SqliteStore::Value& v) {
   }
 }
 
+// One row of the table. False for a row that is not the game's (unknown kind, no key): it
+// reads as missing. A row of a known kind whose value is of no use for that kind gives the
+// kind's zero and says why in `damage`.
+bool ParseRow(const SqliteStatement& st, std::string& key, SqliteStore::Value& v, std::string& damage) {
+  if (st.Type(0) == SQLITE_NULL || st.Type(1) == SQLITE_NULL) return false;
+  key = st.Text(0);
+  std::string kind = st.Text(1);
+  int type = st.Type(2);
+  bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+  auto what = [&](const char* wanted) {
+    damage = std::string(type == SQLITE_NULL   ? "no value"
+                         : type == SQLITE_TEXT ? "text"
+                                               : "bytes") +
+             " where " + wanted + " belongs";
+  };
+  if (kind == "int") {
+    v = number ? NarrowToInt(st.Int(2)) : 0;
+    if (!number) what("a whole number");
+  } else if (kind == "float") {
+    v = number ? NarrowToFloat(st.Real(2)) : 0.0f;
+    if (!number) what("a number");
+  } else if (kind == "double") {
+    v = number ? st.Real(2) : 0.0;
+    if (!number) what("a number");
+  } else if (kind == "string") {
+    v = st.Text(2);
+    if (type == SQLITE_NULL) what("a text");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Reads every row of a store file that this process does not write: the backup copy, or a
+// store that cannot be written. Sound rows go to `rows`; false (with why) when the file is
+// not a sound store.
+bool ReadRows(const std::string& file, int flags, platform::MemoryPrefs& rows, std::string& why) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    return false;
+  }
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK;
+  std::string verdict;
+  ok = ok && sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  int rc = ok ? SqliteStatement::FirstText(db, "PRAGMA quick_check", verdict) : SQLITE_ERROR;
+  if (rc != SQLITE_ROW && (flags & SQLITE_OPEN_READONLY) && Exists(file)) {
+    // A copy made from the store carries its WAL flag, which a reading connection cannot
+    // follow without writing the WAL index: read it as a writer that writes nothing.
+    sqlite3_close(db);
+    return ReadRows(file, SQLITE_OPEN_READWRITE, rows, why);
+  }
+  ok = rc == SQLITE_ROW && verdict == "ok";
+  if (ok) {
+    SqliteStatement q(db, "SELECT key, kind, value FROM prefs");
+    rc = SQLITE_OK;
+    std::string key, damage;
+    SqliteStore::Value v;
+    while ((rc = q.Step()) == SQLITE_ROW) {
+      damage.clear();
+      if (!ParseRow(q, key, v, damage) || !damage.empty()) continue;
+      std::visit(
+          [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, int32_t>) rows.SetInt(key, x);
+            if constexpr (std::is_same_v<T, float>) rows.SetFloat(key, x);
+            if constexpr (std::is_same_v<T, double>) rows.SetDouble(key, x);
+            if constexpr (std::is_same_v<T, std::string>) rows.SetString(key, x);
+          },
+          v);
+    }
+    ok = rc == SQLITE_DONE;
+  }
+  if (!ok) why = verdict.empty() || verdict == "ok" ? (db ? sqlite3_errmsg(db) : "cannot open") : verdict;
+  sqlite3_close(db);
+  return ok;
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(std::string dir, SqliteStoreOptions options)
     : dir_(std::move(dir)), path_(dir_ + "/" + kFileName), options_(std::move(options)) {
   lastBackup_ = std::chrono::steady_clock::now();
-  lastReopen_ = lastBackup_;
+  lastReopen_ = lastAttempt_ = lastPresence_ = lastBackup_;
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, std::string& error,
                                                const SqliteStoreOptions& options) {
   std::unique_ptr<SqliteStore> store(new SqliteStore(dir, options));
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    store->ReportFailure("Cannot create the data directory " + dir + ": " + ec.message());
-    return store;
-  }
-  std::string why;
-  switch (store->OpenFile(why)) {
-    case OpenResult::Ok:
-      if (store->LoadRows(why)) return store;
-      store->MoveAsideAndRecover(why);
-      return store;
-    case OpenResult::Busy:
-      error = "another copy of the game is already using " + dir + " (" + kFileName +
-              " is locked); close it before starting a second one";
-      return nullptr;
-    case OpenResult::Damaged:
-      store->MoveAsideAndRecover(why);
-      return store;
-    case OpenResult::Failed:
-      break;
-  }
-  store->CloseFile();
-  store->ReportFailure("Cannot write the saved game " + store->path_ + ": " + why);
-  // Still show the player the progress the file holds, read as it was last closed.
-  sqlite3* ro = nullptr;
-  std::string uri = "file:" + store->path_ + "?immutable=1";
-  if (fs::exists(store->path_, ec) &&
-      sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
-    std::swap(store->db_, ro);
-    std::string ignored;
-    store->LoadRows(ignored);
-    std::swap(store->db_, ro);
-  }
-  sqlite3_close(ro);
+  if (!store->Start(error)) return nullptr;
+  store->StartWriter();
   return store;
 }
 
@@ -121,23 +194,96 @@ SqliteStore::~SqliteStore() {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Cannot close the saved game %s: %s\n", path_.c_str(), e.what());
   }
-}
-
-void SqliteStore::CloseAtExit() {
-  if (db_ && !pending_.empty()) {
-    std::string why;
-    if (!WritePending(why)) {
-      std::fprintf(stderr, "Cannot write the saved game %s at quit: %s\n", path_.c_str(), why.c_str());
-      failing_ = true;
-    }
-  }
-  if (db_ && !failing_ && !RefreshBackupQuietly()) {
-    std::fprintf(stderr, "Cannot refresh the backup copy %s at quit\n", BackupPath().c_str());
-  }
-  CloseFile();
+  UnlockFolder();
 }
 
 // ---- Opening ----------------------------------------------------------------------------
+
+bool SqliteStore::Start(std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  if (ec) {
+    ReportFailure("Cannot create the data directory " + dir_ + ": " + ec.message());
+    return true;
+  }
+  if (!LockFolder(error) || !CheckFileKinds(error)) return false;
+  FinishCutRecovery();
+  bool hadFile = SizeOf(path_) > 0 || SizeOf(path_ + "-wal") > 0;
+  std::string found = hadFile ? "holds no saved game" : Exists(path_) ? "is empty" : "is missing";
+  std::string why;
+  switch (OpenFile(why)) {
+    case OpenResult::Ok:
+      if (!LoadRows(why)) {
+        Recover("The saved game " + path_ + " was damaged (" + why + ")", true);
+      } else if (values_.empty() && BackupHoldsAGame()) {
+        Recover("The saved game " + path_ + " " + found, hadFile);
+      } else {
+        TakeDamagedRowsFromBackup();
+        if (PrepareWrites(why)) {
+          RememberFile();
+        } else {
+          // Read, but not writable (a full disk, say): the game plays on what it read.
+          CloseFile();
+          ReportFailure("Cannot write the saved game " + path_ + ": " + why);
+        }
+      }
+      return true;
+    case OpenResult::Busy:
+      error = "another copy of the game is already using " + dir_ + " (" + kFileName +
+              " is locked); close it before starting a second one";
+      return false;
+    case OpenResult::Damaged:
+      Recover("The saved game " + path_ + " was damaged (" + why + ")", true);
+      return true;
+    case OpenResult::Failed:
+      break;
+  }
+  CloseFile();
+  ReportFailure("Cannot write the saved game " + path_ + ": " + why);
+  ReadWithoutWriting();
+  return true;
+}
+
+// One copy of the game per data folder. The lock is taken on the folder before anything
+// opens the store, so of two copies started together exactly one goes on (SQLite's own
+// locks, taken step by step, could refuse both).
+bool SqliteStore::LockFolder(std::string& why) {
+  UnlockFolder();
+  int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // nothing to lock yet: opening the store says what is wrong
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int e = errno;
+    ::close(fd);
+    if (e != EWOULDBLOCK) return true;  // a file system without locks: SQLite's lock remains
+    why = "another copy of the game is already using " + dir_ + " (" + kFileName +
+          " is locked); close it before starting a second one";
+    return false;
+  }
+  folderLock_ = fd;
+  return true;
+}
+
+void SqliteStore::UnlockFolder() {
+  if (folderLock_ >= 0) ::close(folderLock_);
+  folderLock_ = -1;
+}
+
+// Only regular files are opened: a FIFO or a device in place of the store would block the
+// start or feed it without end.
+bool SqliteStore::CheckFileKinds(std::string& error) const {
+  for (const std::string& file : {path_, path_ + "-wal", BackupPath()}) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) continue;  // absent (or a dangling link): nothing to read
+    if (S_ISREG(st.st_mode)) continue;
+    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "a device";
+    error = file + " is " + kind + ", not a saved game; move it away and start the game again";
+    return false;
+  }
+  return true;
+}
 
 bool SqliteStore::Exec(const char* sql, std::string& why) {
   char* msg = nullptr;
@@ -169,92 +315,79 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string& why) {
   if (!Exec("PRAGMA locking_mode=EXCLUSIVE", why)) return fail(lastCode_);
   // The quick integrity check and the table's shape come before anything is written, so a
   // damaged file is moved aside exactly as it was found.
-  sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
   std::string verdict;
-  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_OK) return fail(sqlite3_extended_errcode(db_));
+  rc = SqliteStatement::FirstText(db_, "PRAGMA quick_check", verdict);
+  if (rc != SQLITE_ROW) return fail(sqlite3_extended_errcode(db_));
   if (verdict != "ok") {
     why = "integrity check: " + verdict;
     return fail(SQLITE_CORRUPT);
   }
-  rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", -1, &st, nullptr);
-  bool haveTable = rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
-  sqlite3_finalize(st);
-  if (haveTable) {
-    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &st, nullptr);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_OK) {
-      why = std::string("not a preferences table: ") + sqlite3_errmsg(db_);
-      return fail(SQLITE_CORRUPT);
-    }
+  std::string tables;
+  SqliteStatement::FirstText(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", tables);
+  if (tables != "0" && !SqliteStatement(db_, "SELECT key, kind, value FROM prefs LIMIT 0").Ok()) {
+    why = std::string("not a preferences table: ") + sqlite3_errmsg(db_);
+    return fail(SQLITE_CORRUPT);
   }
-  rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
   std::string mode;
-  if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_OK) return fail(sqlite3_extended_errcode(db_));
+  rc = SqliteStatement::FirstText(db_, "PRAGMA journal_mode=WAL", mode);
+  if (rc != SQLITE_ROW) return fail(sqlite3_extended_errcode(db_));
   if (mode != "wal") {
     why = "the file cannot be switched to write-ahead logging (is it read-only?)";
     return fail(SQLITE_READONLY);
   }
+  // The log is cut back to this size whenever a checkpoint empties it.
   if (!Exec(options_.synchronousFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", why) ||
-      !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)", why))
+      !Exec("PRAGMA journal_size_limit=262144", why))
     return fail(lastCode_);
   if (options_.walAutocheckpointPages > 0) sqlite3_wal_autocheckpoint(db_, options_.walAutocheckpointPages);
-  if (sqlite3_prepare_v2(db_,
-                         "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                         -1, &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr) != SQLITE_OK) {
-    why = std::string("not a preferences table: ") + sqlite3_errmsg(db_);
-    return fail(SQLITE_CORRUPT);
-  }
   return OpenResult::Ok;
 }
 
+// The table (when the file is new) and the two statements every save uses.
+bool SqliteStore::PrepareWrites(std::string& why) {
+  if (!Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)", why))
+    return false;
+  upsert_.Prepare(db_,
+                  "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+  erase_.Prepare(db_, "DELETE FROM prefs WHERE key = ?1");
+  if (!upsert_.Ok() || !erase_.Ok()) {
+    why = std::string("not a preferences table: ") + sqlite3_errmsg(db_);
+    return false;
+  }
+  return true;
+}
+
 void SqliteStore::CloseFile() {
-  sqlite3_finalize(upsert_);
-  sqlite3_finalize(erase_);
-  upsert_ = erase_ = nullptr;
+  upsert_.Finalize();
+  erase_.Finalize();
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
 }
 
 bool SqliteStore::LoadRows(std::string& why) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+  std::map<std::string, Value> rows;
+  damagedRows_.clear();
+  std::string tables;
+  SqliteStatement::FirstText(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", tables);
+  if (tables == "0") {  // a new or empty file
+    values_.clear();
+    return true;
+  }
+  SqliteStatement st(db_, "SELECT key, kind, value FROM prefs");
+  if (!st.Ok()) {
     why = std::string("not a preferences table: ") + sqlite3_errmsg(db_);
     return false;
   }
-  std::map<std::string, Value> rows;
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    if (!k || !kind) continue;
-    std::string key(k, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-    std::string_view kd(kind);
-    // A row of an unknown kind is not the game's and reads as missing.
-    if (kd == "int") {
-      rows[key] = NarrowToInt(sqlite3_column_int64(st, 2));
-    } else if (kd == "float") {
-      rows[key] = NarrowToFloat(sqlite3_column_double(st, 2));
-    } else if (kd == "double") {
-      rows[key] = sqlite3_column_double(st, 2);
-    } else if (kd == "string") {
-      auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-      rows[key] = t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(st, 2))) : std::string();
-    }
+  std::string key, damage;
+  Value v;
+  while ((rc = st.Step()) == SQLITE_ROW) {
+    damage.clear();
+    if (!ParseRow(st, key, v, damage)) continue;
+    rows[key] = std::move(v);
+    if (!damage.empty()) damagedRows_[key] = damage;
   }
-  sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
     why = sqlite3_errmsg(db_);
     return false;
@@ -263,72 +396,236 @@ bool SqliteStore::LoadRows(std::string& why) {
   return true;
 }
 
-void SqliteStore::MoveAsideAndRecover(const std::string& why) {
-  CloseFile();
+// The store cannot be written: show the player the progress it holds all the same. A copy
+// of the file and its log is read in a scratch folder, so what the log holds counts and
+// the name of the data folder needs no escaping.
+void SqliteStore::ReadWithoutWriting() {
+  platform::MemoryPrefs rows;
+  std::string why;
   std::error_code ec;
-  std::string aside = path_ + ".damaged-" + LocalStamp();
-  for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + LocalStamp() + "-" + std::to_string(n);
-  fs::rename(path_, aside, ec);
-  if (ec) {
-    ReportFailure("The saved game " + path_ + " is damaged (" + why + ") and cannot be moved aside: " + ec.message());
-    return;
+  bool read = false;
+  if (Exists(path_)) {
+    std::string scratch = (fs::temp_directory_path(ec) / "zandorix-read-XXXXXX").string();
+    if (!ec && ::mkdtemp(scratch.data()) != nullptr) {
+      bool copied = true;
+      for (const char* side : {"", "-wal"})
+        if (Exists(path_ + side)) copied = fs::copy_file(path_ + side, scratch + "/" + kFileName + side, ec) && copied;
+      read = copied && ReadRows(scratch + "/" + kFileName, SQLITE_OPEN_READWRITE, rows, why);
+      fs::remove_all(scratch, ec);
+    }
+    if (!read) read = ReadRows(path_, SQLITE_OPEN_READONLY, rows, why);
   }
-  for (const char* side : {"-wal", "-shm"})
-    if (fs::exists(path_ + side, ec)) fs::rename(path_ + side, aside + side, ec);
-  SyncPath(dir_, true);
+  if (read && !rows.Values().empty()) {
+    values_ = rows.Values();
+  } else if (BackupHoldsAGame()) {
+    values_ = Backup()->Values();
+    Env().log.Warning("The game goes on from the backup copy " + BackupPath());
+  }
+  damagedRows_.clear();
+}
 
-  std::string head = "The saved game " + path_ + " was damaged (" + why + "); it is kept as " + aside;
-  std::string backup = BackupPath(), again;
-  if (fs::exists(backup, ec)) {
-    fs::copy_file(backup, path_, ec);
-    if (!ec && OpenFile(again) == OpenResult::Ok && LoadRows(again)) {
-      platform::Env().log.Error(head + " and the game goes on from the backup copy " + backup);
+// ---- Recovery ---------------------------------------------------------------------------
+//
+// The backup copy goes into place in steps that each leave one sound copy on the disk:
+//   1. copied to prefs.sqlite3.recovering, synced, renamed to prefs.sqlite3.recovered and
+//      the folder synced: a complete copy now stands beside the damaged store;
+//   2. the damaged store is linked to prefs.sqlite3.damaged-DATE and its log renamed with
+//      it, so the log can never be applied to the copy;
+//   3. prefs.sqlite3.recovered is renamed to prefs.sqlite3 and the folder synced.
+// A start that finds prefs.sqlite3.recovered was cut after step 1: it finishes 2 and 3.
+
+void SqliteStore::FinishCutRecovery() {
+  std::error_code ec;
+  fs::remove(path_ + ".recovering", ec);
+  std::string done = path_ + ".recovered";
+  if (!Exists(done)) return;
+  std::string why, aside;
+  bool kept = SizeOf(path_) == 0 && SizeOf(path_ + "-wal") == 0;
+  if (!kept) kept = !(aside = SetAside(true, why)).empty();
+  if (kept) {
+    fs::remove(path_ + "-shm", ec);
+    fs::rename(done, path_, ec);
+    kept = !ec && SyncPath(dir_, true);
+  }
+  if (kept) {
+    Env().log.Warning("An earlier start was stopped while it put the backup copy in place of " + path_ +
+                      "; that is finished now" +
+                      (aside.empty() ? "" : " (the store it replaced is kept as " + aside + ")"));
+  } else {
+    Env().log.Error("Cannot finish putting the backup copy in place of " + path_ + ": " +
+                    (why.empty() ? ec.message() : why));
+  }
+}
+
+// Keeps the store (and its log) under a free .damaged-DATE name: linked, so the store keeps
+// its own name until something replaces it, or renamed. Returns the name, empty on failure.
+std::string SqliteStore::SetAside(bool link, std::string& why) {
+  std::error_code ec;
+  std::string aside = FreeAsideName(path_);
+  if (Exists(path_)) {
+    if (link) {
+      if (::link(path_.c_str(), aside.c_str()) != 0) fs::copy_file(path_, aside, ec);
+    } else {
+      fs::rename(path_, aside, ec);
+    }
+    if (ec) {
+      why = ec.message();
+      return {};
+    }
+  }
+  if (Exists(path_ + "-wal")) {
+    fs::rename(path_ + "-wal", aside + "-wal", ec);
+    if (ec) {
+      why = ec.message();
+      return {};
+    }
+  }
+  fs::remove(path_ + "-shm", ec);
+  SyncPath(dir_, true);
+  return aside;
+}
+
+bool SqliteStore::InstallBackupCopy(bool keepAside, std::string& aside, std::string& why) {
+  std::error_code ec;
+  std::string copy = path_ + ".recovering", done = path_ + ".recovered";
+  fs::remove(copy, ec);
+  if (!fs::copy_file(BackupPath(), copy, fs::copy_options::overwrite_existing, ec) || !SyncPath(copy, false)) {
+    why = ec ? ec.message() : "the copy cannot be synced";
+    fs::remove(copy, ec);
+    return false;
+  }
+  fs::rename(copy, done, ec);
+  if (ec || !SyncPath(dir_, true)) {
+    why = ec ? ec.message() : "the folder cannot be synced";
+    fs::remove(copy, ec);
+    return false;
+  }
+  if (keepAside) {
+    aside = SetAside(true, why);
+    if (aside.empty()) return false;  // the copy stays ready for the next start
+  } else {
+    fs::remove(path_ + "-wal", ec);  // only what this start wrote
+    fs::remove(path_ + "-shm", ec);
+  }
+  fs::rename(done, path_, ec);
+  if (ec || !SyncPath(dir_, true)) {
+    why = ec ? ec.message() : "the folder cannot be synced";
+    return false;
+  }
+  return true;
+}
+
+// The store cannot give the saved game (damaged, empty or missing): the backup copy takes
+// its place when it holds one, else the game starts fresh. head says what was found.
+void SqliteStore::Recover(const std::string& head, bool keepAside) {
+  CloseFile();
+  values_.clear();
+  damagedRows_.clear();
+  std::string backup = BackupPath();
+  if (BackupHoldsAGame()) {
+    std::string aside, why;
+    if (InstallBackupCopy(keepAside, aside, why) && OpenFile(why) == OpenResult::Ok && LoadRows(why) &&
+        PrepareWrites(why)) {
+      RememberFile();
+      TakeDamagedRowsFromBackup();
+      Env().log.Error(head + (aside.empty() ? "" : "; it is kept as " + aside) +
+                      " and the game goes on from the backup copy " + backup);
       return;
     }
+    // The game goes on from the backup in memory, and writes it out once the disk lets it.
     CloseFile();
-    fs::remove(path_, ec);  // only the copy of the backup; the backup itself stays
-    fs::remove(path_ + "-wal", ec);
-  }
-  values_.clear();
-  std::string fresh;
-  if (OpenFile(fresh) != OpenResult::Ok) {
-    CloseFile();
-    platform::Env().log.Error(head + "; no sound backup copy, the game starts fresh");
-    ReportFailure("Cannot write the saved game " + path_ + ": " + fresh);
+    values_ = Backup()->Values();
+    damagedRows_.clear();
+    Env().log.Error(head + "; the game goes on from the backup copy " + backup +
+                    ", which cannot be put in its place yet (" + why + ")");
+    ReportFailure("Cannot write the saved game " + path_ + ": " + why);
     return;
   }
-  platform::Env().log.Error(head + "; no sound backup copy " + backup + ", the game starts fresh");
+  StartFresh(head);
+}
+
+void SqliteStore::StartFresh(const std::string& head) {
+  CloseFile();
+  values_.clear();
+  damagedRows_.clear();
+  std::string why, aside;
+  bool anything = SizeOf(path_) > 0 || SizeOf(path_ + "-wal") > 0;
+  if (anything && (aside = SetAside(false, why)).empty()) {
+    ReportFailure(head + " and cannot be moved aside: " + why);
+    return;
+  }
+  std::string tail = (aside.empty() ? "" : "; it is kept as " + aside) + "; no sound backup copy " + BackupPath() +
+                     ", the game starts fresh";
+  backupMayRefresh_ = !BackupHoldsAGame();
+  if (OpenFile(why) != OpenResult::Ok || !PrepareWrites(why)) {
+    CloseFile();
+    Env().log.Error(head + tail);
+    ReportFailure("Cannot write the saved game " + path_ + ": " + why);
+    return;
+  }
+  RememberFile();
+  Env().log.Error(head + tail);
+}
+
+const platform::MemoryPrefs* SqliteStore::Backup() {
+  if (backupChanged_.exchange(false)) backupRead_ = false;
+  if (!backupRead_) {
+    backup_.reset();
+    backupRead_ = true;
+    auto rows = std::make_unique<platform::MemoryPrefs>();
+    std::string why;
+    if (Exists(BackupPath()) && ReadRows(BackupPath(), SQLITE_OPEN_READONLY, *rows, why)) backup_ = std::move(rows);
+  }
+  return backup_.get();
+}
+
+// A copy of the store as it is now, once per start: values are about to be replaced.
+std::string SqliteStore::KeepDamagedCopy() {
+  if (!damagedCopy_.empty() || !db_) return damagedCopy_;
+  std::string aside = FreeAsideName(path_);
+  sqlite3* dest = nullptr;
+  bool ok = sqlite3_open_v2(aside.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
+    ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+    ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+  }
+  ok = sqlite3_close(dest) == SQLITE_OK && ok;
+  std::error_code ec;
+  if (!ok) fs::remove(aside, ec);
+  damagedCopy_ = ok ? aside : "";
+  return damagedCopy_;
+}
+
+bool SqliteStore::RestoreFromBackup(const std::string& key, const std::string& why,
+                                    const std::function<bool(const Prefs& backup)>& sound) {
+  const platform::MemoryPrefs* backup = Backup();
+  if (!backup) return false;
+  auto it = backup->Values().find(key);
+  if (it == backup->Values().end() || !sound(*backup)) return false;
+  std::string aside;
+  RunOnWriter([&] { aside = KeepDamagedCopy(); });
+  values_[key] = it->second;
+  pending_.insert(key);
+  Env().log.Error("The saved " + key + " in " + path_ + " cannot be read (" + why +
+                  "); it is taken from the backup copy " + BackupPath() +
+                  (aside.empty() ? "" : " (the store as it was is kept as " + aside + ")"));
+  return true;
+}
+
+void SqliteStore::TakeDamagedRowsFromBackup() {
+  auto damaged = std::move(damagedRows_);
+  damagedRows_.clear();
+  for (auto& [key, why] : damaged) {
+    if (RestoreFromBackup(key, why, [](const Prefs&) { return true; })) continue;
+    Env().log.Warning("The saved " + key + " in " + path_ + " cannot be read (" + why +
+                      ") and the backup copy does not hold it; it reads as " +
+                      (std::holds_alternative<std::string>(values_[key]) ? "empty" : "0"));
+  }
 }
 
 // ---- Reading and writing ----------------------------------------------------------------
-
-int32_t SqliteStore::GetInt(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return 0;
-  auto* v = std::get_if<int32_t>(&it->second);
-  return v ? *v : 0;
-}
-
-float SqliteStore::GetFloat(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return 0;
-  auto* v = std::get_if<float>(&it->second);
-  return v ? *v : 0.0f;
-}
-
-std::string SqliteStore::GetString(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return {};
-  auto* v = std::get_if<std::string>(&it->second);
-  return v ? *v : std::string();
-}
-
-double SqliteStore::GetDouble(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return 0;
-  auto* v = std::get_if<double>(&it->second);
-  return v ? *v : 0.0;
-}
 
 std::string SqliteStore::Describe(const std::string& key) const {
   auto it = values_.find(key);
@@ -345,54 +642,225 @@ void SqliteStore::Put(const std::string& key, Value v) {
   if (it != values_.end() && it->second == v) return;  // unchanged: nothing to write
   values_[key] = std::move(v);
   pending_.insert(key);
-  changedSinceAttempt_ = true;
 }
 
 void SqliteStore::DeleteKey(const std::string& key) {
   if (values_.erase(key) == 0) return;
   pending_.insert(key);
-  changedSinceAttempt_ = true;
+}
+
+// Hands this frame's changes to the writer, which commits them as one transaction while
+// the next frames run. A save handed over at an earlier commit is on the disk (or has failed)
+// before this one returns: at 60 frames a second it was finished long before, so at most one
+// save is ever in flight. With waitForEachSave the commit also waits for its own save.
+void SqliteStore::Commit() {
+  Collect();
+  WaitForWriter();
+  HandOver();
+  if (options_.waitForEachSave) {
+    WaitForWriter();
+    Collect();
+  }
+}
+
+void SqliteStore::WaitForWriter() {
+  if (!threaded_) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  settled_.wait(lock, [&] { return triedSeq_ >= handedSeq_; });
+}
+
+void SqliteStore::HandOver() {
+  if (pending_.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++handedSeq_;
+    for (const std::string& key : pending_) {
+      auto it = values_.find(key);
+      handed_[key] = it == values_.end() ? std::nullopt : std::optional<Value>(it->second);
+    }
+  }
+  pending_.clear();
+  wake_.notify_one();
+}
+
+// ---- The writer -------------------------------------------------------------------------
+//
+// After the start, one thread does every write: the saves, retries after a failure, the
+// check that the file is still there, and the backup copy. The game thread hands it the
+// changes of a frame and reads back what it has to say; the log is written only by the
+// game thread.
+
+void SqliteStore::StartWriter() {
+  mirror_ = values_;
+  healthy_ = db_ != nullptr && !failing_;
+  threaded_ = true;
+  writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void SqliteStore::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+  threaded_ = false;
+}
+
+void SqliteStore::WriterLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    wake_.wait_until(lock, next, [&] { return stop_ || !jobs_.empty() || !handed_.empty(); });
+    if (!jobs_.empty()) {
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      job();
+      lock.lock();
+    } else {
+      // Take over what the game handed, on top of what an earlier failure left unwritten.
+      for (auto& [key, v] : handed_) {
+        if (v)
+          mirror_[key] = std::move(*v);
+        else
+          mirror_.erase(key);
+        unwritten_.insert(key);
+      }
+      bool fresh = !handed_.empty();
+      handed_.clear();
+      bool stopping = stop_;
+      uint64_t seq = handedSeq_;
+      busy_ = true;
+      lock.unlock();
+      Tick(fresh, stopping);
+      lock.lock();
+      triedSeq_ = seq;
+      settled_.notify_all();
+      if (stopping && jobs_.empty() && handed_.empty()) {
+        busy_ = false;
+        settled_.notify_all();
+        return;
+      }
+    }
+    busy_ = false;
+    healthy_ = db_ != nullptr && !failing_;
+    if (jobs_.empty() && handed_.empty()) settled_.notify_all();
+  }
+}
+
+// One round of the writer: the presence check, a save when changes wait (at once when they
+// are new, else at the retry period), and the backup copy when it is due.
+void SqliteStore::Tick(bool fresh, bool stopping) {
+  auto now = std::chrono::steady_clock::now();
+  CheckPresence(now, fresh);
+  bool retryDue = std::chrono::duration<double>(now - lastAttempt_).count() >= options_.reopenPeriodSeconds;
+  if (!unwritten_.empty() && (fresh || retryDue || stopping)) {
+    lastAttempt_ = now;
+    std::string why;
+    if (!db_ && !Reopen(now, why)) {
+      if (!why.empty()) ReportFailure("Cannot write the saved game " + path_ + ": " + why);
+    } else if (db_) {
+      if (!WritePending(why)) {
+        ReportFailure("Cannot write the saved game " + path_ + ": " + why);
+      } else if (failing_) {
+        failing_ = false;
+        Say(platform::LogLevel::Info, "The game is saved again in " + path_);
+      }
+    }
+  }
+  if (db_ && !failing_ && unwritten_.empty() && !stopping &&
+      std::chrono::duration<double>(now - lastBackup_).count() >= options_.backupPeriodSeconds)
+    RefreshBackupLogged();
+}
+
+void SqliteStore::RunOnWriter(const std::function<void()>& job) {
+  if (!threaded_) {
+    job();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  bool done = false;
+  jobs_.emplace_back([&] {
+    job();
+    std::lock_guard<std::mutex> l(mutex_);
+    done = true;
+  });
+  wake_.notify_one();
+  settled_.wait(lock, [&] { return done && !busy_; });
+}
+
+void SqliteStore::Flush() {
+  if (threaded_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.notify_one();
+    settled_.wait(lock, [&] { return jobs_.empty() && handed_.empty() && !busy_; });
+  }
+  Collect();
+}
+
+bool SqliteStore::Healthy() {
+  Commit();
+  Flush();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return threaded_ ? healthy_ : db_ != nullptr && !failing_;
+}
+
+void SqliteStore::Say(platform::LogLevel level, std::string text) {
+  if (!threaded_) {
+    Env().log.Write(level, text);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  said_.emplace_back(level, std::move(text));
+}
+
+void SqliteStore::Collect() {
+  std::vector<std::pair<platform::LogLevel, std::string>> said;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    said.swap(said_);
+  }
+  for (auto& [level, text] : said) Env().log.Write(level, text);
 }
 
 bool SqliteStore::WritePending(std::string& why) {
   if (!Exec("BEGIN IMMEDIATE", why)) return false;
-  if (rewriteAll_ && !Exec("DELETE FROM prefs", why)) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
-  }
-  for (const std::string& key : pending_) {
-    auto it = values_.find(key);
-    sqlite3_stmt* st = it == values_.end() ? erase_ : upsert_;
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (it != values_.end()) {
-      const Value& v = it->second;
-      sqlite3_bind_text(st, 2, KindName(v), -1, SQLITE_STATIC);
-      if (auto* i = std::get_if<int32_t>(&v))
-        sqlite3_bind_int64(st, 3, *i);
-      else if (auto* f = std::get_if<float>(&v))
-        sqlite3_bind_double(st, 3, static_cast<double>(*f));
-      else if (auto* d = std::get_if<double>(&v))
-        sqlite3_bind_double(st, 3, *d);
-      else {
-        auto& s = std::get<std::string>(v);
-        sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      }
-    }
-    if (sqlite3_step(st) != SQLITE_DONE) {
-      why = sqlite3_errmsg(db_);
-      sqlite3_reset(st);
-      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      return false;
-    }
-    sqlite3_reset(st);
-  }
-  if (!Exec("COMMIT", why)) {
+  auto rollBack = [&] {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+  };
+  if (rewriteAll_ && !Exec("DELETE FROM prefs", why)) return rollBack();
+  for (const std::string& key : unwritten_) {
+    auto value = mirror_.find(key);
+    SqliteStatement& st = value != mirror_.end() ? upsert_ : erase_;
+    st.Reset();
+    st.Bind(1, key);
+    if (value != mirror_.end()) {
+      const Value& v = value->second;
+      st.BindStatic(2, KindName(v));
+      if (auto* i = std::get_if<int32_t>(&v))
+        st.Bind(3, static_cast<int64_t>(*i));
+      else if (auto* f = std::get_if<float>(&v))
+        st.Bind(3, static_cast<double>(*f));
+      else if (auto* d = std::get_if<double>(&v))
+        st.Bind(3, *d);
+      else
+        st.Bind(3, std::get<std::string>(v));
+    }
+    if (st.Step() != SQLITE_DONE) {
+      why = sqlite3_errmsg(db_);
+      lastCode_ = sqlite3_extended_errcode(db_);
+      st.Reset();
+      return rollBack();
+    }
   }
-  pending_.clear();
+  upsert_.Reset();
+  erase_.Reset();
+  if (!Exec("COMMIT", why)) return rollBack();
+  unwritten_.clear();
   rewriteAll_ = false;
   return true;
 }
@@ -400,60 +868,75 @@ bool SqliteStore::WritePending(std::string& why) {
 void SqliteStore::ReportFailure(const std::string& what) {
   if (failing_) return;
   failing_ = true;
-  platform::Env().log.Error(what + "; the game plays on and tries again at the next save");
+  Say(platform::LogLevel::Error, what + "; the game plays on and tries again at the next save");
 }
 
-void SqliteStore::Commit() {
-  auto now = std::chrono::steady_clock::now();
-  if (!pending_.empty() && changedSinceAttempt_) {
-    changedSinceAttempt_ = false;
-    std::string why;
-    if (!db_) {
-      // The file could not be opened before: try again, at most once a second.
-      if (std::chrono::duration<double>(now - lastReopen_).count() < options_.reopenPeriodSeconds) {
-        changedSinceAttempt_ = true;
-        return;
-      }
-      lastReopen_ = now;
-      std::error_code ec;
-      fs::create_directories(dir_, ec);
-      OpenResult r = OpenFile(why);
-      if (r == OpenResult::Damaged) {
-        // What memory holds is newer than any backup: keep the damaged file and start a
-        // new one with the game's present state.
-        std::map<std::string, Value> keep = values_;
-        MoveAsideAndRecover(why);
-        values_ = std::move(keep);
-        r = db_ ? OpenResult::Ok : OpenResult::Failed;
-      }
-      if (r != OpenResult::Ok) {
-        CloseFile();
-        ReportFailure("Cannot write the saved game " + path_ + ": " + why);
-        return;
-      }
-      // The next transaction writes the whole present state over whatever the file held.
-      rewriteAll_ = true;
-      for (auto& [key, v] : values_) pending_.insert(key);
-    }
-    if (!WritePending(why)) {
-      ReportFailure("Cannot write the saved game " + path_ + ": " + why);
-      return;
-    }
-    if (failing_) {
-      failing_ = false;
-      platform::Env().log.Info("The game is saved again in " + path_);
-    }
+// Opens the file again after it could not be opened (or vanished), at most once per
+// reopen period. The next transaction writes the whole present state over whatever the
+// file held.
+bool SqliteStore::Reopen(std::chrono::steady_clock::time_point now, std::string& why) {
+  if (std::chrono::duration<double>(now - lastReopen_).count() < options_.reopenPeriodSeconds) {
+    why.clear();
+    return false;
   }
-  if (db_ && !failing_ && pending_.empty() &&
-      std::chrono::duration<double>(now - lastBackup_).count() >= options_.backupPeriodSeconds)
-    RefreshBackup();
+  lastReopen_ = now;
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  if (folderLock_ < 0 && !LockFolder(why)) return false;
+  if (!CheckFileKinds(why)) return false;
+  OpenResult r = OpenFile(why);
+  if (r == OpenResult::Damaged) {
+    // What memory holds is newer than any backup: keep the damaged file and start a new
+    // one with the game's present state.
+    std::string aside = SetAside(false, why);
+    if (aside.empty()) return false;
+    Say(platform::LogLevel::Error, "The saved game " + path_ + " was damaged; it is kept as " + aside +
+                                       " and the game in memory is saved in a new one");
+    r = OpenFile(why);
+  }
+  if (r != OpenResult::Ok || !PrepareWrites(why)) {
+    CloseFile();
+    return false;
+  }
+  RememberFile();
+  rewriteAll_ = true;
+  for (auto& [key, v] : mirror_) unwritten_.insert(key);
+  return true;
 }
 
-// ---- The backup copy --------------------------------------------------------------------
+void SqliteStore::RememberFile() {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0) {
+    fileDevice_ = st.st_dev;
+    fileInode_ = st.st_ino;
+  }
+}
+
+// The data folder (or the file in it) removed while the game runs: the connection would
+// go on writing into a file that no folder holds any more. Told once; the folder and the
+// store are made again from the game in memory.
+void SqliteStore::CheckPresence(std::chrono::steady_clock::time_point now, bool saving) {
+  if (!db_) return;
+  if (!saving && std::chrono::duration<double>(now - lastPresence_).count() < options_.presencePeriodSeconds) return;
+  lastPresence_ = now;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0 || errno != ENOENT) return;
+  Say(platform::LogLevel::Error, "The saved game " + path_ + " was removed while the game ran; the folder " + dir_ +
+                                     " and the saved game are made again from the game in memory");
+  CloseFile();
+  UnlockFolder();
+  backupMayRefresh_ = true;                   // the backup copy went with the folder
+  lastBackup_ = now - std::chrono::hours(1);  // and is written again at once
+  lastReopen_ = now - std::chrono::hours(1);
+  std::string why;
+  if (!Reopen(now, why)) ReportFailure("Cannot write the saved game " + path_ + ": " + why);
+}
+
+// ---- The backup copy, and the last save at exit -----------------------------------------
 
 bool SqliteStore::RefreshBackupQuietly() {
   lastBackup_ = std::chrono::steady_clock::now();
-  if (!db_) return false;
+  if (!db_ || !backupMayRefresh_) return false;
   std::string fresh = BackupPath() + "-new";
   std::error_code ec;
   fs::remove(fresh, ec);
@@ -465,6 +948,8 @@ bool SqliteStore::RefreshBackupQuietly() {
     ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
     ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
   }
+  // A file of its own, readable without its WAL flag.
+  ok = ok && sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
   ok = sqlite3_close(dest) == SQLITE_OK && ok;
   // The copy replaces the old one only once it is complete on the disk.
   ok = ok && SyncPath(fresh, false);
@@ -473,12 +958,43 @@ bool SqliteStore::RefreshBackupQuietly() {
     ok = !ec && SyncPath(dir_, true);
   }
   if (!ok) fs::remove(fresh, ec);
+  if (ok) backupChanged_ = true;
+  return ok;
+}
+
+bool SqliteStore::RefreshBackupLogged() {
+  if (!backupMayRefresh_) return false;
+  bool ok = RefreshBackupQuietly();
+  if (!ok && !backupFailing_) Say(platform::LogLevel::Warning, "Cannot refresh the backup copy " + BackupPath());
+  backupFailing_ = !ok;
   return ok;
 }
 
 bool SqliteStore::RefreshBackup() {
-  bool ok = RefreshBackupQuietly();
-  if (!ok && !backupFailing_) platform::Env().log.Warning("Cannot refresh the backup copy " + BackupPath());
-  backupFailing_ = !ok;
+  Flush();
+  bool ok = false;
+  RunOnWriter([&] { ok = RefreshBackupLogged(); });
+  Collect();
   return ok;
+}
+
+void SqliteStore::CloseAtExit() {
+  HandOver();
+  StopWriter();
+  for (auto& [level, text] : said_)
+    if (level == platform::LogLevel::Error) std::fprintf(stderr, "%s\n", text.c_str());
+  said_.clear();
+  if (db_ && !unwritten_.empty()) {
+    std::string why;
+    if (!WritePending(why)) {
+      std::fprintf(stderr, "Cannot write the saved game %s at quit: %s\n", path_.c_str(), why.c_str());
+      failing_ = true;
+    } else {
+      failing_ = false;
+    }
+  }
+  if (db_ && !failing_ && backupMayRefresh_ && !RefreshBackupQuietly()) {
+    std::fprintf(stderr, "Cannot refresh the backup copy %s at quit\n", BackupPath().c_str());
+  }
+  CloseFile();
 }

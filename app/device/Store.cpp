@@ -4,8 +4,10 @@
 
 #include "app/device/SqliteStore.h"
 
-std::unique_ptr<platform::Prefs> OpenPlayerStore(const std::string& dataDir, std::string& error) {
-  return SqliteStore::Open(dataDir, error);
+std::unique_ptr<platform::Prefs> OpenPlayerStore(const std::string& dataDir, std::string& error, bool paced) {
+  SqliteStoreOptions options;
+  options.waitForEachSave = !paced;
+  return SqliteStore::Open(dataDir, error, options);
 }
 
 std::string DefaultDataDir() {

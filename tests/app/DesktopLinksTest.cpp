@@ -50,6 +50,35 @@ TEST_F(LinkOpenerTest, TheLinkReachesTheOpenerAsOneArgumentThatNoShellReads) {
   EXPECT_EQ(links.opened, std::vector<std::string>{url});
 }
 
+// Processes whose parent is this one, running or ended and not yet reaped.
+int Children() {
+  int n = 0;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator("/proc", ec)) {
+    std::ifstream in(e.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    auto close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    long parent = 0;
+    rest >> state >> parent;
+    n += parent == getpid();
+  }
+  return n;
+}
+
+TEST_F(LinkOpenerTest, AnOpenerIsReapedAsSoonAsItEnds) {
+  DesktopLinkOpener links(opener_.string());
+  ASSERT_TRUE(links.Open("https://store.example/app"));
+  ASSERT_EQ(ArgumentSeen(), "https://store.example/app");
+  // No further open and no shutdown: the ended opener must not stay behind as a zombie.
+  int left = 1;
+  for (int i = 0; i < 500 && (left = Children()) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(left, 0);
+}
+
 TEST_F(LinkOpenerTest, LinksThatAreNotPlainHttpsAreRefusedWithALogLine) {
   DesktopLinkOpener links(opener_.string());
   for (const std::string url : {"http://store.example/app", "file:///etc/passwd", "https://", "HTTPS://x.example",

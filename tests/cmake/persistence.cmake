@@ -3,11 +3,13 @@
 # few minutes.
 
 set(durability ${CMAKE_CURRENT_SOURCE_DIR}/persistence/durability)
-foreach(name power_cut io_errors kill)
+foreach(name power_cut io_errors kill pairs)
   if(name STREQUAL power_cut)
     set(src PowerCut.cpp)
   elseif(name STREQUAL io_errors)
     set(src IoErrors.cpp)
+  elseif(name STREQUAL pairs)
+    set(src Pairs.cpp)
   else()
     set(src Kill.cpp)
   endif()
@@ -22,7 +24,11 @@ add_test(NAME crash.io_errors COMMAND persistence_io_errors)
 add_test(NAME crash.kill COMMAND persistence_kill --game $<TARGET_FILE:zandorix> --kills 1000 --deadline 280
                                  --work ${CMAKE_CURRENT_BINARY_DIR}/kill-data)
 set_tests_properties(crash.power_cut crash.power_cut_without_sync crash.io_errors PROPERTIES LABELS crash TIMEOUT 300)
-set_tests_properties(crash.kill PROPERTIES LABELS crash TIMEOUT 330 RUN_SERIAL TRUE
+add_test(NAME crash.kill_in_recovery COMMAND persistence_kill --game $<TARGET_FILE:zandorix> --kills 0 --recoveries 400
+                                             --deadline 200 --work ${CMAKE_CURRENT_BINARY_DIR}/kill-recovery-data)
+add_test(NAME crash.pairs COMMAND persistence_pairs --game $<TARGET_FILE:zandorix> --pairs 200
+                                 --work ${CMAKE_CURRENT_BINARY_DIR}/pairs-data)
+set_tests_properties(crash.kill crash.kill_in_recovery crash.pairs PROPERTIES LABELS crash TIMEOUT 330 RUN_SERIAL TRUE
                      ENVIRONMENT "ZANDORIX_GENERATED_ASSETS=${CMAKE_BINARY_DIR}/assets;ASAN_OPTIONS=detect_leaks=0")
 
 # The fuzzer is built by clang with libFuzzer in a compile step of its own, so the main
@@ -68,3 +74,7 @@ endif()
 add_test(NAME crash.launches COMMAND bash ${durability}/launches.sh $<TARGET_FILE:zandorix> ${CMAKE_CURRENT_BINARY_DIR}/launches-data)
 set_tests_properties(crash.launches PROPERTIES LABELS crash TIMEOUT 120
                      ENVIRONMENT "ZANDORIX_GENERATED_ASSETS=${CMAKE_BINARY_DIR}/assets")
+
+# The unit tests of the store use the fault-injecting VFS too (a read-only start, a full disk).
+target_sources(tests_persistence PRIVATE ${durability}/FaultVfs.cpp)
+target_include_directories(tests_persistence PRIVATE ${durability})

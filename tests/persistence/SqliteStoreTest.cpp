@@ -6,8 +6,14 @@
 #include <limits>
 #include <thread>
 
+#include <sys/stat.h>
+
+#include "FaultVfs.h"
 #include "app/device/SqliteStore.h"
+#include "economy/GlobalVariables.h"
+#include "persistence/PackedPrefs.h"
 #include "platform/Services.h"
+#include "support/TestScene.h"
 
 namespace fs = std::filesystem;
 using platform::Env;
@@ -46,9 +52,12 @@ class Store : public testing::Test {
   }
   // Runs a statement on the closed store file with a plain connection; returns the rows as
   // "a|b" lines.
-  std::vector<std::string> Sql(const std::string& sql) {
+  std::vector<std::string> Sql(const std::string& sql) { return SqlOn(File(), sql); }
+
+ public:
+  static std::vector<std::string> SqlOn(const std::string& file, const std::string& sql) {
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     std::vector<std::string> rows;
     sqlite3_exec(
         db, sql.c_str(),
@@ -61,6 +70,13 @@ class Store : public testing::Test {
         &rows, nullptr);
     sqlite3_close(db);
     return rows;
+  }
+  // A saved game of 300 keys and the money, closed so that the backup copy holds it too.
+  void SaveAGame() {
+    auto s = Open();
+    for (int i = 0; i < 300; ++i) s->SetString("Key" + std::to_string(i), std::string(40, 'a' + i % 26));
+    s->SetDouble("Money", 777);
+    s->Commit();
   }
   static std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -289,5 +305,289 @@ TEST_F(Store, TheBackupCopyHoldsTheLastGoodSave) {
   sqlite3_finalize(st);
   sqlite3_close(db);
 }
+
+struct Loss {
+  const char* name;
+  std::function<void(const std::string& file)> apply;
+  const char* found;  // what the log line says of the store
+};
+
+class LostStore : public Store, public testing::WithParamInterface<Loss> {};
+
+TEST_P(LostStore, TheGameGoesOnFromTheBackupAndTheBackupKeepsIt) {
+  SaveAGame();
+  fs::remove(File() + "-wal");
+  GetParam().apply(File());
+  {
+    auto s = Open();
+    EXPECT_EQ(s->GetDouble("Money"), 777);
+    EXPECT_EQ(s->GetString("Key299"), std::string(40, 'a' + 299 % 26));
+    auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("The saved game " + File() + " " + GetParam().found), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("the game goes on from the backup copy " + File() + ".backup"), std::string::npos)
+        << errors[0];
+  }  // closing refreshes the backup copy: with the saved game, not a fresh one
+  EXPECT_EQ(SqlOn(File() + ".backup", "SELECT value FROM prefs WHERE key = 'Money'"),
+            std::vector<std::string>{"777.0"});
+  EXPECT_EQ(Sql("SELECT value FROM prefs WHERE key = 'Money'"), std::vector<std::string>{"777.0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LostStore,
+    testing::Values(Loss{"Deleted", [](const std::string& f) { fs::remove(f); }, "is missing"},
+                    Loss{"TruncatedToNothing", [](const std::string& f) { fs::resize_file(f, 0); }, "is empty"},
+                    Loss{"NoTable",
+                         [](const std::string& f) {
+                           fs::remove(f);
+                           Store::SqlOn(f, "CREATE TABLE notes(x)");
+                         },
+                         "holds no saved game"},
+                    Loss{"EmptyTable", [](const std::string& f) { Store::SqlOn(f, "DELETE FROM prefs"); },
+                         "holds no saved game"}),
+    [](const auto& info) { return info.param.name; });
+
+struct BadRow {
+  const char* name;
+  const char* key;
+  const char* edit;  // SQL that damages the row
+};
+
+class DamagedRow : public Store, public testing::WithParamInterface<BadRow> {};
+
+TEST_P(DamagedRow, IsTakenFromTheBackupAndTheStoreIsKeptAside) {
+  {
+    auto s = Open();
+    s->SetDouble("Money", 777);
+    s->SetInt("Diamond", 5);
+    s->SetString("PrefferedLanguage", "RU");
+    s->SetInt("Other", 1);
+    s->Commit();
+  }
+  Sql("UPDATE prefs SET value = 2 WHERE key = 'Other'");  // newer than the backup, and sound
+  Sql(GetParam().edit);
+  auto damaged = Sql(std::string("SELECT typeof(value) FROM prefs WHERE key = '") + GetParam().key + "'");
+  {
+    auto s = Open();
+    EXPECT_EQ(s->GetDouble("Money"), 777);
+    EXPECT_EQ(s->GetInt("Diamond"), 5);
+    EXPECT_EQ(s->GetString("PrefferedLanguage"), "RU");
+    EXPECT_EQ(s->GetInt("Other"), 2);
+    auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    auto aside = Aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(errors[0], std::string("The saved ") + GetParam().key + " in " + File() + " cannot be read (" +
+                             (damaged[0] == "null" ? "no value" : "text") +
+                             (std::string(GetParam().key) == "Diamond"             ? " where a whole number belongs"
+                              : std::string(GetParam().key) == "PrefferedLanguage" ? " where a text belongs"
+                                                                                   : " where a number belongs") +
+                             "); it is taken from the backup copy " + File() +
+                             ".backup (the store as it was is kept as " + aside[0].string() + ")");
+    // The copy kept aside holds the row as it was found.
+    EXPECT_EQ(
+        SqlOn(aside[0].string(), std::string("SELECT typeof(value) FROM prefs WHERE key = '") + GetParam().key + "'"),
+        damaged);
+  }
+  Env().log.Clear();
+  auto s = Open();  // written back: the next start finds nothing wrong
+  EXPECT_EQ(s->GetDouble("Money"), 777);
+  EXPECT_TRUE(Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedRow,
+    testing::Values(BadRow{"MoneyAsText", "Money", "UPDATE prefs SET value = 'lots' WHERE key = 'Money'"},
+                    BadRow{"MoneyNull", "Money", "UPDATE prefs SET value = NULL WHERE key = 'Money'"},
+                    BadRow{"CountAsText", "Diamond", "UPDATE prefs SET value = 'five' WHERE key = 'Diamond'"},
+                    BadRow{"TextNull", "PrefferedLanguage",
+                           "UPDATE prefs SET value = NULL WHERE key = 'PrefferedLanguage'"}),
+    [](const auto& info) { return info.param.name; });
+
+// Values that the store reads but the game cannot use: an array that is no Base64, money
+// below every amount. They come from the backup; counts below zero read as 0.
+TEST_F(Store, TheGameTakesUnreadableValuesFromTheBackup) {
+  LoadGameScene();
+  std::string error;
+  Env().prefs = SqliteStore::Open(dir, error);
+  GlobalVariables::Money = 777;
+  GlobalVariables::PropertyOwn.assign(30, 0);
+  GlobalVariables::PropertyOwn[3] = 4;
+  GlobalVariables::SaveGame();
+  Env().prefs->Commit();
+  Env().prefs = std::make_unique<platform::MemoryPrefs>();  // closed: the backup holds it
+  std::string negative = PackedPrefs::EncodeBase64(PackedPrefs::PackInts({-3, 2}));
+  for (const std::string& f : {File(), File() + ".backup"})
+    SqlOn(f, "UPDATE prefs SET value = '" + negative + "' WHERE key = 'ClicksOwn'");
+  Sql("UPDATE prefs SET value = '@@ no base64 @@' WHERE key = 'PropertyOwn'");
+  Sql("UPDATE prefs SET value = -9e999 WHERE key = 'Money'");
+
+  Env().log.Clear();
+  Env().prefs = SqliteStore::Open(dir, error);
+  GlobalVariables::Money = 0;
+  GlobalVariables::LoadGame();
+  EXPECT_EQ(GlobalVariables::Money, 777);
+  ASSERT_EQ(GlobalVariables::PropertyOwn.size(), 30u);
+  EXPECT_EQ(GlobalVariables::PropertyOwn[3], 4);
+  EXPECT_EQ(GlobalVariables::ClicksOwn, (std::vector<int32_t>{0, 2}));
+  auto errors = Errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(
+      errors[0].rfind(
+          "The saved Money in " + File() + " cannot be read (not an amount); it is taken from the backup copy", 0),
+      0u)
+      << errors[0];
+  EXPECT_EQ(errors[1].rfind("The saved PropertyOwn in " + File() +
+                                " cannot be read (a damaged array); it is taken from the backup copy",
+                            0),
+            0u)
+      << errors[1];
+  EXPECT_EQ(Aside().size(), 1u);  // one copy of the store as it was
+  EXPECT_TRUE(Env().log.Has(LogLevel::Warning, "The saved ClicksOwn holds counts below zero; they are read as 0"));
+  Env().prefs = std::make_unique<platform::MemoryPrefs>();
+}
+
+TEST_F(Store, ADeletedDataFolderIsMadeAgainFromTheGameInMemory) {
+  SqliteStoreOptions options;
+  options.presencePeriodSeconds = 0.05;
+  std::string error;
+  auto s = SqliteStore::Open(dir, error, options);
+  for (int i = 0; i < 50; ++i) s->SetInt("Key" + std::to_string(i), i);
+  s->SetDouble("Money", 1);
+  s->Commit();
+  ASSERT_TRUE(s->Healthy());
+
+  // Noticed at a save...
+  fs::remove_all(dir);
+  s->SetDouble("Money", 2);
+  EXPECT_TRUE(s->Healthy());
+  EXPECT_TRUE(fs::exists(File()));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "The saved game " + File() + " was removed while the game ran; the folder " + dir +
+                             " and the saved game are made again from the game in memory");
+  // ... and with no save at all, within a few seconds.
+  fs::remove_all(dir);
+  for (int i = 0; i < 300 && !fs::exists(File()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(File()));
+  s->Flush();
+  EXPECT_EQ(Errors().size(), 2u);
+  s.reset();
+  EXPECT_TRUE(fs::exists(File() + ".backup"));
+  auto again = Open();
+  EXPECT_EQ(again->GetDouble("Money"), 2);
+  EXPECT_EQ(again->GetInt("Key49"), 49);
+}
+
+TEST_F(Store, TheLogStaysSmallOverManySaves) {
+  auto s = Open();
+  for (int save = 0; save < 300; ++save) {
+    for (int k = 0; k < 40; ++k)
+      s->SetString("Key" + std::to_string(k), std::string(300, static_cast<char>('a' + (save + k) % 26)));
+    s->Commit();
+  }
+  s->Flush();
+  // About 12 KB a save; SQLite's own setting let the log grow to 4 MB and kept it there.
+  EXPECT_LE(fs::file_size(File() + "-wal"), 512u * 1024u);
+}
+
+TEST_F(Store, AfterADiskFullSavingResumesOnceThereIsSpace) {
+  fault_vfs::Register();
+  fault_vfs::Arm({});
+  SqliteStoreOptions options;
+  options.vfs = "faulty";
+  options.reopenPeriodSeconds = 0.05;
+  options.walAutocheckpointPages = 4;
+  std::string error;
+  auto s = SqliteStore::Open(dir, error, options);
+  s->SetDouble("Money", 1);
+  ASSERT_TRUE(s->Healthy());
+  fault_vfs::SetByteBudget(fault_vfs::BytesHeld());  // the disk is full
+  s->SetDouble("Money", 2);
+  for (int k = 0; k < 40; ++k) s->SetString("Key" + std::to_string(k), std::string(300, 'x'));
+  EXPECT_FALSE(s->Healthy());
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("Cannot write the saved game " + File()), std::string::npos) << Errors()[0];
+  EXPECT_EQ(Sql("SELECT value FROM prefs WHERE key = 'Money'").size(), 0u) << "the store is held by the game";
+
+  fault_vfs::SetByteBudget(-1);  // space again; nothing new to save
+  bool saved = false;
+  for (int i = 0; i < 200 && !saved; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    s->Flush();
+    saved = Env().log.Has(LogLevel::Info, "The game is saved again in " + File());
+  }
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(s->Healthy());
+  s.reset();
+  auto again = Open();
+  EXPECT_EQ(again->GetDouble("Money"), 2);
+  EXPECT_EQ(again->GetString("Key39"), std::string(300, 'x'));
+}
+
+// The store cannot be written (here: its open fails once): the game still shows what the
+// file holds, the log included, in a folder whose name a URI would cut at '#' or '?'.
+TEST_F(Store, ReadOnlyTheGameShowsTheLatestSaveInAnyFolderName) {
+  std::string odd = dir + "/saves #1?x=%41";
+  {
+    std::string error;
+    auto s = SqliteStore::Open(odd, error);
+    s->SetDouble("Money", 1);
+    ASSERT_TRUE(s->RefreshBackup());
+    s->SetDouble("Money", 2);  // only in the log so far
+    ASSERT_TRUE(s->Healthy());
+    // The machine stops here: the files as they are now.
+    fs::create_directories(odd + "/../copy #2");
+    for (const char* f : {"/prefs.sqlite3", "/prefs.sqlite3-wal"}) fs::copy_file(odd + f, dir + "/copy #2" + f);
+  }
+  fault_vfs::Register();
+  fault_vfs::Plan plan;
+  plan.failOpen = 1;
+  fault_vfs::Arm(plan);
+  SqliteStoreOptions options;
+  options.vfs = "faulty";
+  options.reopenPeriodSeconds = 0;
+  Env().log.Clear();
+  std::string error;
+  auto s = SqliteStore::Open(dir + "/copy #2", error, options);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->GetDouble("Money"), 2);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("Cannot write the saved game "), std::string::npos) << Errors()[0];
+  s->SetDouble("Money", 3);
+  EXPECT_TRUE(s->Healthy());  // the next save opens the file again
+}
+
+struct NotAFile {
+  const char* name;
+  const char* file;  // beside prefs.sqlite3
+  const char* kind;
+  std::function<void(const std::string& path)> make;
+};
+
+class OddStoreFile : public Store, public testing::WithParamInterface<NotAFile> {};
+
+TEST_P(OddStoreFile, IsRefusedWithOneLineInsteadOfHanging) {
+  SaveAGame();
+  std::string path = dir + "/" + GetParam().file;
+  fs::remove(path);
+  GetParam().make(path);
+  std::string error;
+  auto s = SqliteStore::Open(dir, error);
+  EXPECT_FALSE(s);
+  EXPECT_EQ(error, path + " is " + GetParam().kind + ", not a saved game; move it away and start the game again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OddStoreFile,
+                         testing::Values(NotAFile{"FifoStore", "prefs.sqlite3", "a FIFO",
+                                                  [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
+                                         NotAFile{"FolderStore", "prefs.sqlite3", "a folder",
+                                                  [](const std::string& p) { fs::create_directory(p); }},
+                                         NotAFile{"DeviceStore", "prefs.sqlite3", "a device",
+                                                  [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+                                         NotAFile{"FifoLog", "prefs.sqlite3-wal", "a FIFO",
+                                                  [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
+                                         NotAFile{"FifoBackup", "prefs.sqlite3.backup", "a FIFO",
+                                                  [](const std::string& p) { mkfifo(p.c_str(), 0600); }}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

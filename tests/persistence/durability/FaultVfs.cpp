@@ -27,11 +27,18 @@ struct State {
   bool cut = false;
   bool fired = false;
   std::map<std::string, Track> files;
+  std::map<std::string, sqlite3_int64> sizes;  // every file open through the VFS, as it is now
 };
 
 State& S() {
   static State s;
   return s;
+}
+
+long Held() {
+  long n = 0;
+  for (auto& [path, size] : S().sizes) n += static_cast<long>(size);
+  return n;
 }
 
 struct File {
@@ -79,7 +86,12 @@ int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
     s.fired = true;
     return s.plan.failWriteAsFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
   }
+  const std::string& path = *reinterpret_cast<File*>(f)->path;
+  sqlite3_int64& size = s.sizes[path];
+  sqlite3_int64 end = off + n;
+  if (s.plan.byteBudget >= 0 && end > size && Held() + (end - size) > s.plan.byteBudget) return SQLITE_FULL;
   int rc = R(f)->pMethods->xWrite(R(f), buf, n, off);
+  if (rc == SQLITE_OK && end > size) size = end;
   if (rc == SQLITE_OK) {
     Op op;
     op.offset = off;
@@ -92,6 +104,7 @@ int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
   if (S().cut) return SQLITE_IOERR_TRUNCATE;
   int rc = R(f)->pMethods->xTruncate(R(f), size);
+  if (rc == SQLITE_OK) S().sizes[*reinterpret_cast<File*>(f)->path] = size;
   if (rc == SQLITE_OK) {
     Op op;
     op.truncate = true;
@@ -172,11 +185,12 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
     return rc;
   }
   file->path = new std::string(name ? name : "");
+  sqlite3_int64 size = 0;
+  file->real->pMethods->xFileSize(file->real, &size);
+  s.sizes[*file->path] = size;
   if (!s.files.count(*file->path)) {
     // A file found at its first open counts as durable as it is.
     Track t;
-    sqlite3_int64 size = 0;
-    file->real->pMethods->xFileSize(file->real, &size);
     t.durable.resize(static_cast<size_t>(size));
     if (size > 0) file->real->pMethods->xRead(file->real, t.durable.data(), static_cast<int>(size), 0);
     s.files[*file->path] = std::move(t);
@@ -189,6 +203,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, in
 int Delete(sqlite3_vfs*, const char* name, int syncDir) {
   if (S().cut) return SQLITE_IOERR_DELETE;
   S().files.erase(name);
+  S().sizes.erase(name);
   return Real()->xDelete(Real(), name, syncDir);
 }
 int Access(sqlite3_vfs*, const char* name, int flags, int* out) {
@@ -246,6 +261,8 @@ void Arm(const Plan& plan) {
 }
 
 const Counts& Seen() { return S().counts; }
+void SetByteBudget(long bytes) { S().plan.byteBudget = bytes; }
+long BytesHeld() { return Held(); }
 bool PowerIsCut() { return S().cut; }
 bool FaultFired() { return S().fired; }
 

@@ -18,6 +18,9 @@ struct Plan {
   bool failWriteAsFull = false;
   long failSync = -1;
   long failOpen = -1;
+  // Bytes the files may hold together (a disk that fills up); -1: no limit. A write that
+  // would grow them beyond it fails with SQLITE_FULL.
+  long byteBudget = -1;
 };
 
 struct Counts {
@@ -29,6 +32,10 @@ void Register();
 // Sets the plan and zeroes the counts; forgets earlier files.
 void Arm(const Plan& plan);
 const Counts& Seen();
+// Changes the byte budget of the armed plan (space freed or taken while the game runs).
+void SetByteBudget(long bytes);
+// The bytes the tracked files hold now.
+long BytesHeld();
 bool PowerIsCut();
 // True once the one-shot fault of the plan has fired.
 bool FaultFired();

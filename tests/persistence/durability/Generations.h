@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/device/SqliteStore.h"
 #include "economy/GlobalVariables.h"
 #include "economy/StatisticScript.h"
 #include "language/LanguageController.h"
@@ -28,10 +29,12 @@ inline void Set(int g) {
   GlobalVariables::PropertyOwn[29] = g;
 }
 
+// Saves g and waits until the store's writer has tried it.
 inline void Save(int g) {
   Set(g);
   GlobalVariables::SaveGame();
   platform::Env().prefs->Commit();
+  if (auto* store = dynamic_cast<SqliteStore*>(platform::Env().prefs.get())) store->Flush();
 }
 
 // The save that the store holds: 0 for an empty store, -1 when its keys disagree.

@@ -2,19 +2,27 @@
 // After every kill the store must pass a full integrity check, hold keys of one save only,
 // never go back behind an earlier state, and have lost at most 1.5 s of play.
 //
-//   persistence_kill --game ZANDORIX --kills N --deadline SECONDS --work DIR
+//   persistence_kill --game ZANDORIX --kills N --deadline SECONDS --work DIR [--recoveries M]
 //
 // Each launch plays a script that, before every frame, sets three saved fields (a double
 // and two integers) to a counter that grows by one per frame and then writes a log line
 // ("Focus: True" from a focus event, unbuffered on standard error). The lines that reach the
 // log tell how many frames were complete at the kill; the saved counter tells which frame
 // the store holds.
+//
+// With --recoveries M, M more starts are killed while they put the backup copy in place of
+// a damaged or missing store: each is killed right after a random one of the changes it
+// makes in the folder (seen with inotify), and one in three of the starts after it is
+// killed the same way. The store is then opened as the next start opens it, and must hold
+// the saved game of the backup copy, never less.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +39,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "app/device/SqliteStore.h"
+#include "platform/Services.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -232,11 +243,109 @@ void Worker(int id, const std::string& game, const std::string& work, int target
   fs::remove_all(copy);
 }
 
+// ---- Kills inside the recovery -----------------------------------------------------------
+
+std::atomic<int> recoveryStarts{0}, recoveryKills{0}, cutMidway{0}, recoveryLoads{0}, loadedLess{0};
+std::mutex opening;  // the game's log is one per process: stores are opened one at a time
+
+// A backup copy holding save b (what the game writes: money, counts, the marker).
+void WriteBackup(const std::string& file, long b) {
+  fs::remove(file);
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  std::string n = std::to_string(b);
+  sqlite3_exec(
+      db,
+      ("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value);"
+       "INSERT INTO prefs VALUES('Money', 'double', " +
+       n + "), ('Diamond', 'int', " + n + "), ('StatForDiamondsBuy', 'int', " + n + "), ('TutorialDone', 'int', 1);")
+          .c_str(),
+      nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+// Starts the game on dir and kills it right after the k-th change it makes in the folder;
+// true when the kill came before the game ended by itself.
+bool StartAndKillAt(const std::string& game, const std::string& dir, const std::string& script, int k,
+                    std::mt19937& random) {
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  inotify_add_watch(watch, dir.c_str(),
+                    IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args = {game, "--headless", "--data-dir", dir, "--script", script};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  bool started = posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) {
+    ::close(watch);
+    Fail("cannot start " + game);
+    return false;
+  }
+  ++recoveryStarts;
+  int seen = 0, status = 0;
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  alignas(inotify_event) char buf[4096];
+  while (seen < k && std::chrono::steady_clock::now() < giveUp) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ::close(watch);
+      return false;  // ended by itself
+    }
+    pollfd p{watch, POLLIN, 0};
+    if (poll(&p, 1, 5) <= 0) continue;
+    ssize_t n = ::read(watch, buf, sizeof buf);
+    for (ssize_t at = 0; at < n && seen < k; ++seen)
+      at += static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buf + at)->len);
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
+  ::kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  ::close(watch);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+void RecoveryWorker(int id, const std::string& game, const std::string& work, int target,
+                    std::chrono::steady_clock::time_point deadline) {
+  std::string dir = work + "/r" + std::to_string(id), script = work + "/r" + std::to_string(id) + ".script";
+  std::ofstream(script) << "quit\n";
+  std::mt19937 random(5000 + id);
+  for (long round = 1; recoveryKills < target && std::chrono::steady_clock::now() < deadline; ++round) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    long b = (id + 1) * 1000000L + round;
+    WriteBackup(dir + "/prefs.sqlite3.backup", b);
+    if (random() % 3 != 0) std::ofstream(dir + "/prefs.sqlite3") << "a saved game, damaged";  // else: missing
+    for (int start = 0; start == 0 || random() % 3 == 0; ++start) {
+      if (!StartAndKillAt(game, dir, script, 1 + static_cast<int>(random() % 14), random)) break;
+      ++recoveryKills;
+      if (fs::exists(dir + "/prefs.sqlite3.recovered") || fs::exists(dir + "/prefs.sqlite3.recovering")) ++cutMidway;
+    }
+    // The next start, as the game makes it.
+    std::lock_guard<std::mutex> lock(opening);
+    std::string error;
+    auto store = SqliteStore::Open(dir, error);
+    ++recoveryLoads;
+    double money = store ? store->GetDouble("Money") : -1;
+    if (!store || money < static_cast<double>(b) || store->GetInt("Diamond") != b) {
+      ++loadedLess;
+      Fail("recovery round " + std::to_string(round) + " of worker " + std::to_string(id) + ": loaded money " +
+           std::to_string(money) + ", the backup held " + std::to_string(b) + (store ? "" : " (" + error + ")"));
+    }
+    store.reset();
+    platform::Env().log.Clear();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string game, work = fs::temp_directory_path().string() + "/zandorix-kill";
-  int target = 1000;
+  int target = 1000, recoveries = 0;
   double deadlineSeconds = 240;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--game"))
@@ -247,6 +356,8 @@ int main(int argc, char** argv) {
       deadlineSeconds = std::atof(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--work"))
       work = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--recoveries"))
+      recoveries = std::atoi(argv[i + 1]);
   }
   if (game.empty()) {
     std::fprintf(stderr, "usage: persistence_kill --game ZANDORIX [--kills N] [--deadline S] [--work DIR]\n");
@@ -262,6 +373,16 @@ int main(int argc, char** argv) {
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) threads.emplace_back(Worker, w, game, work, target, deadline);
   for (auto& t : threads) t.join();
+  threads.clear();
+  if (recoveries > 0) {
+    platform::Env().log.SetEcho(false);
+    for (int w = 0; w < workers; ++w) threads.emplace_back(RecoveryWorker, w, game, work, recoveries, deadline);
+    for (auto& t : threads) t.join();
+    std::printf(
+        "kills inside recovery: %d (starts %d, %d left the copy of the backup half in place), loads after them: "
+        "%d, loads with less than the backup held: %d\n",
+        recoveryKills.load(), recoveryStarts.load(), cutMidway.load(), recoveryLoads.load(), loadedLess.load());
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
       "kills: %d (launches %d, %d ended before their kill; %d in the start, %d after a save of their launch), "
@@ -269,6 +390,9 @@ int main(int argc, char** argv) {
       kills.load(), launches.load(), endedAlone.load(), inStart.load(), afterSave.load(), workers, failures.load(),
       worstLossFrames.load(), worstLossFrames * kFrame, seconds);
   if (kills < target) std::printf("only %d of %d kills before the deadline\n", kills.load(), target);
-  if (failures == 0 && kills >= target) fs::remove_all(work);
-  return failures == 0 && kills >= target ? 0 : 1;
+  if (recoveryKills < recoveries)
+    std::printf("only %d of %d kills inside recovery before the deadline\n", recoveryKills.load(), recoveries);
+  bool done = failures == 0 && kills >= target && recoveryKills >= recoveries;
+  if (done) fs::remove_all(work);
+  return done ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Launches of the real game on one data directory: a second copy is refused while the first
-# runs; a damaged store is kept aside and the game goes on from the backup copy, or fresh.
+# runs; a damaged store is kept aside and the game goes on from the backup copy, or fresh; a
+# FIFO in place of the store is refused.
 set -u
 game=$1 work=$2
 rm -rf "$work" && mkdir -p "$work" || exit 1
@@ -42,4 +43,12 @@ printf 'expect field GlobalVariables.Money 0\nquit\n' > "$work/fresh.script"
 run fresh || fail "the fresh launch failed: $(cat "$work/fresh.err")"
 grep -q "the game starts fresh" "$work/fresh.err" || fail "no line says the game starts fresh"
 [ "$(ls "$data"/prefs.sqlite3.damaged-* | grep -vc -- '-wal$')" = 2 ] || fail "a damaged file went missing"
-echo "launches: second copy refused, damaged store kept aside and recovered"
+# A FIFO where the store should be: one line and exit 1, never a start that blocks.
+fifo=$work/fifo
+mkdir -p "$fifo" && mkfifo "$fifo/prefs.sqlite3"
+printf 'quit\n' > "$work/fifo.script"
+timeout 20 "$game" --headless --data-dir "$fifo" --script "$work/fifo.script" >/dev/null 2>"$work/fifo.err"; rc=$?
+[ "$rc" = 1 ] || fail "a FIFO named prefs.sqlite3: exit $rc, expected 1 ($(cat "$work/fifo.err"))"
+[ "$(cat "$work/fifo.err")" = "zandorix: $fifo/prefs.sqlite3 is a FIFO, not a saved game; move it away and start the game again" ] ||
+  fail "a FIFO named prefs.sqlite3: $(cat "$work/fifo.err")"
+echo "launches: second copy refused, damaged store kept aside and recovered, a FIFO refused"
