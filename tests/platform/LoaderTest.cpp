@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"name": "C", "pos": "left"})", "s.json: object \"C\": \"pos\" must be [x, y] or [x, y, z]"},
         BadScene{R"({"name": "T", "text": {"size": -3}})",
                  "s.json: object \"T\": font size must be a whole number from 1 to 400"},
+        BadScene{R"({"name": "T", "text": {"text": "CREW", "ru": ""}})",
+                 "s.json: object \"T\": \"ru\" must be a text that is not empty"},
         BadScene{R"({"include": "../../etc/passwd"})",
                  "s.json: include \"../../etc/passwd\" must name a file inside the scene folder"},
         BadScene{R"({"pos": [1, 2]})", "s.json: an object has no \"name\""}),
