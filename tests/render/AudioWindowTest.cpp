@@ -26,17 +26,7 @@ TEST_F(WindowTest, ACircleDrawnWithTheMousePlaysTheCoin) {
   Frames(5);
   EXPECT_TRUE(Mixer().IsPlaying("MusicController"));
   Mixer().plays.clear();
-  platform::Vec3 c = Object("Playfield").Position();
-  const double r = 300, start = 80 * std::numbers::pi / 180;
-  MouseDown(c.x + r * std::cos(start), c.y + r * std::sin(start));
-  Frames(1);
-  for (int k = 1; k <= 36; ++k) {
-    double a = start + k * 2 * std::numbers::pi / 36;
-    MouseMove(c.x + r * std::cos(a), c.y + r * std::sin(a));
-    if (k % 3 == 0) Frames(1);
-  }
-  Frames(2);
-  MouseUp(c.x + r * std::cos(start), c.y + r * std::sin(start));
+  DrawCircleOnPlayfield();
   Frames(1);
   // The mixer started the coin on its channel (whether it still sounds depends on how fast
   // these frames ran: the mixer plays in real time).

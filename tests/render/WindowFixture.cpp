@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "language/TutorialLogic.h"
 #include "platform/Services.h"
@@ -126,6 +127,26 @@ void WindowTest::MouseUp(double x, double y) {
   e.button.clicks = 1;
   app.LogicalToWindow(x, y, e.button.x, e.button.y);
   Push(e);
+}
+
+void WindowTest::DrawCircleOnPlayfield(bool release) {
+  platform::Vec3 c = Object("Playfield").Position();
+  const double r = 300, start = 80 * std::numbers::pi / 180;
+  MouseDown(c.x + r * std::cos(start), c.y + r * std::sin(start));
+  Frames(1);
+  for (int k = 1; k <= 36; ++k) {
+    double a = start + k * 2 * std::numbers::pi / 36;
+    MouseMove(c.x + r * std::cos(a), c.y + r * std::sin(a));
+    if (k % 3 == 0) Frames(1);
+  }
+  Frames(2);
+  if (release) ReleaseCircleOnPlayfield();
+}
+
+void WindowTest::ReleaseCircleOnPlayfield() {
+  platform::Vec3 c = Object("Playfield").Position();
+  const double r = 300, start = 80 * std::numbers::pi / 180;
+  MouseUp(c.x + r * std::cos(start), c.y + r * std::sin(start));
 }
 
 void WindowTest::Click(double x, double y) {

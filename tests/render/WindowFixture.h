@@ -36,6 +36,11 @@ class WindowTest : public ::testing::Test {
   void MouseMove(double x, double y);
   void MouseUp(double x, double y);
   void Click(double x, double y);
+  // Presses at the playfield's edge and moves once round it with real mouse events (a frame
+  // every third step, two at the end); releases at the start unless release is false.
+  void DrawCircleOnPlayfield(bool release = true);
+  // Releases the mouse where DrawCircleOnPlayfield started.
+  void ReleaseCircleOnPlayfield();
   // Presses at a named object's centre, releases there and runs a few frames.
   void ClickObject(const std::string& name);
 

@@ -66,19 +66,9 @@ TEST_F(WindowTest, CircleDrawnWithTheMousePaysMoneyAndRewritesTheMoneyLabels) {
   GlobalVariables::Money = 999;
   Frames(20);
   std::string shortBefore = Text("MoneyText"), fullBefore = Text("MoneyFullText");
-  platform::Vec3 c = Object("Playfield").Position();
-
-  const double r = 300, start = 80 * std::numbers::pi / 180;
-  MouseDown(c.x + r * std::cos(start), c.y + r * std::sin(start));
-  Frames(1);
-  for (int k = 1; k <= 36; ++k) {
-    double a = start + k * 2 * std::numbers::pi / 36;
-    MouseMove(c.x + r * std::cos(a), c.y + r * std::sin(a));
-    if (k % 3 == 0) Frames(1);
-  }
-  Frames(2);
+  DrawCircleOnPlayfield(false);
   EXPECT_GT(app.Renderer().LiveParticleCount(), 0u) << "the money shower plays after a circle";
-  MouseUp(c.x + r * std::cos(start), c.y + r * std::sin(start));
+  ReleaseCircleOnPlayfield();
   Frames(3);
 
   EXPECT_EQ(GlobalVariables::Money, 1000);
