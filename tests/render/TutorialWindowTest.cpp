@@ -38,16 +38,7 @@ class GuideWindow : public WindowTest {
   }
   // One circle drawn with the mouse around the playfield's centre.
   void DrawCircle() {
-    platform::Vec3 c = Object("Playfield").Position();
-    const double r = 300, start = 80 * std::numbers::pi / 180;
-    MouseDown(c.x + r * std::cos(start), c.y + r * std::sin(start));
-    Frames(1);
-    for (int k = 1; k <= 36; ++k) {
-      double a = start + k * 2 * std::numbers::pi / 36;
-      MouseMove(c.x + r * std::cos(a), c.y + r * std::sin(a));
-      if (k % 3 == 0) Frames(1);
-    }
-    MouseUp(c.x + r * std::cos(start), c.y + r * std::sin(start));
+    DrawCircleOnPlayfield(true, 0);
     Frames(3);
   }
   int GoldNear(const std::string& name) {

@@ -129,7 +129,7 @@ void WindowTest::MouseUp(double x, double y) {
   Push(e);
 }
 
-void WindowTest::DrawCircleOnPlayfield(bool release) {
+void WindowTest::DrawCircleOnPlayfield(bool release, int framesBeforeRelease) {
   platform::Vec3 c = Object("Playfield").Position();
   const double r = 300, start = 80 * std::numbers::pi / 180;
   MouseDown(c.x + r * std::cos(start), c.y + r * std::sin(start));
@@ -139,7 +139,7 @@ void WindowTest::DrawCircleOnPlayfield(bool release) {
     MouseMove(c.x + r * std::cos(a), c.y + r * std::sin(a));
     if (k % 3 == 0) Frames(1);
   }
-  Frames(2);
+  if (framesBeforeRelease > 0) Frames(framesBeforeRelease);
   if (release) ReleaseCircleOnPlayfield();
 }
 

@@ -37,8 +37,8 @@ class WindowTest : public ::testing::Test {
   void MouseUp(double x, double y);
   void Click(double x, double y);
   // Presses at the playfield's edge and moves once round it with real mouse events (a frame
-  // every third step, two at the end); releases at the start unless release is false.
-  void DrawCircleOnPlayfield(bool release = true);
+  // every third step, framesBeforeRelease at the end); releases at the start unless release is false.
+  void DrawCircleOnPlayfield(bool release = true, int framesBeforeRelease = 2);
   // Releases the mouse where DrawCircleOnPlayfield started.
   void ReleaseCircleOnPlayfield();
   // Presses at a named object's centre, releases there and runs a few frames.
