@@ -33,7 +33,7 @@ function desktopShot(zandorix, frames, dir) {
 }
 
 // Mean colours of a grid of cells over a rectangle of a PNG, worked out in the browser.
-async function cellMeans(page, png, crop) {
+async function cellMeans(page, png, crop, grid = kGrid) {
   return page.evaluate(
     async ({ data, crop, grid }) => {
       const bytes = Uint8Array.from(atob(data), (ch) => ch.charCodeAt(0));
@@ -66,7 +66,7 @@ async function cellMeans(page, png, crop) {
       }
       return means;
     },
-    { data: png.toString('base64'), crop, grid: kGrid },
+    { data: png.toString('base64'), crop, grid },
   );
 }
 
@@ -76,6 +76,18 @@ function differingCells(a, b) {
     if (Math.max(...a[i].map((v, k) => Math.abs(v - b[i][k]))) > kCellDiffers) ++n;
   }
   return n / a.length;
+}
+
+// The strips of the viewport outside the screen, at least a pixel wide.
+function bars(screen, vw, vh) {
+  const all = [
+    { x: 0, y: 0, width: vw, height: screen.y },
+    { x: 0, y: screen.y + screen.height, width: vw, height: vh - screen.y - screen.height },
+    { x: 0, y: 0, width: screen.x, height: vh },
+    { x: screen.x + screen.width, y: 0, width: vw - screen.x - screen.width, height: vh },
+  ];
+  // Kept a pixel clear of the screen's edge, where its pixels blend into the bar.
+  return all.filter((b) => b.width >= 3 && b.height >= 3).map((b) => ({ x: b.x + 1, y: b.y + 1, width: b.width - 2, height: b.height - 2 }));
 }
 
 const near = (a, b, tolerance) => ['x', 'y', 'width', 'height'].every((k) => Math.abs(a[k] - b[k]) <= tolerance);
@@ -107,8 +119,6 @@ webTest('layout', async ({ browser, url, opts, log }) => {
       width: kScreen.width * scale,
       height: kScreen.height * scale,
     };
-    const canvas = await page.locator('#canvas').boundingBox();
-    if (!canvas || !near(canvas, screen, 1)) fail(`the canvas is at ${canvas ? show(canvas) : 'nowhere'}, not letterboxed at ${show(screen)}`);
     // The playfield (900 x 900 about 540, 1000 from the bottom left) where the screen puts it.
     const field = await rectOf(page, 'Playfield');
     const fieldThere = {
@@ -127,6 +137,12 @@ webTest('layout', async ({ browser, url, opts, log }) => {
     const want = await cellMeans(page, desktop, null);
     const got = await cellMeans(page, pageShot, inPixels(screen));
     const differing = differingCells(want, got);
+    // The bars round the screen are one plain colour: nothing of the game spills into them.
+    for (const bar of bars(screen, vw, vh)) {
+      const cells = await cellMeans(page, pageShot, inPixels(bar), { cols: 8, rows: 2 });
+      const spread = Math.max(...[0, 1, 2].map((k) => Math.max(...cells.map((c) => c[k])) - Math.min(...cells.map((c) => c[k]))));
+      if (spread > 12) fail(`the bar at ${show(bar)} beside the letterboxed screen is not plain: the game is drawn outside its screen`);
+    }
     // The same picture off by 3 % of the screen's height, and stretched over the whole viewport.
     const shifted = differingCells(want, await cellMeans(page, pageShot, inPixels(screen, screen.height * 0.03)));
     const stretched = differingCells(want, await cellMeans(page, pageShot, inPixels({ x: 0, y: 0, width: vw, height: vh })));
