@@ -220,6 +220,22 @@ export async function touchInput(page) {
   };
 }
 
+// The same three steps with a mouse, for a page on a desktop browser.
+export function mouseInput(page) {
+  return {
+    async down(p) {
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+    },
+    async move(p) {
+      await page.mouse.move(p.x, p.y);
+    },
+    async up() {
+      await page.mouse.up();
+    },
+  };
+}
+
 const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
 
 export async function visibleRect(page, name) {

@@ -1,12 +1,13 @@
 // A player on a phone: circles drawn with a finger pay, the tools tab opens and its first row
 // buys, and the game comes back as it was after a reload and after the tab is closed and the
-// page opened again.
+// page opened again. On a desktop browser the mouse plays the same way.
 import {
   drawCircle,
   expectNoProblems,
   fail,
   frames,
   kPhone,
+  mouseInput,
   openGame,
   state,
   tap,
@@ -76,4 +77,14 @@ webTest('play', async ({ browser, url, log }) => {
   if (!same(reopened.owned, beforeClose.owned)) fail(`closing the tab lost the owned items: ${JSON.stringify(beforeClose.owned)} before, ${JSON.stringify(reopened.owned)} after`);
   expectNoProblems(page, 'after opening the page again');
   await context.close();
+
+  // On a desktop browser the mouse draws the circle.
+  const desk = await browser.newContext({ viewport: { width: 800, height: 900 } });
+  const deskPage = watchPage(await desk.newPage());
+  await openGame(deskPage, url);
+  await drawCircle(deskPage, mouseInput(deskPage));
+  const byMouse = await state(deskPage);
+  if (!(byMouse.money > 0)) fail(`a circle drawn with the mouse on a desktop page paid nothing (money ${byMouse.money})`);
+  expectNoProblems(deskPage, 'playing with the mouse');
+  await desk.close();
 });
