@@ -245,9 +245,35 @@ export async function visibleRect(page, name) {
   return r;
 }
 
-// Taps the middle of a named object: down, a frame, up, a few frames.
+// Waits until a named object is on the screen and has kept its place for a few frames (a
+// panel sliding in has arrived).
+export async function steadyRect(page, name) {
+  await page.evaluate(() => {
+    window.__zandorixSteady = {};
+  });
+  await waitFor(
+    page,
+    (n) => {
+      const seen = window.__zandorixSteady;
+      const r = window.zandorix.rectOf(n);
+      const key = r && JSON.stringify(r);
+      const frame = window.zandorix.state().frame;
+      if (!r || key !== seen.key) {
+        seen.key = key;
+        seen.since = frame;
+        return false;
+      }
+      return frame - seen.since >= 3;
+    },
+    name,
+    `"${name}" did not come to rest on the screen`,
+  );
+  return visibleRect(page, name);
+}
+
+// Taps the middle of a named object once it is at rest: down, a frame, up, a few frames.
 export async function tap(page, touch, name) {
-  const p = centre(await visibleRect(page, name));
+  const p = centre(await steadyRect(page, name));
   await touch.down(p);
   await frames(page, 1);
   await touch.up();
