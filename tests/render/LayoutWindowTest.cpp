@@ -142,6 +142,21 @@ class LayoutWindow : public WindowTest {
         Fault(where + PathOf(o) + " " + Quoted(set->text) + " reaches the edge of " + PathOf(o->Parent()));
       seen.push_back(Seen{i, o, set->text, visible});
     }
+    // Nor does a text run over a bar it is not the caption of.
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Placed& bar = entries[i];
+      if (!bar.object->slider || bar.object->slider->toggle || (root && !Inside(bar.object, root))) continue;
+      Box b = bar.Bounds();
+      if (bar.clipped) b = b.Intersect(bar.clip);
+      if (b.Intersect(logical).Empty() || Hidden(i, b)) continue;
+      for (const Seen& t : seen) {
+        platform::Vec3 c = t.object->Position();
+        if (b.Contains(c.x, c.y)) continue;
+        Box both = t.visible.Intersect(b);
+        if (both.right - both.left > kSlack && both.top - both.bottom > kSlack)
+          Fault(where + PathOf(t.object) + " " + Quoted(t.text) + " runs over " + PathOf(bar.object) + At(both));
+      }
+    }
     for (size_t a = 0; a < seen.size(); ++a)
       for (size_t b = a + 1; b < seen.size(); ++b) {
         Box both = seen[a].visible.Intersect(seen[b].visible);
