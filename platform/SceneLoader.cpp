@@ -111,6 +111,7 @@ class Loader {
                                                                         {"image", &L::ReadImage},
                                                                         {"slider", &L::ReadSlider},
                                                                         {"button", &L::ReadButton},
+                                                                        {"states", &L::ReadStates},
                                                                         {"onDown", &L::ReadPointer},
                                                                         {"onUp", &L::ReadPointer},
                                                                         {"onEnter", &L::ReadPointer},
@@ -526,7 +527,39 @@ class Loader {
   }
 
   void ReadButton(const std::string& key, const json& v, GameObject& o, const Where& w) {
-    o.button = Button{ReadBindings(v, w, key)};
+    o.button = Button{};
+    o.button->onClick = ReadBindings(v, w, key);
+  }
+
+  // "states": {"selected": {"field": "Class.Field[i]", "is": value or [values]},
+  //            "disabledLike": "SwatchObject"} on a button.
+  void ReadStates(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    if (!o.button) Fail(w, "\"states\" belong to a button");
+    Entries(key, v, w, [&](const std::string& k, const json& e) {
+      if (k == "disabledLike") {
+        if (!e.is_string() || e.get<std::string>().empty()) Fail(w, "\"disabledLike\" must name a scene object");
+        o.button->disabledLike = e.get<std::string>();
+      } else if (k == "selected") {
+        if (!e.is_object() || !e.contains("field") || !e["field"].is_string() || !e.contains("is"))
+          Fail(w, "\"selected\" must be {\"field\": \"Class.Field\", \"is\": value}");
+        for (auto& [sk, _] : e.items())
+          if (sk != "field" && sk != "is") Fail(w, "\"selected\" has unknown key \"" + sk + "\"");
+        std::string field = e["field"].get<std::string>();
+        if (!Registry::Instance().HasField(field)) Fail(w, "\"selected\" names no known field \"" + field + "\"");
+        std::vector<std::string> values;
+        const json list = e["is"].is_array() ? e["is"] : json::array({e["is"]});
+        for (auto& x : list) {
+          auto text = ValueText(x);
+          if (!text) Fail(w, "\"selected\" values must be texts, numbers or true/false");
+          values.push_back(*text);
+        }
+        if (values.empty()) Fail(w, "\"selected\" needs at least one value in \"is\"");
+        o.button->selectedField = field;
+        o.button->selectedValues = std::move(values);
+      } else {
+        Fail(w, "\"states\" has unknown key \"" + k + "\"");
+      }
+    });
   }
 
   void ReadPointer(const std::string& key, const json& v, GameObject& o, const Where& w) {

@@ -203,6 +203,9 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
           renderer_->Invalidate();
           break;
+        case SDL_WINDOWEVENT_LEAVE:
+          pointer_.Leave();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           renderer_->Invalidate();
@@ -284,6 +287,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
       } else {
         fingerDown_ = false;
         pointer_.Release(x, y);
+        pointer_.Leave();
       }
       break;
     }
