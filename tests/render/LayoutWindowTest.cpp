@@ -261,20 +261,31 @@ class LayoutWindow : public WindowTest {
   std::set<std::string> reported;
 };
 
-TEST_F(LayoutWindow, EveryTextStaysInsideItsBoxOnEveryScreenInBothLanguages) {
-  for (const char* language : {"EN", "RU"}) {
-    LanguageController::PrefferedLanguage = language;
-    LanguageController::NeedChangeLanguage = 1;
-    Frames(2);
-    for (double money : {1e30, DBL_MAX}) {
-      Extremes(money);
-      CheckEveryScreen(money == DBL_MAX ? "the largest amount" : "money 1e30");
-    }
-  }
+struct Extreme {
+  const char* language;
+  double money;
+  const char* name;
+};
+
+class LayoutAtExtremes : public LayoutWindow, public ::testing::WithParamInterface<Extreme> {};
+
+TEST_P(LayoutAtExtremes, EveryTextStaysInsideItsBoxOnEveryScreen) {
+  LanguageController::PrefferedLanguage = GetParam().language;
+  LanguageController::NeedChangeLanguage = 1;
+  Frames(2);
+  Extremes(GetParam().money);
+  CheckEveryScreen(GetParam().money == DBL_MAX ? "the largest amount" : "money 1e30");
   std::string all;
   for (const std::string& f : faults) all += f + "\n";
   EXPECT_TRUE(faults.empty()) << faults.size() << " texts out of place:\n" << all;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LayoutAtExtremes,
+                         ::testing::Values(Extreme{"EN", 1e30, "English_1e30"},
+                                           Extreme{"EN", DBL_MAX, "English_largest"},
+                                           Extreme{"RU", 1e30, "Russian_1e30"},
+                                           Extreme{"RU", DBL_MAX, "Russian_largest"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
