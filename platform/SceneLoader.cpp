@@ -102,26 +102,14 @@ class Loader {
   // The readers of an object's entries, in the order they apply ("name" comes first).
   static const std::vector<std::pair<std::string, Reader>>& Readers() {
     using L = Loader;
-    static const std::vector<std::pair<std::string, Reader>> readers = {{"active", &L::ReadActive},
-                                                                        {"pos", &L::ReadPos},
-                                                                        {"rot", &L::ReadRot},
-                                                                        {"scale", &L::ReadScale},
-                                                                        {"size", &L::ReadSize},
-                                                                        {"text", &L::ReadText},
-                                                                        {"image", &L::ReadImage},
-                                                                        {"slider", &L::ReadSlider},
-                                                                        {"button", &L::ReadButton},
-                                                                        {"states", &L::ReadStates},
-                                                                        {"onDown", &L::ReadPointer},
-                                                                        {"onUp", &L::ReadPointer},
-                                                                        {"onEnter", &L::ReadPointer},
-                                                                        {"onExit", &L::ReadPointer},
-                                                                        {"scroll", &L::ReadScroll},
-                                                                        {"particles", &L::ReadParticles},
-                                                                        {"audio", &L::ReadAudio},
-                                                                        {"controllers", &L::ReadControllers},
-                                                                        {"children", &L::ReadChildren},
-                                                                        {"comment", &L::ReadComment}};
+    static const std::vector<std::pair<std::string, Reader>> readers = {
+        {"active", &L::ReadActive},       {"pos", &L::ReadPos},        {"rot", &L::ReadRot},
+        {"scale", &L::ReadScale},         {"size", &L::ReadSize},      {"text", &L::ReadText},
+        {"image", &L::ReadImage},         {"slider", &L::ReadSlider},  {"button", &L::ReadButton},
+        {"states", &L::ReadStates},       {"onDown", &L::ReadPointer}, {"onUp", &L::ReadPointer},
+        {"onEnter", &L::ReadPointer},     {"onExit", &L::ReadPointer}, {"scroll", &L::ReadScroll},
+        {"particles", &L::ReadParticles}, {"audio", &L::ReadAudio},    {"controllers", &L::ReadControllers},
+        {"children", &L::ReadChildren},   {"comment", &L::ReadComment}};
     return readers;
   }
 

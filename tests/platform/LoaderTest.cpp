@@ -70,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "s.json: object \"S\": \"selected\" names no known field \"MenuController.Nothing\""},
         BadScene{R"({"name": "S", "button": [], "states": {"selected": {"field": "MenuController.SelectedInVault"}}})",
                  "s.json: object \"S\": \"selected\" must be {\"field\": \"Class.Field\", \"is\": value}"},
-        BadScene{R"({"name": "S", "button": [], "states": {"selected": {"field": "MenuController.SelectedInVault", "is": []}}})",
-                 "s.json: object \"S\": \"selected\" needs at least one value in \"is\""},
+        BadScene{
+            R"({"name": "S", "button": [], "states": {"selected": {"field": "MenuController.SelectedInVault", "is": []}}})",
+            "s.json: object \"S\": \"selected\" needs at least one value in \"is\""},
         BadScene{R"({"name": "S", "button": [], "states": {"glow": true}})",
                  "s.json: object \"S\": \"states\" has unknown key \"glow\""},
         BadScene{R"({"include": "../../etc/passwd"})",

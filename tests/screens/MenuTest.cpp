@@ -319,28 +319,34 @@ INSTANTIATE_TEST_SUITE_P(
     Presses, MenuOrder,
     ::testing::Values(
         // Tools over crew, and crew over tools: whichever came last.
-        OrderCase{{1, 2},
-                  "VaultMenu PointForVaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks TabBar",
-                  {true, true, false, false}},
-        OrderCase{{2, 1},
-                  "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
-                  {true, true, false, false}},
+        OrderCase{
+            {1, 2},
+            "VaultMenu PointForVaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks TabBar",
+            {true, true, false, false}},
+        OrderCase{
+            {2, 1},
+            "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
+            {true, true, false, false}},
         // The side panel opened after a bottom panel lies over it.
-        OrderCase{{3, 4},
-                  "Property PointForProperty Clicks PointForClicks Vault PointForVault VaultMenu PointForVaultMenu TabBar",
-                  {false, false, true, true}},
+        OrderCase{
+            {3, 4},
+            "Property PointForProperty Clicks PointForClicks Vault PointForVault VaultMenu PointForVaultMenu TabBar",
+            {false, false, true, true}},
         // The crew tab under the open tools panel brings the crew back on top, still open.
-        OrderCase{{1, 2, 1},
-                  "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
-                  {true, true, false, false}},
+        OrderCase{
+            {1, 2, 1},
+            "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
+            {true, true, false, false}},
         // Pressed again once on top, it closes as before; the tools panel stays open.
-        OrderCase{{1, 2, 1, 1},
-                  "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
-                  {false, true, false, false}},
+        OrderCase{
+            {1, 2, 1, 1},
+            "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
+            {false, true, false, false}},
         // The tab of the panel on top closes it; a panel under a closed one is not covered.
-        OrderCase{{1, 2, 2, 1},
-                  "VaultMenu PointForVaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks TabBar",
-                  {false, false, false, false}}));
+        OrderCase{
+            {1, 2, 2, 1},
+            "VaultMenu PointForVaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks TabBar",
+            {false, false, false, false}}));
 
 TEST_F(StackedMenus, ACoveredPanelLeftPartWayUpGoesOnUpWhenBroughtBack) {
   Menu().OpenMenu(1);
