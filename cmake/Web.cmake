@@ -39,7 +39,7 @@ function(zandorix_web_site)
   set(font_dir /usr/share/fonts/truetype/dejavu)
   target_link_options(zandorix PRIVATE
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL -lEGL
     "-sEXPORTED_FUNCTIONS=_main,_zandorix_state,_zandorix_rect_of,_zandorix_save_now"
     "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,addRunDependency,removeRunDependency"
     "SHELL:--exclude-file '*/.*'"

@@ -14,24 +14,7 @@
 
 namespace platform {
 
-#ifdef ZANDORIX_STD_FLOAT_CHARS
-
-std::to_chars_result ToChars(char* first, char* last, double v) { return std::to_chars(first, last, v); }
-std::to_chars_result ToChars(char* first, char* last, float v) { return std::to_chars(first, last, v); }
-std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt) {
-  return std::to_chars(first, last, v, fmt);
-}
-std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt, int precision) {
-  return std::to_chars(first, last, v, fmt, precision);
-}
-std::from_chars_result FromChars(const char* first, const char* last, double& v) {
-  return std::from_chars(first, last, v);
-}
-std::from_chars_result FromChars(const char* first, const char* last, float& v) {
-  return std::from_chars(first, last, v);
-}
-
-#else
+namespace printed {
 
 namespace {
 
@@ -89,7 +72,11 @@ std::to_chars_result Shortest(char* first, char* last, T v) {
   if (v == 0) return Put(first, last, std::signbit(v) ? "-0" : "0");
   std::string sci = ShortestScientific(v);
   std::string fixed = FixedOf(sci);
-  return Put(first, last, fixed.size() <= sci.size() ? fixed : sci);
+  if (fixed.size() > sci.size()) return Put(first, last, sci);
+  // A whole number wider than its shortest digits is written with its exact digits (as
+  // long as the padded form).
+  if (fixed.find('.') == std::string::npos) fixed = Printed("%.*f", 0, static_cast<double>(v));
+  return Put(first, last, fixed);
 }
 
 template <class T>
@@ -140,6 +127,42 @@ std::to_chars_result ToChars(char* first, char* last, double v, std::chars_forma
 
 std::from_chars_result FromChars(const char* first, const char* last, double& v) { return Parse(first, last, v); }
 std::from_chars_result FromChars(const char* first, const char* last, float& v) { return Parse(first, last, v); }
+
+}  // namespace printed
+
+#ifdef ZANDORIX_STD_FLOAT_CHARS
+
+std::to_chars_result ToChars(char* first, char* last, double v) { return std::to_chars(first, last, v); }
+std::to_chars_result ToChars(char* first, char* last, float v) { return std::to_chars(first, last, v); }
+std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt) {
+  return std::to_chars(first, last, v, fmt);
+}
+std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt, int precision) {
+  return std::to_chars(first, last, v, fmt, precision);
+}
+std::from_chars_result FromChars(const char* first, const char* last, double& v) {
+  return std::from_chars(first, last, v);
+}
+std::from_chars_result FromChars(const char* first, const char* last, float& v) {
+  return std::from_chars(first, last, v);
+}
+
+#else
+
+std::to_chars_result ToChars(char* first, char* last, double v) { return printed::ToChars(first, last, v); }
+std::to_chars_result ToChars(char* first, char* last, float v) { return printed::ToChars(first, last, v); }
+std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt) {
+  return printed::ToChars(first, last, v, fmt);
+}
+std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt, int precision) {
+  return printed::ToChars(first, last, v, fmt, precision);
+}
+std::from_chars_result FromChars(const char* first, const char* last, double& v) {
+  return printed::FromChars(first, last, v);
+}
+std::from_chars_result FromChars(const char* first, const char* last, float& v) {
+  return printed::FromChars(first, last, v);
+}
 
 #endif
 

@@ -15,4 +15,15 @@ std::to_chars_result ToChars(char* first, char* last, double v, std::chars_forma
 std::from_chars_result FromChars(const char* first, const char* last, double& v);
 std::from_chars_result FromChars(const char* first, const char* last, float& v);
 
+// The version made of printf and strtod, built everywhere so that it is checked against the
+// standard one where that exists.
+namespace printed {
+std::to_chars_result ToChars(char* first, char* last, double v);
+std::to_chars_result ToChars(char* first, char* last, float v);
+std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt);
+std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt, int precision);
+std::from_chars_result FromChars(const char* first, const char* last, double& v);
+std::from_chars_result FromChars(const char* first, const char* last, float& v);
+}  // namespace printed
+
 }  // namespace platform

@@ -12,6 +12,7 @@ packages=(
   python3 procps
   chromium nodejs
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libglx-mesa0
+  desktop-file-utils
   emscripten node-acorn tcl dpkg-dev debian-archive-keyring ccache
 )
 missing=()

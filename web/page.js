@@ -41,21 +41,95 @@
   Object.defineProperty(window, 'zandorix', { value: hooks, writable: false });
 
   // The save folder is copied to IndexedDB after every save; a copy asked for while one is
-  // on its way follows it.
+  // on its way follows it. A copy takes a few turns of the page's event loop, which a tab being
+  // closed does not get: when the page is hidden or left, the store's files also go into
+  // localStorage at once (a snapshot), and the next start takes them when they are newer than
+  // the last finished copy.
+  const kSnapshot = 'zandorix-save-snapshot';
+  const kCopied = 'zandorix-save-copied';
+  const kFiles = ['prefs.sqlite3', 'prefs.sqlite3-wal'];
   let copying = false, again = false;
   function keepSave() {
     if (!hooks.running) return;
     if (copying) { again = true; return; }
     copying = true;
+    const began = Date.now();
     Module.FS.syncfs(false, (err) => {
       copying = false;
-      if (err) console.warn('zandorix: the saved game could not be copied to the browser storage', err);
+      if (err) {
+        console.warn('zandorix: the saved game could not be copied to the browser storage', err);
+      } else {
+        try {
+          localStorage.setItem(kCopied, String(began));
+          const snap = JSON.parse(localStorage.getItem(kSnapshot) || 'null');
+          if (snap && snap.time <= began) localStorage.removeItem(kSnapshot);
+        } catch (e) { /* no localStorage: the copies alone keep the game */ }
+      }
       if (again) { again = false; keepSave(); }
     });
   }
 
+  function toBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+  function fromBase64(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  function takeSnapshot() {
+    try {
+      const files = {};
+      for (const name of kFiles) {
+        try {
+          files[name] = toBase64(Module.FS.readFile('/save/' + name));
+        } catch (e) {
+          files[name] = null;  // no such file
+        }
+      }
+      localStorage.setItem(kSnapshot, JSON.stringify({ time: Date.now(), files }));
+    } catch (e) {
+      console.warn('zandorix: no snapshot of the saved game could be kept', e);
+    }
+  }
+
+  // Before the game starts: a snapshot newer than the last finished copy replaces its files.
+  function restoreSnapshot() {
+    let snap = null;
+    try {
+      snap = JSON.parse(localStorage.getItem(kSnapshot) || 'null');
+    } catch (e) {
+      console.warn('zandorix: an unreadable snapshot of the saved game was left aside', e);
+      try { localStorage.removeItem(kSnapshot); } catch (e2) { /* nothing to clean */ }
+      return;
+    }
+    if (!snap || typeof snap.time !== 'number' || !snap.files) return;
+    const copied = Number(localStorage.getItem(kCopied) || 0);
+    if (!(snap.time > copied)) return;
+    try {
+      const files = kFiles.map((name) => [name, typeof snap.files[name] === 'string' ? fromBase64(snap.files[name]) : null]);
+      for (const [name, bytes] of files) {
+        const path = '/save/' + name;
+        if (bytes) {
+          Module.FS.writeFile(path, bytes);
+        } else {
+          try { Module.FS.unlink(path); } catch (e) { /* not there */ }
+        }
+      }
+      console.log('zandorix: the saved game is taken from the snapshot made when the page was last left');
+    } catch (e) {
+      console.warn('zandorix: the snapshot of the saved game could not be read; the copy in IndexedDB is used', e);
+    }
+  }
+
   function saveNow() {
-    if (hooks.running) Module._zandorix_save_now();
+    if (!hooks.running) return;
+    Module._zandorix_save_now();
+    takeSnapshot();
   }
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') saveNow(); });
   window.addEventListener('pagehide', saveNow);
@@ -71,6 +145,8 @@
   function startGame() {
     const args = ['--data-dir', '/save'];
     if (query.get('guide') === '0') args.push('--guide-done');
+    const renderer = query.get('renderer');
+    if (renderer === 'software' || renderer === 'accelerated') args.push('--renderer', renderer);
     window.Module = {
       canvas,
       arguments: args,
@@ -83,6 +159,7 @@
         Module.addRunDependency('saved-game');
         FS.syncfs(true, (err) => {
           if (err) console.warn('zandorix: no saved game could be read from the browser storage', err);
+          restoreSnapshot();
           Module.removeRunDependency('saved-game');
         });
       }],

@@ -30,6 +30,10 @@ namespace {
 desktop::DesktopApp* app = nullptr;
 Uint64 previous = 0;
 bool firstFrameTold = false;
+// How long the last frames' steps took (the game's frame, drawing and pushing it), in ms.
+constexpr size_t kTimedSteps = 120;
+double stepMs[kTimedSteps] = {};
+size_t stepsTimed = 0;
 
 // The panels the menu buttons open, in the menu controller's order.
 const char* const kPanels[] = {"Property", "Clicks", "Vault", "VaultMenu"};
@@ -59,12 +63,14 @@ void OneFrame() {
   // The game sees the real time between frames, kept within sane bounds after a stall (a
   // hidden tab gets no callbacks at all).
   const float dt = static_cast<float>(std::clamp(since, 1.0 / 240, 0.25));
+  const double began = emscripten_get_now();
   try {
     app->Step(dt, false);
   } catch (const platform::SceneFault& e) {
     Stop(e.what());
     return;
   }
+  stepMs[stepsTimed++ % kTimedSteps] = emscripten_get_now() - began;
   if (!firstFrameTold && app->presents > 0) {
     firstFrameTold = true;
     EM_ASM({
@@ -114,6 +120,17 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_state() {
   AddOwned(owned, "VaultB", GlobalVariables::VaultBNames, GlobalVariables::VaultBOwn);
   s["owned"] = std::move(owned);
   s["tutorialDone"] = TutorialLogic::TutorialDone;
+  // The frame step's cost over the last frames (the first frame, which loads the pictures
+  // and fonts, is left out).
+  const size_t n = std::min(stepsTimed > 0 ? stepsTimed - 1 : 0, kTimedSteps);
+  double sum = 0, worst = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double ms = stepMs[(stepsTimed - 1 - i) % kTimedSteps];
+    sum += ms;
+    worst = std::max(worst, ms);
+  }
+  s["stepMs"] = n ? sum / static_cast<double>(n) : 0.0;
+  s["stepMsWorst"] = worst;
   Answer() = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return Answer().c_str();
 }
