@@ -9,7 +9,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 for shot in crew-en offshore-ru; do
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --script "$root/docs/screenshots/$shot.script" >/dev/null
+  if ! SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --script "$root/docs/screenshots/$shot.script" \
+    >"$shot.log" 2>&1; then
+    cat "$shot.log" >&2
+    exit 1
+  fi
 done
 cp crew-en.png "$root/docs/screenshot.png"
 cp offshore-ru.png "$root/docs/screenshot-ru.png"
