@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/TextFit.h"
 
 namespace platform {
 
@@ -26,6 +27,7 @@ struct TextLabel {
   int fontSize = 36;
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  TextFit fit;  // how the text keeps inside the object's size (none unless the scene gives one)
 };
 
 struct Image {

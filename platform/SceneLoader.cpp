@@ -410,8 +410,38 @@ class Loader {
     o.height = height;
   }
 
+  // {"min": SIZE, "lines": N}: both optional (min defaults to the font size, lines to 1). The
+  // rule must be one that can be met: the box holds one line of the smallest size at least.
+  static TextFit ReadFit(const json& v, int fontSize, const GameObject& o, const Where& w) {
+    if (!v.is_object()) Fail(w, "\"fit\" must be {\"min\": SIZE, \"lines\": N}");
+    TextFit fit;
+    fit.minSize = fontSize;
+    for (auto& [k, e] : v.items()) {
+      if (k == "min") {
+        if (!e.is_number_integer() || e.get<int>() <= 0 || e.get<int>() > 400)
+          Fail(w, "fit: \"min\" must be a whole number from 1 to 400");
+        fit.minSize = e.get<int>();
+      } else if (k == "lines") {
+        if (!e.is_number_integer() || e.get<int>() < 1 || e.get<int>() > 20)
+          Fail(w, "fit: \"lines\" must be a whole number from 1 to 20");
+        fit.lines = e.get<int>();
+      } else {
+        Fail(w, "fit has unknown key \"" + k + "\"");
+      }
+    }
+    if (fit.minSize > fontSize)
+      Fail(w, "fit: the minimum size " + std::to_string(fit.minSize) + " is larger than the font size " +
+                  std::to_string(fontSize));
+    if (o.width <= 0 || o.height <= 0) Fail(w, "fit needs the object's \"size\": the box the text keeps inside");
+    if (fit.minSize > o.height || fit.minSize > o.width)
+      Fail(w, "fit: the minimum size " + std::to_string(fit.minSize) + " does not fit the box " +
+                  ShortestText(o.width) + " x " + ShortestText(o.height));
+    return fit;
+  }
+
   void ReadText(const std::string& key, const json& v, GameObject& o, const Where& w) {
     TextLabel l;
+    const json* fit = nullptr;
     Entries(key, v, w, [&](const std::string& k, const json& e) {
       if (k == "text") {
         if (!e.is_string()) Fail(w, "text must be a text");
@@ -439,10 +469,13 @@ class Loader {
       } else if (k == "bold") {
         if (!e.is_boolean()) Fail(w, "bold must be true or false");
         l.bold = e.get<bool>();
+      } else if (k == "fit") {
+        fit = &e;
       } else {
         Fail(w, "text label has unknown key \"" + k + "\"");
       }
     });
+    if (fit) l.fit = ReadFit(*fit, l.fontSize, o, w);
     if (!l.captionRU.empty()) l.captionEN = l.text;
     o.text = l;
   }

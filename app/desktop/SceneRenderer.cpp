@@ -164,29 +164,53 @@ void SceneRenderer::DrawSwitch(const Placed& p) {
   draw_.RoundRect(p, kx - r, -r, kx + r, r, r, SDL_Color{250, 250, 250, static_cast<Uint8>(255 * onColor.a)});
 }
 
-void SceneRenderer::DrawLabel(const Placed& p) {
+std::optional<SceneRenderer::SetLabel> SceneRenderer::SetText(const Placed& p) {
   const GameObject& o = *p.object;
+  if (!o.text) return std::nullopt;
   const auto& t = *o.text;
   if (t.text.empty() || t.color.a <= 0.0f) {
     labels_.Erase(&o);
-    return;
+    return std::nullopt;
   }
   int pixelSize = static_cast<int>(std::lround(t.fontSize * view_.scale));
-  if (pixelSize < 2) return;
+  if (pixelSize < 2) return std::nullopt;
   pixelSize = std::min(pixelSize, 720);
   int wrap = o.width > 0 ? std::max(1, static_cast<int>(std::lround(o.width * view_.scale))) : 0;
   int align = static_cast<int>(t.align);
+  LabelCache::Fit fit;
+  if (t.fit.minSize > 0 && o.width > 0 && o.height > 0) {
+    // The box in whole output pixels, rounded down: the text stays inside the logical box.
+    fit.minPixelSize = std::clamp(static_cast<int>(std::lround(t.fit.minSize * view_.scale)), 1, pixelSize);
+    fit.lines = t.fit.lines;
+    fit.boxW = std::max(1, static_cast<int>(std::floor(o.width * view_.scale)));
+    fit.boxH = std::max(1, static_cast<int>(std::floor(o.height * view_.scale)));
+  }
   bool made = false;
-  const LabelCache::Label& l = labels_.Get(&o, t.text, pixelSize, t.bold, wrap, align, ToSdl(t.color), frame_, made);
+  const LabelCache::Label& l =
+      labels_.Get(&o, t.text, pixelSize, t.bold, wrap, align, ToSdl(t.color), frame_, made, fit);
   if (made) ++labelRenders;
-  if (!l.texture) return;
+  if (!l.texture) return std::nullopt;
+  SetLabel s;
+  s.texture = l.texture;
+  s.text = l.setText;
+  s.fontSize = l.setSize / view_.scale;
+  s.cut = l.cut;
   double w = l.w / view_.scale, h = l.h / view_.scale;
-  double x0 = -w / 2;
-  if (o.width > 0 && align == 0) x0 = -o.width / 2;
-  if (o.width > 0 && align == 2) x0 = o.width / 2 - w;
+  s.left = -w / 2;
+  if (o.width > 0 && align == 0) s.left = -o.width / 2;
+  if (o.width > 0 && align == 2) s.left = o.width / 2 - w;
+  s.right = s.left + w;
+  s.bottom = -h / 2;
+  s.top = h / 2;
+  return s;
+}
+
+void SceneRenderer::DrawLabel(const Placed& p) {
+  std::optional<SetLabel> s = SetText(p);
+  if (!s) return;
   SDL_Color mod{255, 255, 255, 255};
   if (p.look) mod = ToSdl(Shaded(platform::Color{1, 1, 1, 1}, p.look, true));
-  draw_.Quad(l.texture, p, x0, -h / 2, x0 + w, h / 2, 0, 0, 1, 1, mod);
+  draw_.Quad(s->texture, p, s->left, s->bottom, s->right, s->top, 0, 0, 1, 1, mod);
 }
 
 void SceneRenderer::DrawParticles(const GameObject* from) {
