@@ -2,7 +2,7 @@
 // circles, with the tools tab open. Not a test; run by hand after scripts/web.sh:
 //
 //   node tests/web/driver.mjs install
-//   node tests/web/phone_screenshot.mjs --site build/web --out docs/web-phone.png
+//   node tests/web/phone_screenshot.mjs --site build/web --out docs/phone.png
 import { drawCircle, frames, kPhone, openGame, tap, touchInput, waitFor, webTest } from './harness.mjs';
 
 webTest('phone-screenshot', async ({ browser, url, opts, log }) => {
@@ -15,7 +15,7 @@ webTest('phone-screenshot', async ({ browser, url, opts, log }) => {
   await waitFor(page, () => !!window.zandorix.rectOf('FormOfClicks/BuyButton'), null, 'the tools tab did not open');
   await tap(page, touch, 'FormOfClicks/BuyButton');
   await frames(page, 30);
-  await page.screenshot({ path: opts.out || 'web-phone.png' });
-  log(`wrote ${opts.out || 'web-phone.png'}`);
+  await page.screenshot({ path: opts.out || 'phone.png' });
+  log(`wrote ${opts.out || 'phone.png'}`);
   await context.close();
 });
