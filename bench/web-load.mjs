@@ -1,7 +1,8 @@
 // The web build's first load on a phone-sized page in headless Chromium, measured over fresh
 // browser contexts (nothing cached, no saved game): bytes on the wire (gzipped as served),
 // the first frame (window.zandorix.firstFrameMs), and, once the main screen shows, frames a
-// second and the main thread's time per frame (DevTools' TaskDuration over the frames run).
+// second, the main thread's time per frame (DevTools' TaskDuration over the frames run) and
+// the game's own timing of its frame step (state().stepMs, stepMsWorst).
 //
 //   node bench/web-load.mjs --site build/web [--runs 5] [--seconds 5]
 // (scripts/bench-web.sh installs the driver and runs it on build/web.)
@@ -40,7 +41,8 @@ try {
     const f0 = (await state(page)).frame;
     await page.waitForTimeout(seconds * 1000);
     const m1 = await metric();
-    const f1 = (await state(page)).frame;
+    const after = await state(page);
+    const f1 = after.frame;
     const frames = Math.max(1, f1 - f0);
     const wall = m1.Timestamp - m0.Timestamp;
     results.push({
@@ -48,11 +50,15 @@ try {
       firstFrameMs,
       fps: frames / wall,
       taskMsPerFrame: ((m1.TaskDuration - m0.TaskDuration) * 1000) / frames,
+      // The game's own timing of its frame step (mean and worst of its last frames), when it has one.
+      stepMs: typeof after.stepMs === 'number' ? after.stepMs : NaN,
+      stepMsWorst: typeof after.stepMsWorst === 'number' ? after.stepMsWorst : NaN,
     });
     const r = results.at(-1);
     console.log(
       `run ${i + 1}: ${(r.bytes / 1e6).toFixed(2)} MB, first frame ${r.firstFrameMs.toFixed(0)} ms, ` +
-        `${r.fps.toFixed(1)} fps, main thread ${r.taskMsPerFrame.toFixed(2)} ms a frame`,
+        `${r.fps.toFixed(1)} fps, main thread ${r.taskMsPerFrame.toFixed(2)} ms a frame, ` +
+        `frame step ${r.stepMs.toFixed(2)} ms (worst ${r.stepMsWorst.toFixed(2)})`,
     );
     await context.close();
     await server.close();
@@ -63,5 +69,6 @@ try {
 const pick = (k) => median(results.map((r) => r[k]));
 console.log(
   `median of ${runs}: first load ${(pick('bytes') / 1e6).toFixed(2)} MB gzipped, first frame ${pick('firstFrameMs').toFixed(0)} ms, ` +
-    `${pick('fps').toFixed(1)} fps, main thread ${pick('taskMsPerFrame').toFixed(2)} ms a frame`,
+    `${pick('fps').toFixed(1)} fps, main thread ${pick('taskMsPerFrame').toFixed(2)} ms a frame, ` +
+    `frame step ${pick('stepMs').toFixed(2)} ms (worst ${pick('stepMsWorst').toFixed(2)})`,
 );
