@@ -88,10 +88,14 @@ TEST_P(PressedLook, HeldDownItDiffersFromReleasedAndMovedOffItLooksReleased) {
   const auto hovered = Pixels(button);
   MouseDown(x, y);
   Frames(1);
+  CaptureAsShown();
+  const auto pressedAsShown = Pixels(button);  // drawn again only where it changed
   Capture();
   const auto pressed = Pixels(button);
   MouseMove(x, y - 2000);  // off the button, still held
   Frames(1);
+  CaptureAsShown();
+  const auto movedOffAsShown = Pixels(button);
   Capture();
   const auto movedOff = Pixels(button);
   MouseUp(x, y - 2000);
@@ -101,6 +105,8 @@ TEST_P(PressedLook, HeldDownItDiffersFromReleasedAndMovedOffItLooksReleased) {
   EXPECT_GT(Differing(released, pressed), static_cast<int>(released.size()) / 2) << "pressed differs from released";
   EXPECT_GT(Differing(hovered, pressed), static_cast<int>(released.size()) / 2) << "pressed differs from hovered";
   EXPECT_EQ(Differing(released, movedOff), 0) << "moved off, it looks released";
+  EXPECT_EQ(Differing(pressed, pressedAsShown), 0) << "the window shows the pressed look it draws whole";
+  EXPECT_EQ(Differing(movedOff, movedOffAsShown), 0);
   EXPECT_EQ(GlobalVariables::Money, moneyBefore) << "let go elsewhere: no click";
   EXPECT_EQ(*MenuController::OpenedMenuGlobFlags, flagsBefore);
 }
