@@ -1,11 +1,11 @@
 #include "platform/Charconv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
@@ -20,8 +20,7 @@ namespace {
 
 std::to_chars_result Put(char* first, char* last, const std::string& text) {
   if (static_cast<size_t>(last - first) < text.size()) return {last, std::errc::value_too_large};
-  std::memcpy(first, text.data(), text.size());
-  return {first + text.size(), std::errc()};
+  return {std::copy(text.begin(), text.end(), first), std::errc()};
 }
 
 std::string Printed(const char* format, int precision, double v) {

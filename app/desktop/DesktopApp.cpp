@@ -146,9 +146,12 @@ platform::Status DesktopApp::Boot(const Options& options) {
   } else {
     platform::Env().log.Info("no window icon (" + icon + ")");
   }
-  // The window's size and place of the last run, for a game that keeps the player's data.
+  // The window's size and place of the last run, for a game that keeps the player's data (in
+  // the browser the page sizes the canvas).
+#ifndef __EMSCRIPTEN__
   if (!options.dataDir.empty() || options.script.empty())
     placeDir_ = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+#endif
   bool maximise = UseKeptPlace();
   SDL_ShowWindow(window_);
   if (maximise) SDL_MaximizeWindow(window_);
