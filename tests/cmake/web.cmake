@@ -17,6 +17,13 @@ set_tests_properties(web.driver PROPERTIES FIXTURES_SETUP web_driver TIMEOUT 600
 
 # The site itself. The first build compiles the libraries for the browser (cached in the
 # user's cache folder afterwards), so it is started first and given long.
+# It compiles beside the other tests, with no more jobs than the machine has cores.
+cmake_host_system_information(RESULT web_cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(web_cores GREATER 8)
+  set(web_cores 8)
+elseif(web_cores LESS 1)
+  set(web_cores 1)
+endif()
 add_test(NAME web.build COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/web.sh WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 3600 COST 100000)
 
@@ -32,3 +39,5 @@ list(TRANSFORM web_checks REPLACE "_" "-")
 list(TRANSFORM web_checks PREPEND "web.")
 set_tests_properties(web.driver web.build ${web_checks} PROPERTIES LABELS web
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ZANDORIX_ASSETS=${CMAKE_SOURCE_DIR}/assets;ZANDORIX_GENERATED_ASSETS=${CMAKE_BINARY_DIR}/assets")
+# Set after the shared environment, which would replace it.
+set_property(TEST web.build APPEND PROPERTY ENVIRONMENT "WEB_JOBS=${web_cores}" "WEB_LIBS_JOBS=${web_cores}")
