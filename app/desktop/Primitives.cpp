@@ -54,6 +54,12 @@ void Primitives::SetClip(const Placed& p) {
   SDL_RenderSetClipRect(sdl_, r.w > 0 && r.h > 0 ? &r : &off);
 }
 
+void Primitives::Reclip() {
+  if (!clipOn_) return;
+  SDL_Rect off{-10, -10, 1, 1};
+  SDL_RenderSetClipRect(sdl_, clip_.w > 0 && clip_.h > 0 ? &clip_ : &off);
+}
+
 void Primitives::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
                               float v0, float u1, float v1, SDL_Color c) {
   SDL_Vertex v[4];

@@ -57,6 +57,10 @@ class Primitives {
   void RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
 
   static bool Upright(const Placed& p);
+  // Where an upright object's local rectangle lands in the window's pixels (snapped as drawn).
+  SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
+  // Sets the clip again after drawing into another target (which lifts it).
+  void Reclip();
 
  private:
   void GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
@@ -65,7 +69,6 @@ class Primitives {
   // A turned rectangle with round corners as a few textured quads of one ready-made shape;
   // false when the shape is too large to keep.
   bool ShapeQuad(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
-  SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
   void Fill(const SDL_FRect& r, SDL_Color c);
   void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);
   void Snap(SDL_FPoint& p) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,8 +19,9 @@ struct Box {
 };
 
 // How far an object's heading and pitch (rotation about the screen's y and x axes) shift it
-// and what it holds on the flat screen, in whole logical pixels.
-void SwayOf(const platform::Vec3& rotation, double& dx, double& dy);
+// and what it holds on the flat screen, in whole steps of this many logical pixels (one
+// logical pixel, or more where one pixel of the window holds more than one).
+void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step = 1);
 
 // One active object as it stands on the screen this frame: centre, turn, scale and the clip
 // of the scroll views it sits in.
@@ -52,6 +54,9 @@ struct ScrollRange {
 class SceneLayout {
  public:
   void Build(platform::Scene& scene);
+  // The window's pixels in logical pixels: a sway moves what it holds by whole pixels of the
+  // window, so a step too small to show changes nothing (and draws nothing again).
+  void SetPixelSize(double logicalPixels) { swayStep_ = std::max(1.0, logicalPixels); }
   const std::vector<Placed>& Entries() const { return entries_; }
   // Entries under the point, topmost first (later in drawing order is on top).
   std::vector<int> HitsAt(double x, double y) const;
@@ -64,6 +69,7 @@ class SceneLayout {
   int Place(platform::GameObject& o, int parent, double shiftX, double shiftY, bool clipped, const Box& clip);
 
   const platform::Scene* scene_ = nullptr;
+  double swayStep_ = 1;
   std::vector<Placed> entries_;
   std::unordered_map<const platform::GameObject*, int> index_;
   std::unordered_map<const platform::GameObject*, ScrollRange> ranges_;

@@ -93,7 +93,16 @@ void SceneRenderer::DrawImage(const Placed& p) {
   double hw = o.width / 2, hh = o.height / 2;
   SDL_Color c = ToSdl(im.color);
   if (!im.picture.empty()) {
-    if (SDL_Texture* tex = textures_.Picture(im.picture)) {
+    SDL_Texture* tex = nullptr;
+    if (partial_ && Primitives::Upright(p)) {
+      // In software a picture is copied at the size it shows (stretched once).
+      SDL_FRect at = draw_.PixelRect(p, -hw, -hh, hw, hh);
+      tex = textures_.PictureAt(im.picture, static_cast<int>(std::lround(at.w)), static_cast<int>(std::lround(at.h)));
+      draw_.Reclip();  // a copy made now was drawn in a target of its own
+    } else {
+      tex = textures_.Picture(im.picture);
+    }
+    if (tex) {
       draw_.Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
       return;
     }
@@ -297,17 +306,35 @@ bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& 
       if (p.clipped) b = b.Intersect(p.clip);
       if (b.Intersect(logical).Empty()) continue;  // templates wait outside the screen
       double radius = o.image->cornerRadius;
-      if (!o.image->picture.empty()) {
-        if (SDL_Texture* tex = textures_.Picture(o.image->picture)) {
-          if (!textures_.Opaque(tex)) continue;
-          radius = 0;
-        }
+      if (!o.image->picture.empty() && textures_.HasPicture(o.image->picture)) {
+        if (!textures_.OpaquePicture(o.image->picture)) continue;
+        radius = 0;
       }
       double r = std::min({radius * std::min(p.scaleX, p.scaleY), (b.right - b.left) / 2, (b.top - b.bottom) / 2});
       r = std::max(r, 0.0);
       Cover c{i,
               {b.left + margin, b.bottom + r + margin, b.right - margin, b.top - r - margin},
               {b.left + r + margin, b.bottom + margin, b.right - r - margin, b.top - margin}};
+      // Past the edge of the screen nothing is drawn: a cover that reaches it hides all up to
+      // it (a change under a screen-wide cover is clipped to the screen, not to the cover).
+      constexpr double kFar = 1e300;
+      const bool square = r == 0;
+      if (b.left <= logical.left) {
+        c.across.left = -kFar;
+        if (square) c.down.left = -kFar;
+      }
+      if (b.right >= logical.right) {
+        c.across.right = kFar;
+        if (square) c.down.right = kFar;
+      }
+      if (b.bottom <= logical.bottom) {
+        c.down.bottom = -kFar;
+        if (square) c.across.bottom = -kFar;
+      }
+      if (b.top >= logical.top) {
+        c.down.top = kFar;
+        if (square) c.across.top = kFar;
+      }
       covers_.push_back(c);
     }
   }
@@ -317,6 +344,15 @@ bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& 
   for (const Cover& c : covers_)
     if (c.index > after && (inside(c.across, box) || inside(c.down, box))) return true;
   return false;
+}
+
+bool SceneRenderer::Hidden(const SceneLayout& layout, size_t i) {
+  // Labels may spill out of their rectangle and showers out of theirs: those are drawn.
+  const Placed& p = layout.Entries()[i];
+  const GameObject& o = *p.object;
+  if (o.text || o.particles || !(o.image || o.slider)) return false;
+  Box b = ChangeTracker::DrawnBounds(p).Intersect(dirty_);
+  return !b.Empty() && Covered(layout, i, b);
 }
 
 bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
@@ -395,7 +431,7 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       SDL_RenderFillRect(sdl_, &pass);
     }
     for (size_t i = 0; i < entries.size(); ++i)
-      if (!backdrop || !baked_[i]) DrawEntry(entries[i]);
+      if ((!backdrop || !baked_[i]) && !Hidden(layout, i)) DrawEntry(entries[i]);
     DrawParticles(nullptr);  // those whose emitter is gone
   }
   draw_.EndPass();

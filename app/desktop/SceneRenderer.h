@@ -74,6 +74,9 @@ class SceneRenderer {
   Uint32 WindowFormat() const;
   // True when an opaque object drawn after the entry at index after hides the whole box.
   bool Covered(const SceneLayout& layout, size_t after, const Box& box);
+  // True when the entry draws nothing that shows in this pass: an opaque object drawn later
+  // hides all of it (the backdrop under the logo, the playfield under an open list).
+  bool Hidden(const SceneLayout& layout, size_t i);
 
   struct Cover {
     size_t index;
