@@ -244,6 +244,25 @@ SDL_Texture* TextureCache::Shape(int w, int h, int r, SDL_Color c) {
   return tex;
 }
 
+SDL_Surface* TextureCache::OpaquePixelsAt(const std::string& path, int w, int h) {
+  if (pixels_ && pixelsPath_ == path && pixels_->w == w && pixels_->h == h) return pixels_;
+  if (w < 1 || h < 1 || static_cast<long>(w) * h > 4096L * 4096L || !OpaquePicture(path)) return nullptr;
+  SDL_FreeSurface(pixels_);
+  pixels_ = nullptr;
+  SDL_Surface* read = IMG_Load(platform::Env().resources.FileOf(path).c_str());
+  SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, opaqueFormat_, 0) : nullptr;
+  SDL_Surface* sized = own ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, opaqueFormat_) : nullptr;
+  if (sized && SDL_SoftStretchLinear(own, nullptr, sized, nullptr) == 0) {
+    pixels_ = sized;
+    pixelsPath_ = path;
+  } else {
+    SDL_FreeSurface(sized);
+  }
+  SDL_FreeSurface(own);
+  SDL_FreeSurface(read);
+  return pixels_;
+}
+
 void TextureCache::DropDiscs() {
   for (auto& [r, t] : discs_)
     if (t) SDL_DestroyTexture(t);
@@ -260,6 +279,8 @@ void TextureCache::DropAll() {
   }
   pictures_.clear();
   opaque_.clear();
+  SDL_FreeSurface(pixels_);
+  pixels_ = nullptr;
   DropDiscs();
 }
 

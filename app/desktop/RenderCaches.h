@@ -37,6 +37,9 @@ class TextureCache {
   // is slow in software); once the copy has served a while the picture as read is given
   // back (it is read again if ever wanted at another size).
   SDL_Texture* PictureAt(const std::string& path, int w, int h);
+  // The pixels of an opaque picture at w x h, in the window's format, for drawing it by hand
+  // (one at a time: a new size or picture replaces the last); null when it cannot be made.
+  SDL_Surface* OpaquePixelsAt(const std::string& path, int w, int h);
   // True for a picture that can be drawn, and for one without any transparent pixel (each
   // read when not known yet).
   bool HasPicture(const std::string& path);
@@ -76,6 +79,8 @@ class TextureCache {
   Uint32 opaqueFormat_ = SDL_PIXELFORMAT_RGB888, alphaFormat_ = SDL_PIXELFORMAT_ARGB8888;
   SDL_Texture* disc_ = nullptr;  // white anti-aliased disc: corners, dots, plain fills
   std::unordered_map<std::string, Picture_> pictures_;
+  std::string pixelsPath_;
+  SDL_Surface* pixels_ = nullptr;
   std::unordered_set<SDL_Texture*> opaque_;           // pictures without any transparent pixel
   std::unordered_map<uint64_t, SDL_Texture*> discs_;  // by radius and colour
   std::map<std::tuple<int, int, int, uint32_t>, SDL_Texture*> shapes_;

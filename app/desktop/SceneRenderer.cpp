@@ -34,6 +34,16 @@ bool SceneRenderer::Init(std::string& error) {
   bool software = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   draw_.SetSnap(software);
   partial_ = software;
+  // Into a window of 32-bit pixels the backdrop is laid over the moving picture by hand.
+  const Uint32 window = WindowFormat();
+  if (software && SDL_BYTESPERPIXEL(window) == 4 && !SDL_ISPIXELFORMAT_FOURCC(window)) {
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    int bpp = 0;
+    SDL_PixelFormatEnumToMasks(window, &bpp, &r, &g, &b, &a);
+    if (r == 0xff0000 && g == 0xff00 && b == 0xff) overlayFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    if (r == 0xff && g == 0xff00 && b == 0xff0000) overlayFormat_ = SDL_PIXELFORMAT_ABGR8888;
+    compositing_ = overlayFormat_ != 0 && a == 0;
+  }
   // Pictures and discs in the window's own channel order: copies need no conversion.
   textures_.UseWindowFormat(WindowFormat());
   return labels_.Init(error) && textures_.Init(error);
@@ -82,6 +92,7 @@ void SceneRenderer::DropCaches() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
   backdrop_ = nullptr;
   bakedObjects_.clear();
+  overlay_.clear();
   labels_.DropAll();
   textures_.DropAll();
 }
@@ -222,6 +233,27 @@ void SceneRenderer::DrawEntry(const Placed& p) {
   if (o.text) DrawLabel(p);
 }
 
+int SceneRenderer::MovingPicture(const SceneLayout& layout) {
+  // The first object that draws anything, when it is an opaque picture shown as it is: it
+  // lies under everything, so it can move (the camera's sway) under a backdrop that stays.
+  for (size_t i = 0; i < layout.Entries().size(); ++i) {
+    const Placed& p = layout.Entries()[i];
+    const GameObject& o = *p.object;
+    if (!(o.image || o.text || o.slider || o.particles)) continue;
+    if (!o.image || o.text || o.slider || o.particles || p.clipped || !Primitives::Upright(p)) return -1;
+    const SDL_Color c = ToSdl(o.image->color);
+    if (o.image->picture.empty() || c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return -1;
+    if (o.width <= 0 || o.height <= 0 || !textures_.OpaquePicture(o.image->picture)) return -1;
+    const SDL_FRect at = draw_.PixelRect(p, -o.width / 2, -o.height / 2, o.width / 2, o.height / 2);
+    base_ = textures_.OpaquePixelsAt(o.image->picture, static_cast<int>(std::lround(at.w)),
+                                     static_cast<int>(std::lround(at.h)));
+    baseX_ = static_cast<int>(std::lround(at.x));
+    baseY_ = static_cast<int>(std::lround(at.y));
+    return base_ ? static_cast<int>(i) : -1;
+  }
+  return -1;
+}
+
 void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& screen) {
   // An object joins the backdrop when it has not changed for a while and nothing outside the
   // backdrop lies under it: then every object in the backdrop comes before every object drawn
@@ -229,13 +261,16 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
   const auto& entries = layout.Entries();
   baked_.assign(entries.size(), 0);
   std::vector<const GameObject*> baked;
+  baseIndex_ = -1;
   if (partial_ && useBackdrop) {
+    if (compositing_) baseIndex_ = MovingPicture(layout);
     // The money flies out of its emitter's rectangle: an emitter draws wherever it is.
     Box money{1e300, 1e300, -1e300, -1e300};
     for (const MoneyShower::Particle& q : shower_.Particles())
       money = money.Union(Box{q.x - q.size, q.y - q.size, q.x + q.size, q.y + q.size});
     std::vector<Box> over;  // where objects outside the backdrop draw
     for (size_t i = 0; i < entries.size(); ++i) {
+      if (static_cast<int>(i) == baseIndex_) continue;  // under the backdrop, wherever it moves
       const Placed& p = entries[i];
       const GameObject& o = *p.object;
       Box b = ChangeTracker::DrawnBounds(p);
@@ -260,18 +295,21 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
     }
   }
   bool resized = view_.outW != backdropW_ || view_.outH != backdropH_;
-  if (baked == bakedObjects_ && !resized && !invalid_ && (backdrop_ || baked.empty())) return;
+  bool ready = compositing_ ? overlay_.size() == static_cast<size_t>(view_.outW) * view_.outH
+                            : backdrop_ || baked.empty();
+  if (baked == bakedObjects_ && !resized && !invalid_ && ready) return;
   bakedObjects_ = baked;
   if (backdrop_ && resized) {
     SDL_DestroyTexture(backdrop_);
     backdrop_ = nullptr;
   }
+  backdropW_ = view_.outW;
+  backdropH_ = view_.outH;
+  if (compositing_) overlay_.assign(static_cast<size_t>(view_.outW) * view_.outH, 0);
   if (baked.empty()) return;
-  if (!backdrop_) {
-    backdrop_ = SDL_CreateTexture(sdl_, WindowFormat(), SDL_TEXTUREACCESS_TARGET, view_.outW, view_.outH);
-    backdropW_ = view_.outW;
-    backdropH_ = view_.outH;
-  }
+  if (!backdrop_)
+    backdrop_ = SDL_CreateTexture(sdl_, compositing_ ? overlayFormat_ : WindowFormat(), SDL_TEXTUREACCESS_TARGET,
+                                  view_.outW, view_.outH);
   if (!backdrop_ || SDL_SetRenderTarget(sdl_, backdrop_) != 0) {
     baked_.assign(entries.size(), 0);
     bakedObjects_.clear();
@@ -281,13 +319,75 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
   dirty_ = Box{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   draw_.BeginPass(screen);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
-  SDL_RenderFillRect(sdl_, &screen);
+  if (compositing_) {
+    // Clear, and blended over that: each pixel ends up as the colour the objects add, already
+    // weighed by how much they hide of what lies under them (premultiplied).
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    draw_.BeginPass(screen);
+  } else {
+    SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
+    SDL_RenderFillRect(sdl_, &screen);
+  }
   for (size_t i = 0; i < entries.size(); ++i)
     if (baked_[i]) DrawEntry(entries[i]);
   draw_.EndPass();
+  if (compositing_ && SDL_RenderReadPixels(sdl_, nullptr, overlayFormat_, overlay_.data(), view_.outW * 4) != 0) {
+    baked_.assign(entries.size(), 0);
+    bakedObjects_.clear();
+  }
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+  if (compositing_) {
+    // Its pixels are kept apart; the texture is made again when the backdrop changes.
+    SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
+  }
+}
+
+void SceneRenderer::Composite(const SDL_Rect& pass) {
+  // What the pass shows under the objects drawn over the backdrop: the moving picture (or
+  // the screen's own colour), and over it the backdrop's premultiplied colours.
+  SDL_Surface* out = SDL_GetWindowSurface(SDL_RenderGetWindow(sdl_));
+  if (!out || SDL_MUSTLOCK(out) || out->format->BytesPerPixel != 4) return;
+  const Uint32 ground = SDL_MapRGB(out->format, 16, 19, 28) & 0xffffff;
+  SDL_Rect on;
+  const SDL_Rect window{0, 0, std::min(out->w, view_.outW), std::min(out->h, view_.outH)};
+  if (!SDL_IntersectRect(&pass, &window, &on)) return;
+  const SDL_Surface* base = baseIndex_ >= 0 ? base_ : nullptr;
+  const bool haveOverlay = !bakedObjects_.empty();
+  for (int y = on.y; y < on.y + on.h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    const Uint32* over = overlay_.data() + static_cast<size_t>(y) * view_.outW;
+    const Uint32* picture = nullptr;
+    int from = 0, to = 0;  // the columns the picture holds in this row
+    if (base && y >= baseY_ && y < baseY_ + base->h) {
+      picture = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(base->pixels) +
+                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch) -
+                baseX_;
+      from = std::max(on.x, baseX_);
+      to = std::min(on.x + on.w, baseX_ + base->w);
+    }
+    for (int x = on.x; x < on.x + on.w; ++x) {
+      const Uint32 under = x >= from && x < to ? picture[x] & 0xffffff : ground;
+      const Uint32 o = haveOverlay ? over[x] : 0;
+      const Uint32 a = o >> 24;
+      if (a == 0) {
+        row[x] = under;
+      } else if (a == 255) {
+        row[x] = o & 0xffffff;
+      } else {
+        const Uint32 keep = 255 - a;
+        Uint32 px = 0;
+        for (int sh = 0; sh < 24; sh += 8) {
+          const Uint32 v = ((under >> sh) & 255) * keep + 128;
+          px |= std::min<Uint32>(255, ((o >> sh) & 255) + ((v + (v >> 8)) >> 8)) << sh;
+        }
+        row[x] = px;
+      }
+    }
+  }
 }
 
 bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& box) {
@@ -420,8 +520,13 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       view_.ToLogical(pass.x + pass.w, pass.y, dirty_.right, dirty_.top);
     }
     draw_.BeginPass(pass);
-    bool backdrop = backdrop_ && !bakedObjects_.empty();
-    if (backdrop) {
+    const bool composite = compositing_ && partial_ && useBackdrop;
+    bool backdrop = composite || (backdrop_ && !bakedObjects_.empty());
+    if (composite) {
+      // Drawn by hand into the window's pixels: what was asked of the renderer so far first.
+      SDL_RenderFlush(sdl_);
+      Composite(pass);
+    } else if (backdrop) {
       // The backdrop in one copy: the same pixels as drawing its objects again.
       SDL_RenderCopy(sdl_, backdrop_, &pass, &pass);
     } else {
@@ -431,7 +536,8 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       SDL_RenderFillRect(sdl_, &pass);
     }
     for (size_t i = 0; i < entries.size(); ++i)
-      if ((!backdrop || !baked_[i]) && !Hidden(layout, i)) DrawEntry(entries[i]);
+      if ((!backdrop || !baked_[i]) && static_cast<int>(i) != baseIndex_ && !Hidden(layout, i))
+        DrawEntry(entries[i]);
     DrawParticles(nullptr);  // those whose emitter is gone
   }
   draw_.EndPass();
