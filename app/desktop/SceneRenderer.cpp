@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Services.h"
 
@@ -15,6 +18,48 @@ using platform::GameObject;
 namespace {
 // Objects unchanged for this many frames may join the cached backdrop.
 constexpr long kSteadyFrames = 30;
+
+// One channel of a premultiplied colour over another: add what the first lets through.
+inline Uint32 Through(Uint32 over, Uint32 under, Uint32 keep) {
+  const Uint32 v = under * keep + 128;
+  return std::min<Uint32>(255, over + ((v + (v >> 8)) >> 8));
+}
+
+// n pixels of premultiplied colours (over, alpha in the top byte; null: nothing) laid on n
+// pixels of under (or on one colour where under is null), into out; the top byte of out is zero.
+void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
+  if (n <= 0) return;
+  if (!over) {
+    if (under)
+      for (int x = 0; x < n; ++x) out[x] = under[x] & 0xffffff;
+    else
+      std::fill(out, out + n, ground);
+    return;
+  }
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
+  const __m128i colour = _mm_set1_epi32(0xffffff), plain = _mm_set1_epi32(static_cast<int>(ground));
+  for (; x + 4 <= n; x += 4) {
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
+    const __m128i u = under ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x)) : plain;
+    const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(o, 24));
+    const __m128i keepLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(keep, keep), 0), 0);
+    const __m128i keepHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(keep, keep), 0), 0);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), keepLo), half);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), keepHi), half);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    const __m128i px = _mm_and_si128(_mm_adds_epu8(_mm_packus_epi16(lo, hi), o), colour);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), px);
+  }
+#endif
+  for (; x < n; ++x) {
+    const Uint32 o = over[x], u = under ? under[x] : ground, keep = 255 - (o >> 24);
+    out[x] = Through(o & 255, u & 255, keep) | Through((o >> 8) & 255, (u >> 8) & 255, keep) << 8 |
+             Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16;
+  }
+}
 }  // namespace
 
 Uint32 SceneRenderer::WindowFormat() const {
@@ -92,7 +137,6 @@ void SceneRenderer::DropCaches() {
   if (backdrop_) SDL_DestroyTexture(backdrop_);
   backdrop_ = nullptr;
   bakedObjects_.clear();
-  overlay_.clear();
   labels_.DropAll();
   textures_.DropAll();
 }
@@ -295,9 +339,7 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
     }
   }
   bool resized = view_.outW != backdropW_ || view_.outH != backdropH_;
-  bool ready = compositing_ ? overlay_.size() == static_cast<size_t>(view_.outW) * view_.outH
-                            : backdrop_ || baked.empty();
-  if (baked == bakedObjects_ && !resized && !invalid_ && ready) return;
+  if (baked == bakedObjects_ && !resized && !invalid_ && (backdrop_ || baked.empty())) return;
   bakedObjects_ = baked;
   if (backdrop_ && resized) {
     SDL_DestroyTexture(backdrop_);
@@ -305,7 +347,6 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
   }
   backdropW_ = view_.outW;
   backdropH_ = view_.outH;
-  if (compositing_) overlay_.assign(static_cast<size_t>(view_.outW) * view_.outH, 0);
   if (baked.empty()) return;
   if (!backdrop_)
     backdrop_ = SDL_CreateTexture(sdl_, compositing_ ? overlayFormat_ : WindowFormat(), SDL_TEXTUREACCESS_TARGET,
@@ -333,17 +374,8 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
   for (size_t i = 0; i < entries.size(); ++i)
     if (baked_[i]) DrawEntry(entries[i]);
   draw_.EndPass();
-  if (compositing_ && SDL_RenderReadPixels(sdl_, nullptr, overlayFormat_, overlay_.data(), view_.outW * 4) != 0) {
-    baked_.assign(entries.size(), 0);
-    bakedObjects_.clear();
-  }
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-  if (compositing_) {
-    // Its pixels are kept apart; the texture is made again when the backdrop changes.
-    SDL_DestroyTexture(backdrop_);
-    backdrop_ = nullptr;
-  }
 }
 
 void SceneRenderer::Composite(const SDL_Rect& pass) {
@@ -356,37 +388,40 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
   const SDL_Rect window{0, 0, std::min(out->w, view_.outW), std::min(out->h, view_.outH)};
   if (!SDL_IntersectRect(&pass, &window, &on)) return;
   const SDL_Surface* base = baseIndex_ >= 0 ? base_ : nullptr;
-  const bool haveOverlay = !bakedObjects_.empty();
+  const int right = on.x + on.w;
+  // The backdrop's pixels are read a strip of rows at a time (a small buffer, not a second
+  // copy of the window).
+  constexpr int kStrip = 32;
+  const bool backdrop = backdrop_ && !bakedObjects_.empty();
+  if (backdrop) strip_.resize(static_cast<size_t>(on.w) * kStrip);
   for (int y = on.y; y < on.y + on.h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
-    const Uint32* over = overlay_.data() + static_cast<size_t>(y) * view_.outW;
-    const Uint32* picture = nullptr;
-    int from = 0, to = 0;  // the columns the picture holds in this row
-    if (base && y >= baseY_ && y < baseY_ + base->h) {
-      picture = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(base->pixels) +
-                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch) -
-                baseX_;
-      from = std::max(on.x, baseX_);
-      to = std::min(on.x + on.w, baseX_ + base->w);
-    }
-    for (int x = on.x; x < on.x + on.w; ++x) {
-      const Uint32 under = x >= from && x < to ? picture[x] & 0xffffff : ground;
-      const Uint32 o = haveOverlay ? over[x] : 0;
-      const Uint32 a = o >> 24;
-      if (a == 0) {
-        row[x] = under;
-      } else if (a == 255) {
-        row[x] = o & 0xffffff;
-      } else {
-        const Uint32 keep = 255 - a;
-        Uint32 px = 0;
-        for (int sh = 0; sh < 24; sh += 8) {
-          const Uint32 v = ((under >> sh) & 255) * keep + 128;
-          px |= std::min<Uint32>(255, ((o >> sh) & 255) + ((v + (v >> 8)) >> 8)) << sh;
-        }
-        row[x] = px;
+    const int inStrip = (y - on.y) % kStrip;
+    if (backdrop && inStrip == 0) {
+      SDL_Rect rows{on.x, y, on.w, std::min(kStrip, on.y + on.h - y)};
+      bool read = SDL_SetRenderTarget(sdl_, backdrop_) == 0 &&
+                  SDL_RenderReadPixels(sdl_, &rows, overlayFormat_, strip_.data(), on.w * 4) == 0;
+      SDL_SetRenderTarget(sdl_, nullptr);
+      if (!read) {
+        // Drawn the usual way from the next frame on.
+        compositing_ = false;
+        invalid_ = true;
+        return;
       }
     }
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    const Uint32* over = backdrop ? strip_.data() + static_cast<size_t>(inStrip) * on.w : nullptr;
+    const Uint32* picture = nullptr;
+    int from = right, to = right;  // the columns the picture holds in this row
+    if (base && y >= baseY_ && y < baseY_ + base->h) {
+      picture = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(base->pixels) +
+                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch);
+      from = std::clamp(baseX_, on.x, right);
+      to = std::clamp(baseX_ + base->w, from, right);
+    }
+    auto at = [&](int x) { return over ? over + (x - on.x) : nullptr; };
+    LayOver(row + on.x, at(on.x), nullptr, ground, from - on.x);
+    if (to > from) LayOver(row + from, at(from), picture + (from - baseX_), ground, to - from);
+    LayOver(row + to, at(to), nullptr, ground, right - to);
   }
 }
 

@@ -106,11 +106,11 @@ class SceneRenderer {
   int backdropW_ = 0, backdropH_ = 0;
   std::vector<const platform::GameObject*> bakedObjects_;  // drawn in it
   std::vector<char> baked_;                                // per entry of this frame's layout
-  // Software into 32-bit pixels: the backdrop is kept as premultiplied colours (overlay_,
-  // transparent where it holds nothing) over the moving picture (base_ at baseX_, baseY_).
+  // Software into 32-bit pixels: the backdrop holds premultiplied colours (transparent where
+  // it holds nothing) laid over the moving picture (base_ at baseX_, baseY_) by hand.
   bool compositing_ = false;
   Uint32 overlayFormat_ = 0;
-  std::vector<Uint32> overlay_;
+  std::vector<Uint32> strip_;  // rows of the backdrop read for a pass
   int baseIndex_ = -1;
   SDL_Surface* base_ = nullptr;  // owned by textures_
   int baseX_ = 0, baseY_ = 0;
