@@ -2,7 +2,74 @@
 
 #include "app/desktop/RenderCaches.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace desktop {
+
+namespace {
+// One channel of a premultiplied colour over another: add what the first lets through.
+inline Uint32 Through(Uint32 over, Uint32 under, Uint32 keep) {
+  const Uint32 v = under * keep + 128;
+  return std::min<Uint32>(255, over + ((v + (v >> 8)) >> 8));
+}
+
+inline Uint32 Over(Uint32 o, Uint32 u) {
+  const Uint32 keep = 255 - (o >> 24);
+  return Through(o & 255, u & 255, keep) | Through((o >> 8) & 255, (u >> 8) & 255, keep) << 8 |
+         Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16;
+}
+
+#if defined(__SSE2__)
+// Four pixels of the same sum at once.
+inline __m128i Over4(__m128i o, __m128i u) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
+  const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(o, 24));
+  const __m128i keepLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(keep, keep), 0), 0);
+  const __m128i keepHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(keep, keep), 0), 0);
+  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), keepLo), half);
+  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), keepHi), half);
+  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+  return _mm_and_si128(_mm_adds_epu8(_mm_packus_epi16(lo, hi), o), _mm_set1_epi32(0xffffff));
+}
+#endif
+}  // namespace
+
+void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
+  if (n <= 0) return;
+  if (!over) {
+    if (under)
+      for (int x = 0; x < n; ++x) out[x] = under[x] & 0xffffff;
+    else
+      std::fill(out, out + n, ground);
+    return;
+  }
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i plain = _mm_set1_epi32(static_cast<int>(ground));
+  for (; x + 4 <= n; x += 4) {
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
+    const __m128i u = under ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x)) : plain;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Over4(o, u));
+  }
+#endif
+  for (; x < n; ++x) out[x] = Over(over[x], under ? under[x] : ground);
+}
+
+void FillOver(Uint32* row, Uint32 over, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i o = _mm_set1_epi32(static_cast<int>(over));
+  for (; x + 4 <= n; x += 4) {
+    __m128i* at = reinterpret_cast<__m128i*>(row + x);
+    _mm_storeu_si128(at, Over4(o, _mm_loadu_si128(at)));
+  }
+#endif
+  for (; x < n; ++x) row[x] = Over(over, row[x]);
+}
+
 
 void Viewport::Fit(int outputW, int outputH, int logicalWidth, int logicalHeight) {
   outW = std::max(outputW, 1);
@@ -169,10 +236,32 @@ SDL_FRect Primitives::PixelRect(const Placed& p, double x0, double y0, double x1
 
 void Primitives::Fill(const SDL_FRect& r, SDL_Color c) {
   if (r.w <= 0 || r.h <= 0) return;
+  if (c.a != 255 && HandFill(r, c)) return;
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   // Opaque fills need no blending: in software that is a plain memory fill.
   SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderFillRectF(sdl_, &r);
+}
+
+bool Primitives::HandFill(const SDL_FRect& r, SDL_Color c) {
+  // A see-through fill straight into the window's pixels: the renderer's own blends each
+  // pixel with divisions, which on a large fill (a fading screen) is slow.
+  if (!handFills_ || c.a == 0 || SDL_GetRenderTarget(sdl_)) return c.a == 0;
+  SDL_Surface* out = SDL_GetWindowSurface(SDL_RenderGetWindow(sdl_));
+  if (!out || SDL_MUSTLOCK(out) || out->format->BytesPerPixel != 4) return false;
+  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  SDL_Rect fill{x0, y0, static_cast<int>(std::lround(r.x + r.w)) - x0, static_cast<int>(std::lround(r.y + r.h)) - y0};
+  const SDL_Rect window{0, 0, out->w, out->h};
+  SDL_Rect on;
+  if (!SDL_IntersectRect(&fill, clipOn_ ? &clip_ : &base_, &fill) || !SDL_IntersectRect(&fill, &window, &on)) return true;
+  SDL_RenderFlush(sdl_);  // what was asked before lies under it
+  auto pre = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
+  const Uint32 over = static_cast<Uint32>(c.a) << 24 | SDL_MapRGB(out->format, static_cast<Uint8>(pre(c.r)),
+                                                                   static_cast<Uint8>(pre(c.g)), static_cast<Uint8>(pre(c.b)));
+  for (int y = on.y; y < on.y + on.h; ++y)
+    FillOver(reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch) + on.x,
+             over, on.w);
+  return true;
 }
 
 void Primitives::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c) {

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/Services.h"
 
@@ -19,47 +16,6 @@ namespace {
 // Objects unchanged for this many frames may join the cached backdrop.
 constexpr long kSteadyFrames = 30;
 
-// One channel of a premultiplied colour over another: add what the first lets through.
-inline Uint32 Through(Uint32 over, Uint32 under, Uint32 keep) {
-  const Uint32 v = under * keep + 128;
-  return std::min<Uint32>(255, over + ((v + (v >> 8)) >> 8));
-}
-
-// n pixels of premultiplied colours (over, alpha in the top byte; null: nothing) laid on n
-// pixels of under (or on one colour where under is null), into out; the top byte of out is zero.
-void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
-  if (n <= 0) return;
-  if (!over) {
-    if (under)
-      for (int x = 0; x < n; ++x) out[x] = under[x] & 0xffffff;
-    else
-      std::fill(out, out + n, ground);
-    return;
-  }
-  int x = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
-  const __m128i colour = _mm_set1_epi32(0xffffff), plain = _mm_set1_epi32(static_cast<int>(ground));
-  for (; x + 4 <= n; x += 4) {
-    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
-    const __m128i u = under ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x)) : plain;
-    const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(o, 24));
-    const __m128i keepLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(keep, keep), 0), 0);
-    const __m128i keepHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(keep, keep), 0), 0);
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), keepLo), half);
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), keepHi), half);
-    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-    const __m128i px = _mm_and_si128(_mm_adds_epu8(_mm_packus_epi16(lo, hi), o), colour);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), px);
-  }
-#endif
-  for (; x < n; ++x) {
-    const Uint32 o = over[x], u = under ? under[x] : ground, keep = 255 - (o >> 24);
-    out[x] = Through(o & 255, u & 255, keep) | Through((o >> 8) & 255, (u >> 8) & 255, keep) << 8 |
-             Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16;
-  }
-}
 }  // namespace
 
 Uint32 SceneRenderer::WindowFormat() const {
@@ -88,6 +44,7 @@ bool SceneRenderer::Init(std::string& error) {
     if (r == 0xff0000 && g == 0xff00 && b == 0xff) overlayFormat_ = SDL_PIXELFORMAT_ARGB8888;
     if (r == 0xff && g == 0xff00 && b == 0xff0000) overlayFormat_ = SDL_PIXELFORMAT_ABGR8888;
     compositing_ = overlayFormat_ != 0 && a == 0;
+    draw_.SetHandFills(compositing_);
   }
   // Pictures and discs in the window's own channel order: copies need no conversion.
   textures_.UseWindowFormat(WindowFormat());
@@ -404,6 +361,7 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
       if (!read) {
         // Drawn the usual way from the next frame on.
         compositing_ = false;
+        draw_.SetHandFills(false);
         invalid_ = true;
         return;
       }
