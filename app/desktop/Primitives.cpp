@@ -2,6 +2,8 @@
 
 #include "app/desktop/RenderCaches.h"
 
+#include <numbers>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -264,6 +266,72 @@ bool Primitives::HandFill(const SDL_FRect& r, SDL_Color c) {
   return true;
 }
 
+bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, double y1, double radius,
+                            SDL_Color c) {
+  // A turned rectangle with round corners, straight into the window's pixels: each pixel
+  // covered by how far its centre lies inside the shape (smooth edges), row by row over the
+  // part of the row the shape crosses.
+  if (!handFills_ || SDL_GetRenderTarget(sdl_)) return false;
+  if (c.a == 0) return true;
+  SDL_Surface* out = SDL_GetWindowSurface(SDL_RenderGetWindow(sdl_));
+  if (!out || SDL_MUSTLOCK(out) || out->format->BytesPerPixel != 4) return false;
+  const double sx = std::abs(p.scaleX) * view_.scale, sy = std::abs(p.scaleY) * view_.scale;
+  const double hx = (x1 - x0) / 2 * sx, hy = (y1 - y0) / 2 * sy;
+  if (!(hx > 0 && hy > 0) || hx > 1e5 || hy > 1e5) return true;
+  const double r = std::clamp(radius * std::min(sx, sy), 0.0, std::min(hx, hy));
+  double wx, wy;
+  float cx, cy;
+  p.ToWorld((x0 + x1) / 2, (y0 + y1) / 2, wx, wy);
+  view_.ToPixel(wx, wy, cx, cy);
+  const double a = p.rotation * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
+  // From the centre, a pixel offset (dx, dy) lies at u = dx cos - dy sin along the object's x
+  // axis and v = -dx sin - dy cos along its y axis (the window's y runs down).
+  SDL_Rect area = clipOn_ ? clip_ : base_;
+  const SDL_Rect window{0, 0, out->w, out->h};
+  if (!SDL_IntersectRect(&area, &window, &area)) return true;
+  const double ex = std::abs(hx * cs) + std::abs(hy * sn) + 1, ey = std::abs(hx * sn) + std::abs(hy * cs) + 1;
+  const int top = std::max(area.y, static_cast<int>(std::floor(cy - ey)));
+  const int bottom = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey)));
+  if (top >= bottom) return true;
+  SDL_RenderFlush(sdl_);  // what was asked before lies under it
+  const Uint8 cr = c.r, cg = c.g, cb = c.b;
+  const double ix = hx - r, iy = hy - r;
+  for (int y = top; y < bottom; ++y) {
+    const double dy = y + 0.5 - cy;
+    // The columns where |u| <= hx + 1 and |v| <= hy + 1.
+    double lo = cx - ex, hi = cx + ex;
+    auto slab = [&](double k, double rest, double half) {
+      // |k * dx + rest| <= half
+      if (std::abs(k) < 1e-9) {
+        if (std::abs(rest) > half) hi = lo - 1;
+        return;
+      }
+      double a0 = (-half - rest) / k, a1 = (half - rest) / k;
+      if (a0 > a1) std::swap(a0, a1);
+      lo = std::max(lo, cx + a0);
+      hi = std::min(hi, cx + a1);
+    };
+    slab(cs, -dy * sn, hx + 1);
+    slab(-sn, -dy * cs, hy + 1);
+    const int from = std::max(area.x, static_cast<int>(std::floor(lo - 0.5)));
+    const int to = std::min(area.x + area.w, static_cast<int>(std::ceil(hi + 0.5)));
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    for (int x = from; x < to; ++x) {
+      const double dx = x + 0.5 - cx;
+      const double qx = std::abs(dx * cs - dy * sn) - ix, qy = std::abs(-dx * sn - dy * cs) - iy;
+      const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+      const double cover = std::clamp(0.5 - outside, 0.0, 1.0);
+      if (cover <= 0) continue;
+      const Uint32 al = static_cast<Uint32>(std::lround(cover * c.a));
+      if (al == 0) continue;
+      auto pre = [al](Uint8 v) { return static_cast<Uint8>((v * al + 127) / 255); };
+      const Uint32 over = al << 24 | SDL_MapRGB(out->format, pre(cr), pre(cg), pre(cb));
+      FillOver(row + x, over, 1);
+    }
+  }
+  return true;
+}
+
 void Primitives::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c) {
   if (dst.w <= 0 || dst.h <= 0) return;
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
@@ -297,6 +365,7 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
     // A disc centred on the object looks the same however it is turned.
     bool disc = x0 == -x1 && y0 == -y1 && x1 == y1 && radius >= x1 && p.scaleX == p.scaleY && p.scaleX > 0;
     if (!disc) {
+      if (HandTurned(p, x0, y0, x1, y1, radius, c)) return;
       if (!snap_ || !ShapeQuad(p, x0, y0, x1, y1, radius, c)) GeometryRoundRect(p, x0, y0, x1, y1, radius, c);
       return;
     }

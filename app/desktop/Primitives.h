@@ -50,6 +50,7 @@ class Primitives {
   // See-through fills into the window go straight into its 32-bit pixels (the renderer draws
   // into the window's own framebuffer).
   void SetHandFills(bool on) { handFills_ = on; }
+  bool HandFills() const { return handFills_; }
   bool Snapping() const { return snap_; }
 
   // Drawing from here on stays inside these pixels (the logical screen or a changed part).
@@ -80,6 +81,7 @@ class Primitives {
   bool ShapeQuad(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
   void Fill(const SDL_FRect& r, SDL_Color c);
   bool HandFill(const SDL_FRect& r, SDL_Color c);
+  bool HandTurned(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
   void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);
   void Snap(SDL_FPoint& p) const {
     if (snap_) p = {std::round(p.x), std::round(p.y)};
