@@ -295,6 +295,7 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
   if (top >= bottom) return true;
   SDL_RenderFlush(sdl_);  // what was asked before lies under it
   const Uint8 cr = c.r, cg = c.g, cb = c.b;
+  const SDL_PixelFormat& fmt = *out->format;
   const double ix = hx - r, iy = hy - r;
   for (int y = top; y < bottom; ++y) {
     const double dy = y + 0.5 - cy;
@@ -319,13 +320,15 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
     for (int x = from; x < to; ++x) {
       const double dx = x + 0.5 - cx;
       const double qx = std::abs(dx * cs - dy * sn) - ix, qy = std::abs(-dx * sn - dy * cs) - iy;
-      const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+      const double mx = std::max(qx, 0.0), my = std::max(qy, 0.0);
+      const double beyond = mx > 0 && my > 0 ? std::sqrt(mx * mx + my * my) : mx + my;
+      const double outside = beyond + std::min(std::max(qx, qy), 0.0) - r;
       const double cover = std::clamp(0.5 - outside, 0.0, 1.0);
       if (cover <= 0) continue;
       const Uint32 al = static_cast<Uint32>(std::lround(cover * c.a));
       if (al == 0) continue;
-      auto pre = [al](Uint8 v) { return static_cast<Uint8>((v * al + 127) / 255); };
-      const Uint32 over = al << 24 | SDL_MapRGB(out->format, pre(cr), pre(cg), pre(cb));
+      auto pre = [al](Uint8 v) { return static_cast<Uint32>((v * al + 127) / 255); };
+      const Uint32 over = al << 24 | pre(cr) << fmt.Rshift | pre(cg) << fmt.Gshift | pre(cb) << fmt.Bshift;
       FillOver(row + x, over, 1);
     }
   }
