@@ -278,8 +278,11 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
       if (p.clipped) b = b.Intersect(p.clip);
       if (o.particles && money.right >= money.left) b = b.Union(money);
       bool steady = !o.particles && changes_.UnchangedFor(&o, frame_) >= kSteadyFrames;
-      // Turned shapes are drawn by hand into the window, which the backdrop is not.
-      if (draw_.HandFills() && o.image && !Primitives::Upright(p)) steady = false;
+      // Turned shapes are drawn by hand into the window, which the backdrop is not (a turned
+      // disc is drawn upright).
+      const bool disc = o.image && o.width == o.height && o.image->cornerRadius * 2 >= o.width &&
+                        p.scaleX == p.scaleY && p.scaleX > 0;
+      if (draw_.HandFills() && o.image && !disc && !Primitives::Upright(p)) steady = false;
       if (!(o.image || o.text || o.slider || o.particles)) steady = true;  // draws nothing
       for (size_t k = 0; steady && k < over.size(); ++k)
         if (!over[k].Intersect(b).Empty()) steady = false;
