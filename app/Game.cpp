@@ -19,15 +19,16 @@
 
 namespace {
 
-// The folder the game was built with; when that is gone (an installed game), the installed
-// share/zandorix/assets beside the program's bin folder.
+// An installed game's share/zandorix/assets beside the program's bin folder; else the folder
+// the game was built with (a game run from its build tree has no such folder beside it).
 std::string BuiltOrInstalled(const char* built) {
   std::error_code ec;
-  if (std::filesystem::is_directory(built, ec)) return built;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return built;
-  std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "zandorix" / "assets";
-  return std::filesystem::is_directory(installed, ec) ? installed.string() : std::string(built);
+  if (!ec) {
+    std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "zandorix" / "assets";
+    if (std::filesystem::is_directory(installed, ec)) return installed.string();
+  }
+  return built;
 }
 
 }  // namespace

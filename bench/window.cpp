@@ -276,8 +276,8 @@ int main(int argc, char** argv) {
   exe[n] = 0;
   const char* display = std::getenv("DISPLAY");
   std::printf("display %s, %.0f s per window from launch, 60 fps cap\n", display ? display : "(none)", seconds);
-  const char* names[] = {"idle", "idle main screen",    "popup",  "settings popup open", "crew",
-                         "crew list open",   "scroll", "crew list scrolling", "guide", "first launch, the guide"};
+  const char* names[] = {"idle",   "idle main screen",    "popup", "settings popup open",    "crew", "crew list open",
+                         "scroll", "crew list scrolling", "guide", "first launch, the guide"};
   std::printf("%-22s %-26s %7s %8s %6s %9s %10s %10s\n", "screen", "window", "CPU %", "peak MB", "fps", "first s",
               "CPU ratio", "start ratio");
   bool all = true;

@@ -36,12 +36,13 @@ void GlobalVariables::Update() {
       for (const char* step : {"Content", form, button}) o = o ? o->FindChild(step) : nullptr;
       return o ? o->LabelInOrBelow() : nullptr;
     };
+    // The page buttons point the way they turn: "NEXT ▸" and "◂ PREVIOUS".
     if (MenuController::SelectedInVault == 1) {
       if (auto* l = label("ScrollViewVault", "FormButtonBackToVault2", "ButtonBackToVault2"))
-        l->text = LanguageController::Next;
+        l->text = LanguageController::Next + " ▸";
     } else if (MenuController::SelectedInVault == 2) {
       if (auto* l = label("ScrollViewVault2", "FormButtonBackToVault1", "ButtonBackToVault1"))
-        l->text = LanguageController::Previous;
+        l->text = "◂ " + LanguageController::Previous;
     }
   }
   MoneyComeInSecSet();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/TextFit.h"
 
 namespace platform {
 
@@ -26,6 +27,7 @@ struct TextLabel {
   int fontSize = 36;
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  TextFit fit;  // how the text keeps inside the object's size (none unless the scene gives one)
 };
 
 struct Image {
@@ -43,6 +45,13 @@ struct Slider {
 
 struct Button {
   std::vector<Binding> onClick;
+  // The looks a front end draws besides pressed and under the pointer: selected while the
+  // registry field selectedField holds one of selectedValues (none named: never), and not
+  // usable while the button's image has the colour of the image of the scene object named
+  // disabledLike (empty: always usable).
+  std::string selectedField;
+  std::vector<std::string> selectedValues;
+  std::string disabledLike;
 };
 
 // Pointer handlers of an object: finger down and up on it, a held finger entering or leaving it.

@@ -43,6 +43,12 @@ class GameObject {
   // (needed by W)`.
   GameObject* GetDescendant(std::string_view name, std::string_view neededBy) const;
   const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+  // Its place among its parent's children (children are drawn in order, the last on top);
+  // -1 for an object at the top of the scene.
+  int SiblingIndex() const;
+  // Moves it to that place among its parent's children (clamped to the list), the others
+  // keeping their order. Objects at the top of the scene stay where they are.
+  void SetSiblingIndex(int index);
 
   // Local transform relative to the parent; rotation in Euler degrees (z turns in the screen).
   Vec3 localPosition;

@@ -46,6 +46,25 @@ GameObject* GameObject::Child(int n) const {
   return children_[n].get();
 }
 
+int GameObject::SiblingIndex() const {
+  if (!parent_) return -1;
+  const auto& list = parent_->children_;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return static_cast<int>(i);
+  return -1;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  int from = SiblingIndex();
+  if (from < 0) return;
+  auto& list = parent_->children_;
+  int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+  if (to == from) return;
+  std::unique_ptr<GameObject> me = std::move(list[from]);
+  list.erase(list.begin() + from);
+  list.insert(list.begin() + to, std::move(me));
+}
+
 GameObject* GameObject::FindChild(std::string_view name) const {
   for (auto& c : children_)
     if (c->name_ == name) return c.get();

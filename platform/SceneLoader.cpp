@@ -102,25 +102,14 @@ class Loader {
   // The readers of an object's entries, in the order they apply ("name" comes first).
   static const std::vector<std::pair<std::string, Reader>>& Readers() {
     using L = Loader;
-    static const std::vector<std::pair<std::string, Reader>> readers = {{"active", &L::ReadActive},
-                                                                        {"pos", &L::ReadPos},
-                                                                        {"rot", &L::ReadRot},
-                                                                        {"scale", &L::ReadScale},
-                                                                        {"size", &L::ReadSize},
-                                                                        {"text", &L::ReadText},
-                                                                        {"image", &L::ReadImage},
-                                                                        {"slider", &L::ReadSlider},
-                                                                        {"button", &L::ReadButton},
-                                                                        {"onDown", &L::ReadPointer},
-                                                                        {"onUp", &L::ReadPointer},
-                                                                        {"onEnter", &L::ReadPointer},
-                                                                        {"onExit", &L::ReadPointer},
-                                                                        {"scroll", &L::ReadScroll},
-                                                                        {"particles", &L::ReadParticles},
-                                                                        {"audio", &L::ReadAudio},
-                                                                        {"controllers", &L::ReadControllers},
-                                                                        {"children", &L::ReadChildren},
-                                                                        {"comment", &L::ReadComment}};
+    static const std::vector<std::pair<std::string, Reader>> readers = {
+        {"active", &L::ReadActive},       {"pos", &L::ReadPos},        {"rot", &L::ReadRot},
+        {"scale", &L::ReadScale},         {"size", &L::ReadSize},      {"text", &L::ReadText},
+        {"image", &L::ReadImage},         {"slider", &L::ReadSlider},  {"button", &L::ReadButton},
+        {"states", &L::ReadStates},       {"onDown", &L::ReadPointer}, {"onUp", &L::ReadPointer},
+        {"onEnter", &L::ReadPointer},     {"onExit", &L::ReadPointer}, {"scroll", &L::ReadScroll},
+        {"particles", &L::ReadParticles}, {"audio", &L::ReadAudio},    {"controllers", &L::ReadControllers},
+        {"children", &L::ReadChildren},   {"comment", &L::ReadComment}};
     return readers;
   }
 
@@ -421,8 +410,38 @@ class Loader {
     o.height = height;
   }
 
+  // {"min": SIZE, "lines": N}: both optional (min defaults to the font size, lines to 1). The
+  // rule must be one that can be met: the box holds one line of the smallest size at least.
+  static TextFit ReadFit(const json& v, int fontSize, const GameObject& o, const Where& w) {
+    if (!v.is_object()) Fail(w, "\"fit\" must be {\"min\": SIZE, \"lines\": N}");
+    TextFit fit;
+    fit.minSize = fontSize;
+    for (auto& [k, e] : v.items()) {
+      if (k == "min") {
+        if (!e.is_number_integer() || e.get<int>() <= 0 || e.get<int>() > 400)
+          Fail(w, "fit: \"min\" must be a whole number from 1 to 400");
+        fit.minSize = e.get<int>();
+      } else if (k == "lines") {
+        if (!e.is_number_integer() || e.get<int>() < 1 || e.get<int>() > 20)
+          Fail(w, "fit: \"lines\" must be a whole number from 1 to 20");
+        fit.lines = e.get<int>();
+      } else {
+        Fail(w, "fit has unknown key \"" + k + "\"");
+      }
+    }
+    if (fit.minSize > fontSize)
+      Fail(w, "fit: the minimum size " + std::to_string(fit.minSize) + " is larger than the font size " +
+                  std::to_string(fontSize));
+    if (o.width <= 0 || o.height <= 0) Fail(w, "fit needs the object's \"size\": the box the text keeps inside");
+    if (fit.minSize > o.height || fit.minSize > o.width)
+      Fail(w, "fit: the minimum size " + std::to_string(fit.minSize) + " does not fit the box " +
+                  ShortestText(o.width) + " x " + ShortestText(o.height));
+    return fit;
+  }
+
   void ReadText(const std::string& key, const json& v, GameObject& o, const Where& w) {
     TextLabel l;
+    const json* fit = nullptr;
     Entries(key, v, w, [&](const std::string& k, const json& e) {
       if (k == "text") {
         if (!e.is_string()) Fail(w, "text must be a text");
@@ -450,10 +469,13 @@ class Loader {
       } else if (k == "bold") {
         if (!e.is_boolean()) Fail(w, "bold must be true or false");
         l.bold = e.get<bool>();
+      } else if (k == "fit") {
+        fit = &e;
       } else {
         Fail(w, "text label has unknown key \"" + k + "\"");
       }
     });
+    if (fit) l.fit = ReadFit(*fit, l.fontSize, o, w);
     if (!l.captionRU.empty()) l.captionEN = l.text;
     o.text = l;
   }
@@ -493,7 +515,39 @@ class Loader {
   }
 
   void ReadButton(const std::string& key, const json& v, GameObject& o, const Where& w) {
-    o.button = Button{ReadBindings(v, w, key)};
+    o.button = Button{};
+    o.button->onClick = ReadBindings(v, w, key);
+  }
+
+  // "states": {"selected": {"field": "Class.Field[i]", "is": value or [values]},
+  //            "disabledLike": "SwatchObject"} on a button.
+  void ReadStates(const std::string& key, const json& v, GameObject& o, const Where& w) {
+    if (!o.button) Fail(w, "\"states\" belong to a button");
+    Entries(key, v, w, [&](const std::string& k, const json& e) {
+      if (k == "disabledLike") {
+        if (!e.is_string() || e.get<std::string>().empty()) Fail(w, "\"disabledLike\" must name a scene object");
+        o.button->disabledLike = e.get<std::string>();
+      } else if (k == "selected") {
+        if (!e.is_object() || !e.contains("field") || !e["field"].is_string() || !e.contains("is"))
+          Fail(w, "\"selected\" must be {\"field\": \"Class.Field\", \"is\": value}");
+        for (auto& [sk, _] : e.items())
+          if (sk != "field" && sk != "is") Fail(w, "\"selected\" has unknown key \"" + sk + "\"");
+        std::string field = e["field"].get<std::string>();
+        if (!Registry::Instance().HasField(field)) Fail(w, "\"selected\" names no known field \"" + field + "\"");
+        std::vector<std::string> values;
+        const json list = e["is"].is_array() ? e["is"] : json::array({e["is"]});
+        for (auto& x : list) {
+          auto text = ValueText(x);
+          if (!text) Fail(w, "\"selected\" values must be texts, numbers or true/false");
+          values.push_back(*text);
+        }
+        if (values.empty()) Fail(w, "\"selected\" needs at least one value in \"is\"");
+        o.button->selectedField = field;
+        o.button->selectedValues = std::move(values);
+      } else {
+        Fail(w, "\"states\" has unknown key \"" + k + "\"");
+      }
+    });
   }
 
   void ReadPointer(const std::string& key, const json& v, GameObject& o, const Where& w) {

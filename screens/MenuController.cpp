@@ -1,5 +1,7 @@
 #include "screens/MenuController.h"
 
+#include <algorithm>
+
 #include "platform/Registry.h"
 #include "platform/Services.h"
 
@@ -61,12 +63,18 @@ void MenuController::Update() {
 void MenuController::OpenMenu(int NumOfMenu) {
   // Only the scene's four menu buttons call this; any other number opens nothing.
   if (NumOfMenu < 1 || NumOfMenu > 4) return;
+  Flags& flags = *OpenedMenu;
+  // The tab of a panel that is open but lies under one opened after it brings it back on
+  // top: closing it unseen would change nothing the player can see.
+  if (flags[NumOfMenu - 1] && Covered(NumOfMenu)) {
+    BringUp(NumOfMenu);
+    return;
+  }
   const MenuEntry& m = kMenus[NumOfMenu - 1];
   NameOfMenu = m.panel;
   NameOfPoint = m.point;
   if (NumOfMenu <= 3) ScrollViewShow_time = 1;
 
-  Flags& flags = *OpenedMenu;
   if (flags[NumOfMenu - 1]) {
     flags[NumOfMenu - 1] = false;
     MenuSpeedY = MenuSpeedX = -100;
@@ -75,11 +83,65 @@ void MenuController::OpenMenu(int NumOfMenu) {
     flags[NumOfMenu - 1] = true;
     MenuSpeedY = MenuSpeedX = 100;
     Opening = true;
+    Raise(NumOfMenu);
   }
   if (NumOfMenu == 4)
     MenuSpeedY = 0;
   else
     MenuSpeedX = 0;
+}
+
+// ---- Which panel lies on top ------------------------------------------------------------
+
+// The panels are drawn in the order they stand among their parent's children; the one
+// opened last goes after the others, its companion right after it.
+void MenuController::Raise(int NumOfMenu) {
+  auto& scene = TheScene();
+  GameObject* panel = scene.Get(kMenus[NumOfMenu - 1].panel, kWho);
+  GameObject* point = scene.Get(kMenus[NumOfMenu - 1].point, kWho);
+  GameObject* parent = panel->Parent();
+  if (!parent) return;
+  int top = -1;
+  for (const MenuEntry& m : kMenus)
+    for (const char* name : {m.panel, m.point})
+      if (GameObject* o = scene.Get(name, kWho); o->Parent() == parent) top = std::max(top, o->SiblingIndex());
+  panel->SetSiblingIndex(top);
+  if (point->Parent() == parent) point->SetSiblingIndex(top);
+}
+
+bool MenuController::Covered(int NumOfMenu) const {
+  auto& scene = TheScene();
+  GameObject* panel = scene.Get(kMenus[NumOfMenu - 1].panel, kWho);
+  const Flags& flags = *OpenedMenu;
+  for (int other = 1; other <= 4; ++other) {
+    if (other == NumOfMenu || !flags[other - 1]) continue;
+    GameObject* o = scene.Get(kMenus[other - 1].panel, kWho);
+    if (o->Parent() == panel->Parent() && o->SiblingIndex() > panel->SiblingIndex()) return true;
+  }
+  return false;
+}
+
+void MenuController::BringUp(int NumOfMenu) {
+  Raise(NumOfMenu);
+  // A panel left part-way up (another press took its slide over) goes on up.
+  GameObject* panel = TheScene().Get(kMenus[NumOfMenu - 1].panel, kWho);
+  if (OpenLimitReached(*panel, NumOfMenu)) return;
+  NameOfMenu = kMenus[NumOfMenu - 1].panel;
+  NameOfPoint = kMenus[NumOfMenu - 1].point;
+  if (NumOfMenu <= 3) ScrollViewShow_time = 1;
+  Opening = true;
+  MenuSpeedX = NumOfMenu == 4 ? 100 : 0;
+  MenuSpeedY = NumOfMenu == 4 ? 0 : 100;
+}
+
+bool MenuController::OpenLimitReached(const GameObject& panel, int NumOfMenu) const {
+  // The open limits come from the screen size in pixels, in double precision.
+  auto& scene = TheScene();
+  platform::Vec3 at = panel.Position();
+  double height = scene.ScreenHeight(), width = scene.ScreenWidth();
+  if (NumOfMenu == 4) return at.x >= static_cast<double>(RateClosedVaultMenu) + width * 0.98;
+  double rise = NumOfMenu == 3 ? height / 2.5 : height / 3.05;
+  return at.y >= static_cast<double>(RateClosedMenu) + rise;
 }
 
 void MenuController::EndSlide() {
@@ -103,13 +165,12 @@ void MenuController::SlideStep() {
 
   platform::Vec3 at = panel->Position();
   if (Opening) {
-    // The open limits come from the screen size in pixels, in double precision.
-    double height = scene.ScreenHeight(), width = scene.ScreenWidth();
-    double rise = NameOfMenu == "Vault" ? height / 2.5 : height / 3.05;
     // The panel stops at the first step at or beyond its open limit.
-    bool upDone = MenuSpeedY != 0 && at.y >= static_cast<double>(RateClosedMenu) + rise;
-    bool rightDone = MenuSpeedX != 0 && at.x >= static_cast<double>(RateClosedVaultMenu) + width * 0.98;
-    if (upDone || rightDone) EndSlide();
+    int num = 0;
+    for (int i = 0; i < 4; ++i)
+      if (NameOfMenu == kMenus[i].panel) num = i + 1;
+    bool moving = num == 4 ? MenuSpeedX != 0 : MenuSpeedY != 0;
+    if (num > 0 && moving && OpenLimitReached(*panel, num)) EndSlide();
   } else {
     // Closing snaps the panel to its closed place; the companion keeps where its steps took it.
     if (MenuSpeedY != 0 && at.y <= static_cast<double>(RateClosedMenu) + 1) {

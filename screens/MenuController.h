@@ -65,6 +65,13 @@ class MenuController : public platform::ControllerOf<MenuController> {
   void ScrollViewSwitchOn();
   void ShowVaultPage();
   void SlideStep();
+  // Puts the menu's panel and companion over the other panels.
+  void Raise(int NumOfMenu);
+  // True when an open panel is drawn over this menu's panel.
+  bool Covered(int NumOfMenu) const;
+  // Brings a covered open panel back on top (and on up, if it stopped short).
+  void BringUp(int NumOfMenu);
+  bool OpenLimitReached(const platform::GameObject& panel, int NumOfMenu) const;
   void EndSlide();
   void HighlightPopupButton(const std::string& ButtonName, const platform::Color& colour, double scale);
 };

@@ -222,7 +222,42 @@ void GlobalVariables::GUIMoneyTextOutput(platform::TextLabel* TXT, double MoneyT
 
 std::string GlobalVariables::RoundMoneyText(double MoneyToRound) { return ShortMoneyText(MoneyToRound, false); }
 
+namespace {
+
+// Where the scene puts the full amount: under the big readout.
+struct FullLineHome {
+  const platform::GameObject* object = nullptr;
+  platform::Vec3 pos;
+  double width = 0, height = 0;
+  int fontSize = 0;
+};
+
+// Below 1 000 $ (and past the short form's range) the big readout is empty: the full amount
+// then stands alone in the middle of the money panel, at the readout's size, and goes back
+// under the readout when it shows again.
+void PlaceFullLine() {
+  static FullLineHome home;
+  auto& scene = platform::TheScene();
+  platform::GameObject* full = scene.Find("MoneyFullText");
+  platform::GameObject* readout = scene.Find("MoneyText");
+  platform::GameObject* panel = scene.Find("MoneyPanel");
+  if (!full || !full->text || !readout || !readout->text || !panel || panel->Parent() != full->Parent()) return;
+  if (home.object != full) home = {full, full->localPosition, full->width, full->height, full->text->fontSize};
+  bool alone = readout->text->text.empty();
+  platform::Vec3 pos = alone ? panel->localPosition : home.pos;
+  double width = alone ? std::min(home.width, panel->width - 40) : home.width;
+  double height = alone ? panel->height - 20 : home.height;
+  int size = alone ? std::max(readout->text->fontSize, home.fontSize) : home.fontSize;
+  if (full->localPosition.x != pos.x || full->localPosition.y != pos.y) full->localPosition = pos;
+  full->width = width;
+  full->height = height;
+  full->text->fontSize = size;
+}
+
+}  // namespace
+
 void GlobalVariables::MoneyFullUpdate() {
+  PlaceFullLine();
   auto* label = LabelOf("MoneyFullText", "GlobalVariables.MoneyFullUpdate");
   // A new source, seeded from the clock, for each call; digits 0 to 8 (9 is never drawn).
   platform::RandomSource rng = platform::Env().random.Make();

@@ -12,6 +12,7 @@ packages=(
   python3 procps
   chromium
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libglx-mesa0
+  desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -35,6 +35,7 @@ uint64_t ChangeTracker::Signature(const Placed& p) {
   Mix(h, o.height);
   Mix(h, p.clipped);
   if (p.clipped) Mix(h, p.clip);
+  Mix(h, p.look);
   if (o.image) {
     Mix(h, o.image->color);
     Mix(h, o.image->cornerRadius);

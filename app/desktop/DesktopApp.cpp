@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "app/desktop/MixerAudio.h"
+#include "app/desktop/WindowPlace.h"
 #include "app/device/DesktopLinks.h"
+#include "app/device/Store.h"
 #include "language/LanguageController.h"
 #include "platform/RecordingAudio.h"
 #include "platform/Services.h"
@@ -130,9 +132,56 @@ platform::Status DesktopApp::Boot(const Options& options) {
   } else {
     platform::Env().log.Info("no window icon (" + icon + ")");
   }
+  // The window's size and place of the last run, for a game that keeps the player's data.
+  if (!options.dataDir.empty() || options.script.empty())
+    placeDir_ = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  bool maximise = UseKeptPlace();
   SDL_ShowWindow(window_);
+  if (maximise) SDL_MaximizeWindow(window_);
   lastFrame_ = SDL_GetPerformanceCounter();
   return {};
+}
+
+bool DesktopApp::UseKeptPlace() {
+  RememberPlace();
+  if (placeDir_.empty()) return false;
+  std::string why;
+  std::optional<WindowPlace> kept = ReadWindowPlace(placeDir_, why);
+  if (!kept) {
+    if (!why.empty())
+      platform::Env().log.Info("The window's size and place of the last run are not used (" + why + ")");
+    return false;
+  }
+  std::vector<ScreenRect> screens;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) screens.push_back({r.x, r.y, r.w, r.h});
+  }
+  bool offScreen = false;
+  WindowPlace p = FitOnScreens(*kept, screens, offScreen);
+  if (offScreen) platform::Env().log.Info("The window's place of the last run lies on no screen: it opens centred");
+  SDL_SetWindowSize(window_, p.w, p.h);
+  SDL_SetWindowPosition(window_, p.x, p.y);
+  RememberPlace();
+  return p.maximised;
+}
+
+void DesktopApp::RememberPlace() {
+  // Full screen and maximised are states over the window's own size and place, which stay.
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))
+    return;
+  SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+  SDL_GetWindowSize(window_, &place_.w, &place_.h);
+}
+
+void DesktopApp::KeepPlace() {
+  if (placeDir_.empty()) return;
+  RememberPlace();
+  WindowPlace p = place_;
+  p.maximised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+  std::string why;
+  if (!WriteWindowPlace(placeDir_, p, why))
+    platform::Env().log.Info("The window's size and place are not kept for the next run (" + why + ")");
 }
 
 void DesktopApp::ToggleFullScreen() {
@@ -151,6 +200,7 @@ void DesktopApp::Relayout() {
 void DesktopApp::CloseWindow() {
   if (!running_) return;
   running_ = false;
+  KeepPlace();
   Driver().Quit();  // the game saves
 }
 
@@ -204,8 +254,15 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
           renderer_->Invalidate();
           break;
+        case SDL_WINDOWEVENT_LEAVE:
+          pointer_.Leave();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          RememberPlace();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+          RememberPlace();
           renderer_->Invalidate();
           renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
           break;
@@ -285,6 +342,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
       } else {
         fingerDown_ = false;
         pointer_.Release(x, y);
+        pointer_.Leave();
       }
       break;
     }

@@ -13,6 +13,7 @@
 #include "app/desktop/RenderPath.h"
 #include "app/desktop/SceneLayout.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/WindowPlace.h"
 #include "app/headless/ScriptRunner.h"
 
 namespace desktop {
@@ -75,6 +76,12 @@ class DesktopApp : public ScriptHost {
   // F11 and Alt+Enter: full screen on the window's display, or back to the window.
   void ToggleFullScreen();
   void CloseWindow();
+  // The window's size and place kept in the data folder: used at the start (fitted onto the
+  // screens; true when it was maximised), written when the window closes.
+  bool UseKeptPlace();
+  void KeepPlace();
+  // Notes the window's own size and place while it is neither full screen nor maximised.
+  void RememberPlace();
   // Pushes what the last draw changed to the display.
   void Present();
   // On a display whose cheaper path is being found: the idle cost of this one.
@@ -96,6 +103,8 @@ class DesktopApp : public ScriptHost {
   bool advertShown_ = false;  // the last frame drawn was the advert
   bool running_ = true;
   bool minimised_ = false;
+  std::string placeDir_;  // where the window's size and place are kept; empty: not kept
+  WindowPlace place_;
   bool sdlStarted_ = false;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;

@@ -109,6 +109,8 @@ void PointerRouter::Press(double x, double y) {
   scrollName_ = scroll_ ? scroll_->Name() : std::string();
   pressed_ = PressTargetAt(x, y);
   pressedName_ = pressed_ ? pressed_->Name() : std::string();
+  layout_.pressed = pressed_;
+  layout_.hovered = nullptr;
   // A finger that goes down inside an object has entered it.
   SetHovered(EnterTargetAt(x, y));
   Rebuild();
@@ -119,7 +121,12 @@ void PointerRouter::Move(double x, double y) {
   auto& input = platform::Env().input;
   input.touchX = x;
   input.touchY = y;
-  if (!held_) return;
+  if (!held_) {
+    // The mouse without a button held: what it is over lights up.
+    Rebuild();
+    layout_.hovered = PressTargetAt(x, y);
+    return;
+  }
   Rebuild();
   if (Alive(scroll_, scrollName_)) {
     bool vertical = scroll_->scroll->vertical;
@@ -139,6 +146,8 @@ void PointerRouter::Move(double x, double y) {
   lastX_ = x;
   lastY_ = y;
   Rebuild();
+  // Held down it looks pressed while the pointer stays on it and no drag began.
+  layout_.pressed = !dragging_ && PressTargetAt(x, y) == pressed_ ? pressed_ : nullptr;
   SetHovered(EnterTargetAt(x, y));
 }
 
@@ -157,6 +166,7 @@ void PointerRouter::Release(double x, double y) {
   Rebuild();
   SetHovered(nullptr);
   pressed_ = nullptr;
+  layout_.pressed = nullptr;
   scroll_ = nullptr;
   dragging_ = false;
 }
@@ -171,9 +181,13 @@ void PointerRouter::Wheel(double x, double y, double clicks) {
   Rebuild();
 }
 
+void PointerRouter::Leave() { layout_.hovered = nullptr; }
+
 void PointerRouter::Cancel() {
   held_ = false;
   pressed_ = nullptr;
+  layout_.pressed = nullptr;
+  layout_.hovered = nullptr;
   scroll_ = nullptr;
   dragging_ = false;
   SetHovered(nullptr);

@@ -17,7 +17,9 @@ namespace desktop {
 // - finger down and up call the pointer handlers of the object pressed (the release goes to
 //   the object that took the press, wherever the finger is lifted);
 // - while held, moving into an object sends its enter event and leaving it its exit event;
-// - a drag that starts in a scroll view scrolls its "Content" and cancels the click.
+// - a drag that starts in a scroll view scrolls its "Content" and cancels the click;
+// - the layout learns which button is held down (while the pointer stays on it) and which
+//   one the mouse is over without a button held, so they are drawn pressed and lit.
 class PointerRouter {
  public:
   explicit PointerRouter(SceneLayout& layout) : layout_(layout) {}
@@ -30,6 +32,8 @@ class PointerRouter {
   // Lets go of the pointer when the window loses focus: no release and no click; an entered
   // object gets its exit event.
   void Cancel();
+  // The mouse left the window (or a finger lifted): nothing is under it any more.
+  void Leave();
 
   bool Held() const { return held_; }
 

@@ -72,7 +72,6 @@ void FillOver(Uint32* row, Uint32 over, int n) {
   for (; x < n; ++x) row[x] = Over(over, row[x]);
 }
 
-
 void Viewport::Fit(int outputW, int outputH, int logicalWidth, int logicalHeight) {
   outW = std::max(outputW, 1);
   outH = std::max(outputH, 1);
@@ -255,19 +254,21 @@ bool Primitives::HandFill(const SDL_FRect& r, SDL_Color c) {
   SDL_Rect fill{x0, y0, static_cast<int>(std::lround(r.x + r.w)) - x0, static_cast<int>(std::lround(r.y + r.h)) - y0};
   const SDL_Rect window{0, 0, out->w, out->h};
   SDL_Rect on;
-  if (!SDL_IntersectRect(&fill, clipOn_ ? &clip_ : &base_, &fill) || !SDL_IntersectRect(&fill, &window, &on)) return true;
+  if (!SDL_IntersectRect(&fill, clipOn_ ? &clip_ : &base_, &fill) || !SDL_IntersectRect(&fill, &window, &on))
+    return true;
   SDL_RenderFlush(sdl_);  // what was asked before lies under it
   auto pre = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
-  const Uint32 over = static_cast<Uint32>(c.a) << 24 | SDL_MapRGB(out->format, static_cast<Uint8>(pre(c.r)),
-                                                                   static_cast<Uint8>(pre(c.g)), static_cast<Uint8>(pre(c.b)));
+  const Uint32 over =
+      static_cast<Uint32>(c.a) << 24 |
+      SDL_MapRGB(out->format, static_cast<Uint8>(pre(c.r)), static_cast<Uint8>(pre(c.g)), static_cast<Uint8>(pre(c.b)));
   for (int y = on.y; y < on.y + on.h; ++y)
-    FillOver(reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch) + on.x,
-             over, on.w);
+    FillOver(
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch) + on.x,
+        over, on.w);
   return true;
 }
 
-bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, double y1, double radius,
-                            SDL_Color c) {
+bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c) {
   // A turned rectangle with round corners, straight into the window's pixels: each pixel
   // covered by how far its centre lies inside the shape (smooth edges), row by row over the
   // part of the row the shape crosses.

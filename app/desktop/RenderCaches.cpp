@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "platform/Services.h"
+#include "platform/TextFit.h"
 
 namespace desktop {
 
@@ -17,6 +19,9 @@ const char* const kFontDirs[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share
 
 // Labels unseen for this many frames give their texture back.
 constexpr long kLabelKeepFrames = 180;
+// A label without a fit rule takes as many lines as its text needs.
+constexpr int kUnlimitedLines = 1000;
+constexpr int kUnlimitedHeight = 1 << 28;
 
 }  // namespace
 
@@ -326,13 +331,35 @@ void LabelCache::Release(Label& l) {
   l.texture = nullptr;
 }
 
+// Measures with the fonts the labels are set in, so a fitted text is drawn as it was measured.
+class FontMeasure : public platform::TextMeasure {
+ public:
+  FontMeasure(LabelCache& cache, bool bold) : cache_(cache), bold_(bold) {}
+  int Width(const std::string& line, int pixelSize) override {
+    int w = 0, h = 0;
+    TTF_Font* f = cache_.Font(pixelSize, bold_);
+    if (!f || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return std::numeric_limits<int>::max();
+    return w;
+  }
+  int Height(int lines, int pixelSize) override {
+    TTF_Font* f = cache_.Font(pixelSize, bold_);
+    if (!f) return std::numeric_limits<int>::max();
+    return TTF_FontHeight(f) + (lines - 1) * TTF_FontLineSkip(f);
+  }
+
+ private:
+  LabelCache& cache_;
+  bool bold_;
+};
+
 const LabelCache::Label& LabelCache::Get(const platform::GameObject* o, const std::string& text, int pixelSize,
-                                         bool bold, int wrap, int align, SDL_Color color, long frame, bool& made) {
+                                         bool bold, int wrap, int align, SDL_Color color, long frame, bool& made,
+                                         const Fit& fit) {
   Label& l = labels_[o];
   made = false;
   if (!l.texture || l.text != text || l.pixelSize != pixelSize || l.bold != bold || l.wrap != wrap ||
       l.align != align || l.color.r != color.r || l.color.g != color.g || l.color.b != color.b ||
-      l.color.a != color.a) {
+      l.color.a != color.a || !(l.fit == fit)) {
     Release(l);
     l.text = text;
     l.pixelSize = pixelSize;
@@ -340,13 +367,30 @@ const LabelCache::Label& LabelCache::Get(const platform::GameObject* o, const st
     l.wrap = wrap;
     l.align = align;
     l.color = color;
+    l.fit = fit;
+    l.setText = text;
+    l.setSize = pixelSize;
+    l.cut = false;
     made = true;
-    if (TTF_Font* font = Font(pixelSize, bold)) {
+    if (fit.lines > 0 || wrap > 0) {
+      // Set line by line as measured, the font breaking only where the fit did: the texture
+      // is as wide as the widest line. Without a rule the text wraps at the width, however
+      // many lines it takes.
+      FontMeasure measure(*this, bold);
+      platform::FittedText f =
+          fit.lines > 0
+              ? platform::FitText(text, pixelSize, fit.minPixelSize, fit.lines, fit.boxW, fit.boxH, measure)
+              : platform::FitText(text, pixelSize, pixelSize, kUnlimitedLines, wrap, kUnlimitedHeight, measure);
+      l.setText = f.Joined();
+      l.setSize = f.pixelSize;
+      l.cut = f.cut;
+    }
+    if (TTF_Font* font = Font(l.setSize, bold)) {
       TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                     : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_CENTER);
       // In its own colour: an untinted copy is the renderers' fastest way to draw it.
-      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, static_cast<Uint32>(wrap))) {
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, l.setText.c_str(), color, 0)) {
         l.texture = SDL_CreateTextureFromSurface(sdl_, s);
         l.w = s->w;
         l.h = s->h;

@@ -63,9 +63,9 @@ class TextureCache {
   SDL_Surface* NewSurface(int n) const;
 
   struct Picture_ {
-    SDL_Texture* read = nullptr;   // as read, at its own size
-    bool known = false;            // read once (opaque is then known)
-    bool missing = false;          // absent or unreadable
+    SDL_Texture* read = nullptr;  // as read, at its own size
+    bool known = false;           // read once (opaque is then known)
+    bool missing = false;         // absent or unreadable
     bool opaque = false;
     SDL_Texture* sized = nullptr;  // stretched to sizedW x sizedH
     int sizedW = 0, sizedH = 0;
@@ -86,10 +86,20 @@ class TextureCache {
   std::map<std::tuple<int, int, int, uint32_t>, SDL_Texture*> shapes_;
 };
 
+// A scene fit rule in output pixels: the smallest font size, the most lines, the box. With
+// lines 0 the label has none and wraps at its wrap width.
+struct LabelFit {
+  int minPixelSize = 0;
+  int lines = 0;
+  int boxW = 0, boxH = 0;
+  bool operator==(const LabelFit&) const = default;
+};
+
 // The textures of text labels, one per object, made again only when the label's text,
-// colour, font size, wrap width or alignment changes; and the fonts they are set in.
+// colour, font size, wrap width, alignment or fit changes; and the fonts they are set in.
 class LabelCache {
  public:
+  using Fit = LabelFit;
   struct Label {
     std::string text;
     int pixelSize = 0;
@@ -97,6 +107,11 @@ class LabelCache {
     int wrap = 0;
     int align = 0;
     SDL_Color color{};
+    Fit fit;
+    // As set: the text with its line breaks and the font size after the fit rule.
+    std::string setText;
+    int setSize = 0;
+    bool cut = false;
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     long lastUsed = 0;
@@ -112,7 +127,7 @@ class LabelCache {
   // The object's label as asked, made again when any of it differs from the cached one
   // (made is then set). The texture is null when the font could not set the text.
   const Label& Get(const platform::GameObject* o, const std::string& text, int pixelSize, bool bold, int wrap,
-                   int align, SDL_Color color, long frame, bool& made);
+                   int align, SDL_Color color, long frame, bool& made, const Fit& fit = Fit{});
   // The label is still on the screen, only not drawn this time: its texture stays.
   void Touch(const platform::GameObject* o, long frame);
   void Erase(const platform::GameObject* o);
@@ -124,6 +139,7 @@ class LabelCache {
   size_t Count() const { return labels_.size(); }
 
  private:
+  friend class FontMeasure;
   TTF_Font* Font(int pixelSize, bool bold);
   void Release(Label& l);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Registry.h"
+
 namespace desktop {
 
 namespace {
@@ -86,6 +88,7 @@ void SceneLayout::Build(platform::Scene& scene) {
   entries_.clear();
   index_.clear();
   ranges_.clear();
+  swatches_.clear();
   for (auto& root : scene.Roots())
     if (root->ActiveSelf() && !root->destroyed) Place(*root, -1, 0, 0, false, Box{});
 }
@@ -119,6 +122,7 @@ int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, doubl
     p.scaleX = up.scaleX * o.localScale.x;
     p.scaleY = up.scaleY * o.localScale.y;
   }
+  p.look = LookOf(o, parent);
   double swayX, swayY;
   SwayOf(o.localRotation, swayX, swayY, swayStep_);
   p.x += shiftX + swayX;
@@ -171,6 +175,48 @@ int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, doubl
     }
   }
   return me;
+}
+
+const platform::Color* SceneLayout::Swatch(const std::string& name) {
+  auto it = swatches_.find(name);
+  if (it == swatches_.end()) {
+    std::optional<platform::Color> c;
+    if (const platform::GameObject* o = scene_ ? scene_->Find(name) : nullptr; o && o->image) c = o->image->color;
+    it = swatches_.emplace(name, c).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+uint8_t SceneLayout::LookOf(const platform::GameObject& o, int parent) {
+  uint8_t look = parent >= 0 ? entries_[parent].look & (kLookPressed | kLookHovered | kLookDisabled) : 0;
+  if (!o.button) return look;
+  const platform::Button& b = *o.button;
+  bool disabled = false;
+  if (!b.disabledLike.empty() && o.image)
+    if (const platform::Color* swatch = Swatch(b.disabledLike)) disabled = o.image->color == *swatch;
+  if (disabled) {
+    // A button that cannot act neither sinks nor lights up.
+    look = static_cast<uint8_t>((look & ~(kLookPressed | kLookHovered)) | kLookDisabled | kLookDisabledSelf);
+  } else if (!b.onClick.empty()) {
+    if (&o == pressed) look |= kLookPressed;
+    if (&o == hovered) look |= kLookHovered;
+  }
+  if (!b.selectedField.empty()) {
+    auto& reg = platform::Registry::Instance();
+    for (const std::string& value : b.selectedValues) {
+      bool equal = false;
+      std::string seen;
+      try {
+        if (reg.CompareField(b.selectedField, value, equal, seen) && equal) {
+          look |= kLookSelected;
+          break;
+        }
+      } catch (const platform::SceneFault&) {
+        break;  // the field's controller is gone: nothing to mark
+      }
+    }
+  }
+  return look;
 }
 
 std::vector<int> SceneLayout::HitsAt(double x, double y) const {

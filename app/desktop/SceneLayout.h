@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -23,6 +26,15 @@ struct Box {
 // logical pixel, or more where one pixel of the window holds more than one).
 void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step = 1);
 
+// How a button looks besides its colours, as the front end draws it; the bits of Placed::look.
+enum Look : uint8_t {
+  kLookPressed = 1,       // held down by the pointer, the pointer still on it (and what it holds)
+  kLookHovered = 2,       // under the mouse, no button held (and what it holds)
+  kLookSelected = 4,      // the tab of an open panel, the page shown (the button itself)
+  kLookDisabled = 8,      // a button the rules colour as not usable (and what it holds)
+  kLookDisabledSelf = 16  // that button itself: its own colour is the rule's and stays
+};
+
 // One active object as it stands on the screen this frame: centre, turn, scale and the clip
 // of the scroll views it sits in.
 struct Placed {
@@ -32,7 +44,8 @@ struct Placed {
   double rotation = 0;            // degrees, counter-clockwise
   double scaleX = 1, scaleY = 1;  // world scale
   bool clipped = false;
-  Box clip;  // valid when clipped
+  Box clip;          // valid when clipped
+  uint8_t look = 0;  // Look bits
   // The rectangle width x height times the world scale, turned, as its bounding box.
   Box Bounds() const;
   // True when (px, py) lies inside the object's turned rectangle and its clip.
@@ -65,14 +78,23 @@ class SceneLayout {
   ScrollRange RangeOf(const platform::GameObject* scrollView) const;
   const platform::Scene* LaidOutScene() const { return scene_; }
 
+  // The button held down and the one under the mouse, set by the pointer; the next Build
+  // gives them (and what they hold) their looks. Only compared, never followed.
+  const platform::GameObject* pressed = nullptr;
+  const platform::GameObject* hovered = nullptr;
+
  private:
   int Place(platform::GameObject& o, int parent, double shiftX, double shiftY, bool clipped, const Box& clip);
+  uint8_t LookOf(const platform::GameObject& o, int parent);
+  // The image colour of a swatch object named by a button's disabledLike; null when absent.
+  const platform::Color* Swatch(const std::string& name);
 
   const platform::Scene* scene_ = nullptr;
   double swayStep_ = 1;
   std::vector<Placed> entries_;
   std::unordered_map<const platform::GameObject*, int> index_;
   std::unordered_map<const platform::GameObject*, ScrollRange> ranges_;
+  std::unordered_map<std::string, std::optional<platform::Color>> swatches_;  // this Build's
 };
 
 }  // namespace desktop

@@ -16,6 +16,25 @@ namespace {
 // Objects unchanged for this many frames may join the cached backdrop.
 constexpr long kSteadyFrames = 30;
 
+// A colour as the object's look shows it: pressed darker, under the mouse a little lighter,
+// a selected tab lighter still; what a button that cannot act holds is faded (its own colour
+// is the rules' and stays).
+platform::Color Shaded(platform::Color c, uint8_t look, bool label) {
+  auto toward = [&c](float to, float f) {
+    c.r += (to - c.r) * f;
+    c.g += (to - c.g) * f;
+    c.b += (to - c.b) * f;
+  };
+  if (look & kLookSelected && !label) toward(1.0f, 0.16f);
+  if (look & kLookPressed)
+    toward(0.0f, 0.3f);
+  else if (look & kLookHovered && !label)
+    toward(1.0f, 0.12f);
+  if (look & kLookDisabled && (label || !(look & kLookDisabledSelf))) c.a *= 0.5f;
+  return c;
+}
+
+constexpr SDL_Color kSelectedMark{255, 213, 74, 255};
 }  // namespace
 
 Uint32 SceneRenderer::WindowFormat() const {
@@ -103,7 +122,8 @@ void SceneRenderer::DrawImage(const Placed& p) {
   const auto& im = *o.image;
   if (im.color.a <= 0.0f || o.width <= 0 || o.height <= 0) return;
   double hw = o.width / 2, hh = o.height / 2;
-  SDL_Color c = ToSdl(im.color);
+  SDL_Color c = ToSdl(p.look ? Shaded(im.color, p.look, false) : im.color);
+  bool drawn = false;
   if (!im.picture.empty()) {
     SDL_Texture* tex = nullptr;
     if (partial_ && Primitives::Upright(p)) {
@@ -116,10 +136,15 @@ void SceneRenderer::DrawImage(const Placed& p) {
     }
     if (tex) {
       draw_.Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
-      return;
+      drawn = true;
     }
   }
-  draw_.RoundRect(p, -hw, -hh, hw, hh, im.cornerRadius, c);
+  if (!drawn) draw_.RoundRect(p, -hw, -hh, hw, hh, im.cornerRadius, c);
+  if (p.look & kLookSelected) {
+    // The selected tab's mark: a gold bar along its top edge.
+    double bar = std::min(8.0, hh / 4), half = hw * 0.3;
+    draw_.RoundRect(p, -half, hh - 2 * bar, half, hh - bar, bar / 2, kSelectedMark);
+  }
 }
 
 // A slider is a track with a fill from its left end to its value: the fill takes the
@@ -159,27 +184,53 @@ void SceneRenderer::DrawSwitch(const Placed& p) {
   draw_.RoundRect(p, kx - r, -r, kx + r, r, r, SDL_Color{250, 250, 250, static_cast<Uint8>(255 * onColor.a)});
 }
 
-void SceneRenderer::DrawLabel(const Placed& p) {
+std::optional<SceneRenderer::SetLabel> SceneRenderer::SetText(const Placed& p) {
   const GameObject& o = *p.object;
+  if (!o.text) return std::nullopt;
   const auto& t = *o.text;
   if (t.text.empty() || t.color.a <= 0.0f) {
     labels_.Erase(&o);
-    return;
+    return std::nullopt;
   }
   int pixelSize = static_cast<int>(std::lround(t.fontSize * view_.scale));
-  if (pixelSize < 2) return;
+  if (pixelSize < 2) return std::nullopt;
   pixelSize = std::min(pixelSize, 720);
   int wrap = o.width > 0 ? std::max(1, static_cast<int>(std::lround(o.width * view_.scale))) : 0;
   int align = static_cast<int>(t.align);
+  LabelCache::Fit fit;
+  if (t.fit.minSize > 0 && o.width > 0 && o.height > 0) {
+    // The box in whole output pixels, rounded down: the text stays inside the logical box.
+    fit.minPixelSize = std::clamp(static_cast<int>(std::lround(t.fit.minSize * view_.scale)), 1, pixelSize);
+    fit.lines = t.fit.lines;
+    fit.boxW = std::max(1, static_cast<int>(std::floor(o.width * view_.scale)));
+    fit.boxH = std::max(1, static_cast<int>(std::floor(o.height * view_.scale)));
+  }
   bool made = false;
-  const LabelCache::Label& l = labels_.Get(&o, t.text, pixelSize, t.bold, wrap, align, ToSdl(t.color), frame_, made);
+  const LabelCache::Label& l =
+      labels_.Get(&o, t.text, pixelSize, t.bold, wrap, align, ToSdl(t.color), frame_, made, fit);
   if (made) ++labelRenders;
-  if (!l.texture) return;
+  if (!l.texture) return std::nullopt;
+  SetLabel s;
+  s.texture = l.texture;
+  s.text = l.setText;
+  s.fontSize = l.setSize / view_.scale;
+  s.cut = l.cut;
   double w = l.w / view_.scale, h = l.h / view_.scale;
-  double x0 = -w / 2;
-  if (o.width > 0 && align == 0) x0 = -o.width / 2;
-  if (o.width > 0 && align == 2) x0 = o.width / 2 - w;
-  draw_.Quad(l.texture, p, x0, -h / 2, x0 + w, h / 2, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
+  s.left = -w / 2;
+  if (o.width > 0 && align == 0) s.left = -o.width / 2;
+  if (o.width > 0 && align == 2) s.left = o.width / 2 - w;
+  s.right = s.left + w;
+  s.bottom = -h / 2;
+  s.top = h / 2;
+  return s;
+}
+
+void SceneRenderer::DrawLabel(const Placed& p) {
+  std::optional<SetLabel> s = SetText(p);
+  if (!s) return;
+  SDL_Color mod{255, 255, 255, 255};
+  if (p.look) mod = ToSdl(Shaded(platform::Color{1, 1, 1, 1}, p.look, true));
+  draw_.Quad(s->texture, p, s->left, s->bottom, s->right, s->top, 0, 0, 1, 1, mod);
 }
 
 void SceneRenderer::DrawParticles(const GameObject* from) {
@@ -241,7 +292,7 @@ int SceneRenderer::MovingPicture(const SceneLayout& layout) {
     const Placed& p = layout.Entries()[i];
     const GameObject& o = *p.object;
     if (!(o.image || o.text || o.slider || o.particles)) continue;
-    if (!o.image || o.text || o.slider || o.particles || p.clipped || !Primitives::Upright(p)) return -1;
+    if (!o.image || o.text || o.slider || o.particles || p.clipped || p.look || !Primitives::Upright(p)) return -1;
     const SDL_Color c = ToSdl(o.image->color);
     if (o.image->picture.empty() || c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return -1;
     if (o.width <= 0 || o.height <= 0 || !textures_.OpaquePicture(o.image->picture)) return -1;
@@ -400,6 +451,7 @@ bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& 
       const GameObject& o = *p.object;
       if (!o.image || o.slider || o.width <= 0 || o.height <= 0 || !Primitives::Upright(p)) continue;
       if (ToSdl(o.image->color).a != 255) continue;
+      if (p.look & kLookDisabled && !(p.look & kLookDisabledSelf)) continue;  // drawn faded
       Box b = p.Bounds();
       if (p.clipped) b = b.Intersect(p.clip);
       if (b.Intersect(logical).Empty()) continue;  // templates wait outside the screen
@@ -534,8 +586,7 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       SDL_RenderFillRect(sdl_, &pass);
     }
     for (size_t i = 0; i < entries.size(); ++i)
-      if ((!backdrop || !baked_[i]) && static_cast<int>(i) != baseIndex_ && !Hidden(layout, i))
-        DrawEntry(entries[i]);
+      if ((!backdrop || !baked_[i]) && static_cast<int>(i) != baseIndex_ && !Hidden(layout, i)) DrawEntry(entries[i]);
     DrawParticles(nullptr);  // those whose emitter is gone
   }
   draw_.EndPass();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ class SceneRenderer {
   // Frees every cached texture (after a resize the sizes change, after a device reset they
   // are lost).
   void DropCaches();
+
+  // A label as the window sets it: the text as drawn (with the line breaks and the ellipsis of
+  // its fit rule), the font size in logical pixels, and where the text lies in the object's
+  // own axes (logical pixels from its centre, y up). Empty when the label draws nothing.
+  struct SetLabel {
+    std::string text;
+    double fontSize = 0;
+    bool cut = false;
+    double left = 0, bottom = 0, right = 0, top = 0;
+    SDL_Texture* texture = nullptr;
+  };
+  std::optional<SetLabel> SetText(const Placed& p);
 
   // Off: every object is drawn in every pass (tests compare the frames with and without).
   bool useBackdrop = true;

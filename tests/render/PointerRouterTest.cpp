@@ -171,12 +171,13 @@ TEST_P(SwayShift, MovesByWholeStepsTheOtherWayForTheHeading) {
 }
 
 // 2 400 px x tan(1 degree) is 41.89 px; tan(0.01 degree) 0.42 px, tan(0.02 degree) 0.84 px.
-INSTANTIATE_TEST_SUITE_P(
-    Steps, SwayShift,
-    ::testing::Values(SwayCase{0, 0, 1, 0, 0}, SwayCase{1, 0, 1, -42, 0}, SwayCase{359, 0, 1, 42, 0},
-                      SwayCase{1, 0, 2, -42, 0}, SwayCase{0, 1, 2, 0, 42}, SwayCase{0.5, 0, 2, -20, 0},
-                      SwayCase{0.02, 0, 1, -1, 0}, SwayCase{0.02, 0, 2, 0, 0}, SwayCase{0.03, 0, 2, -2, 0},
-                      SwayCase{0.01, 0, 1, 0, 0}, SwayCase{1, 0, 0.5, -42, 0}, SwayCase{361, -1, 3, -42, -42}),
-    [](const testing::TestParamInfo<SwayCase>& i) { return "n" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Steps, SwayShift,
+                         ::testing::Values(SwayCase{0, 0, 1, 0, 0}, SwayCase{1, 0, 1, -42, 0},
+                                           SwayCase{359, 0, 1, 42, 0}, SwayCase{1, 0, 2, -42, 0},
+                                           SwayCase{0, 1, 2, 0, 42}, SwayCase{0.5, 0, 2, -20, 0},
+                                           SwayCase{0.02, 0, 1, -1, 0}, SwayCase{0.02, 0, 2, 0, 0},
+                                           SwayCase{0.03, 0, 2, -2, 0}, SwayCase{0.01, 0, 1, 0, 0},
+                                           SwayCase{1, 0, 0.5, -42, 0}, SwayCase{361, -1, 3, -42, -42}),
+                         [](const testing::TestParamInfo<SwayCase>& i) { return "n" + std::to_string(i.index); });
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(GuideWindow, ANewPlayerFollowsTheFirstTasksWithTheMouse) {
 TEST_F(GuideWindow, TheSwayBeneathTheBlackScreenPushesNothing) {
   PassTheLogo(app);
   ASSERT_TRUE(WaitFor("PopupIntro(Clone)"));
-  Frames(90);  // the popup has opened
+  Frames(90);                                               // the popup has opened
   TheScene().FindController<CameraMotion>()->speed = 0.5f;  // as the scene has it
   const double x = app.Layout().Entries()[app.Layout().IndexOf(&Object("Background"))].x;
   const long presents = app.presents;

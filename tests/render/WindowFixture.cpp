@@ -67,6 +67,7 @@ void WindowTest::SetUp() {
   dataDir = std::filesystem::path(OutputDir()) / "data" / (std::string(info->test_suite_name()) + "." + info->name());
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
+  PrepareDataFolder();
   Options o;
   o.dataDir = dataDir.string();
   o.seed = 5;

@@ -28,6 +28,8 @@ class WindowTest : public ::testing::Test {
   bool withGuide = false;
   // The drawing path the window is opened with (unset: chosen as in play).
   virtual std::optional<desktop::RenderPath> AskedPath() const { return std::nullopt; }
+  // Runs in the fresh data folder before the game starts (files a test puts there first).
+  virtual void PrepareDataFolder() {}
 
   // Runs n frames of 1/60 s without pacing (events queued so far are handled first).
   void Frames(int n);

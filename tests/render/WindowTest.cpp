@@ -365,8 +365,7 @@ TEST_P(WindowOnPath, WhatTheWindowShowsWhileTheCameraSwaysIsTheSameFrameAsDrawin
       EXPECT_EQ(r.wholeDraws, whole) << "only the spokes' part is drawn again";
     }
     const long off = PixelsUnlikeAWholeDrawing(kClose);
-    EXPECT_EQ(off, 0) << (now != before ? "the picture moved" : "the spokes turned") << ": " << off
-                      << " pixels differ";
+    EXPECT_EQ(off, 0) << (now != before ? "the picture moved" : "the spokes turned") << ": " << off << " pixels differ";
   }
   EXPECT_TRUE(moved && turnedOnly) << "both kinds of frame were seen";
   // A screen's width of sway later, over an open list.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Services.h"
 #include "screens/MenuController.h"
@@ -262,6 +263,116 @@ TEST(PopupHighlightNone, WithNoPopupOpenNothingHappens) {
   RunFrames(1);
   EXPECT_NO_THROW(Menu().EnterButtonPressedPopup("ButtonOK"));
   EXPECT_NO_THROW(Menu().ExitButtonPressedPopup("ButtonOK"));
+}
+
+// ---- Which panel lies on top ----------------------------------------------------------
+
+// The game's arrangement: the panels and their companions side by side under one parent,
+// the tab bar after them.
+std::string StackedMenuScene() {
+  return R"({"name": "MenuController", "controllers": ["MenuController"]},
+    {"name": "Menus", "children": [
+      {"name": "VaultMenu", "pos": [-560, 830]}, {"name": "PointForVaultMenu", "pos": [-44, 830]},
+      {"name": "Property", "pos": [540, -230]}, {"name": "PointForProperty", "pos": [540, 155]},
+      {"name": "Clicks", "pos": [540, -230]}, {"name": "PointForClicks", "pos": [540, 155]},
+      {"name": "Vault", "pos": [540, -230]}, {"name": "PointForVault", "pos": [540, 155]},
+      {"name": "TabBar"}]},
+    {"name": "ScrollViewProperty"}, {"name": "ScrollViewClicks"}, {"name": "ScrollViewVault"},
+    {"name": "ScrollViewVault2"}, {"name": "ScrollViewDiamond"},
+    {"name": "ButtonPressed", "text": {"color": "#ffd54a"}}, {"name": "ButtonUnpressed", "text": {"color": "#ffffff"}},
+    {"name": "POPUpLayer"})";
+}
+
+// The names of the children of "Menus" in drawing order, as one text.
+std::string Stack() {
+  std::string out;
+  for (const auto& c : Object("Menus")->Children()) out += (out.empty() ? "" : " ") + c->Name();
+  return out;
+}
+
+struct OrderCase {
+  std::vector<int> presses;  // menu buttons pressed in turn, each slide run to its end
+  const char* stack;         // the children of "Menus" afterwards
+  std::vector<bool> open;
+};
+
+class StackedMenus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadTestScene(StackedMenuScene());
+    RunFrames(1);
+  }
+};
+
+class MenuOrder : public StackedMenus, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(MenuOrder, ThePanelOpenedLastLiesOnTopAndACoveredOnesTabBringsItBack) {
+  for (int m : GetParam().presses) {
+    Menu().OpenMenu(m);
+    SlideToEnd();
+  }
+  EXPECT_EQ(Stack(), GetParam().stack);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(MenuController::OpenedMenuGlob[i], GetParam().open[i]) << "flag " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, MenuOrder,
+    ::testing::Values(
+        // Tools over crew, and crew over tools: whichever came last.
+        OrderCase{
+            {1, 2},
+            "VaultMenu PointForVaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks TabBar",
+            {true, true, false, false}},
+        OrderCase{
+            {2, 1},
+            "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
+            {true, true, false, false}},
+        // The side panel opened after a bottom panel lies over it.
+        OrderCase{
+            {3, 4},
+            "Property PointForProperty Clicks PointForClicks Vault PointForVault VaultMenu PointForVaultMenu TabBar",
+            {false, false, true, true}},
+        // The crew tab under the open tools panel brings the crew back on top, still open.
+        OrderCase{
+            {1, 2, 1},
+            "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
+            {true, true, false, false}},
+        // Pressed again once on top, it closes as before; the tools panel stays open.
+        OrderCase{
+            {1, 2, 1, 1},
+            "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
+            {false, true, false, false}},
+        // The tab of the panel on top closes it; a panel under a closed one is not covered.
+        OrderCase{
+            {1, 2, 2, 1},
+            "VaultMenu PointForVaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks TabBar",
+            {false, false, false, false}}));
+
+TEST_F(StackedMenus, ACoveredPanelLeftPartWayUpGoesOnUpWhenBroughtBack) {
+  Menu().OpenMenu(1);
+  RunFrames(3);  // the crew panel 300 up
+  Menu().OpenMenu(2);
+  SlideToEnd();
+  Menu().OpenMenu(1);
+  EXPECT_TRUE(Menu().Opening);
+  SlideToEnd();
+  EXPECT_EQ(Object("Property")->Position().y, -230.0 + 700);
+  EXPECT_EQ(Object("Clicks")->Position().y, -230.0 + 700);
+  EXPECT_TRUE(MenuController::OpenedMenuGlob[0]);
+  EXPECT_TRUE(MenuController::OpenedMenuGlob[1]);
+}
+
+TEST_F(StackedMenus, BringingBackAnOpenPanelLeavesItWhereItIs) {
+  Menu().OpenMenu(4);
+  SlideToEnd();
+  Menu().OpenMenu(3);
+  SlideToEnd();
+  const double x = Object("VaultMenu")->Position().x;
+  Menu().OpenMenu(4);
+  EXPECT_TRUE(Menu().NameOfMenu.empty());
+  RunFrames(5);
+  EXPECT_EQ(Object("VaultMenu")->Position().x, x);
+  EXPECT_EQ(Object("Menus")->Child(7)->Name(), "PointForVaultMenu");
 }
 
 }  // namespace

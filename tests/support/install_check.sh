@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix with `cmake --install` and checks what a desktop
+# finds there: the program, its assets, the menu entry and the icon; then starts the installed
+# game headless (and in a window drawn in memory, when it has one) from the installed assets.
+# Usage: install_check.sh CMAKE BUILD_DIR
+set -euo pipefail
+cmake_bin=$1
+build=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() {
+  echo "install check: $*" >&2
+  exit 1
+}
+
+"$cmake_bin" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+game=$prefix/bin/zandorix
+assets=$prefix/share/zandorix/assets
+entry=$prefix/share/applications/zandorix.desktop
+icon=$prefix/share/icons/hicolor/256x256/apps/zandorix.png
+
+[ -x "$game" ] || fail "no program at bin/zandorix"
+[ -f "$assets/scene.json" ] || fail "no scene in share/zandorix/assets"
+[ -d "$assets/scene" ] || fail "no scene parts in share/zandorix/assets/scene"
+[ -f "$assets/OwnGraphics/ICONS/AppIcon.png" ] || fail "the made pictures are not installed"
+ls "$assets"/Music/* >/dev/null 2>&1 || fail "the made tunes are not installed"
+[ -f "$entry" ] || fail "no menu entry at share/applications/zandorix.desktop"
+grep -qx 'Exec=zandorix' "$entry" || fail "the menu entry does not start zandorix"
+grep -qx 'Icon=zandorix' "$entry" || fail "the menu entry names no zandorix icon"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "desktop-file-validate refuses the menu entry"
+else
+  echo "install check: desktop-file-validate not found; the menu entry is checked by hand only"
+fi
+[ -f "$icon" ] || fail "no icon at share/icons/hicolor/256x256/apps/zandorix.png"
+[ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "the icon is no PNG"
+
+# The installed game reads its installed assets: it starts from them, and a damaged installed
+# scene stops it naming the installed file.
+work=$prefix/work
+mkdir -p "$work"
+printf 'expect exists ButtonCrew\nframes 30\n' >"$work/start.script"
+env -u ZANDORIX_ASSETS -u ZANDORIX_GENERATED_ASSETS "$game" --headless --script "$work/start.script" \
+  >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; fail "the installed game does not start headless"; }
+cp "$assets/scene.json" "$work/scene.json"
+printf '{' >"$assets/scene.json"
+if env -u ZANDORIX_ASSETS -u ZANDORIX_GENERATED_ASSETS "$game" --headless --script "$work/start.script" \
+  >"$work/out.txt" 2>&1; then
+  fail "a damaged installed scene did not stop the installed game"
+fi
+grep -q "$assets/scene.json" "$work/out.txt" || { cat "$work/out.txt"; fail "the installed game read another scene"; }
+cp "$work/scene.json" "$assets/scene.json"
+
+# In a window drawn in memory, with the installed pictures.
+if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --help 2>/dev/null | grep -q -- '--script'; then
+  printf 'seconds 0.5\nscreenshot %s/shot.png\n' "$work" >"$work/window.script"
+  if ! env -u ZANDORIX_ASSETS -u ZANDORIX_GENERATED_ASSETS SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    "$game" --script "$work/window.script" >"$work/out.txt" 2>&1; then
+    grep -q 'has no window' "$work/out.txt" || { cat "$work/out.txt"; fail "the installed game's window did not start"; }
+  elif [ ! -s "$work/shot.png" ]; then
+    fail "the installed game's window drew nothing"
+  fi
+fi
+echo "install check: bin, assets, menu entry and icon in place; the installed game starts"
