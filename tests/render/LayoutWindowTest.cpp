@@ -248,6 +248,9 @@ class LayoutWindow : public WindowTest {
     G::ClicksCanBuy.assign(G::ClicksCanBuy.size(), 1.0f);
     for (auto* v : {&G::PropertyOwn, &G::VaultAOwn, &G::VaultBOwn}) v->assign(v->size(), 99999);
     G::ClicksOwn.assign(G::ClicksOwn.size(), 2);
+    // Prices at their longest, one row in each range of the short form ("888.8 KB$").
+    for (auto* v : {&G::PropertyCostNew, &G::ClicksCostNew, &G::VaultACostNew, &G::VaultBCostNew})
+      for (size_t i = 0; i < v->size(); ++i) (*v)[i] = 888.8f * std::pow(10.0f, 3.0f * static_cast<float>(i % 10));
     ExperienceLogic::CurrentLevel = 999;
     DiamondLogic::Diamond = 99999999;
     G::Money = money;
