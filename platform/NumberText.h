@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "platform/Charconv.h"
 
 namespace platform {
 
@@ -20,7 +23,12 @@ std::optional<T> ParseNumber(std::string_view s) {
   T v{};
   if (s.empty()) return std::nullopt;
   if (s.front() == '+') s.remove_prefix(1);
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>)
+    r = FromChars(s.data(), s.data() + s.size(), v);
+  else
+    r = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto [p, ec] = r;
   if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
   return v;
 }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "economy/GlobalVariables.h"
+#include "platform/Charconv.h"
 #include "platform/Services.h"
 
 namespace {
@@ -25,12 +26,12 @@ size_t WriteGeneral(char* out, double v, int digits) {
   char buf[64];
   // The shortest text that reads back is the correctly rounded one whenever it has no more
   // digits than asked for (the value lies far closer to it than to any rounding border).
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  auto r = platform::ToChars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   char* e = std::find(buf, r.ptr, 'e');
   int sig = 0;
   for (const char* q = buf; q < e; ++q) sig += *q >= '0' && *q <= '9';
   if (sig > digits) {
-    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
+    r = platform::ToChars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
     e = std::find(buf, r.ptr, 'e');
   }
   *r.ptr = '\0';
@@ -143,7 +144,7 @@ std::string FifteenDigitsGrouped(double v, bool roundDown = false) {
   if (a < 1) return neg && a >= 0.5 ? "-1" : (a >= 0.5 ? "1" : "0");
   // The exact decimal expansion of a whole double: 309 digits for the largest.
   char buf[320];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 0);
+  auto r = platform::ToChars(buf, buf + sizeof buf, a, std::chars_format::fixed, 0);
   if (r.ec != std::errc()) return NumberText(v);
   std::string digits(buf, r.ptr);
   if (digits.size() > 15) {
@@ -190,7 +191,7 @@ std::string FullMoneyText(double m, int (*digit)(void*), void* ctx) {
   std::string text;
   if (k > 0) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::floor(s), std::chars_format::fixed, 0);
+    auto r = platform::ToChars(buf, buf + sizeof buf, std::floor(s), std::chars_format::fixed, 0);
     text.assign(buf, r.ptr);
   } else {
     text = NumberText(std::floor(s));

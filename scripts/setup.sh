@@ -13,6 +13,7 @@ packages=(
   chromium
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libglx-mesa0
   desktop-file-utils
+  emscripten node-acorn tcl dpkg-dev debian-archive-keyring ccache
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,9 @@
 #include "app/desktop/WindowPlace.h"
 #include "app/device/DesktopLinks.h"
 #include "app/device/Store.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/Browser.h"
+#endif
 #include "language/LanguageController.h"
 #include "platform/RecordingAudio.h"
 #include "platform/Services.h"
@@ -84,8 +87,15 @@ platform::Status DesktopApp::Open() {
     h = usable.h - 60;
     w = h * kFirstWidth / kFirstHeight;
   }
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas; SDL's framebuffer in the browser is as many pixels as the
+  // canvas has CSS pixels (a high-density canvas would show it in its top-left corner).
+  const Uint32 density = 0;
+#else
+  const Uint32 density = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   window_ = SDL_CreateWindow("Zandorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                             SDL_WINDOW_RESIZABLE | density | SDL_WINDOW_HIDDEN);
   if (!window_) return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
   if (path_ == RenderPath::Accelerated) {
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -107,7 +117,11 @@ platform::Status DesktopApp::Open() {
 }
 
 platform::Status DesktopApp::Boot(const Options& options) {
+#ifdef __EMSCRIPTEN__
+  platform::Env().links = std::make_unique<web::BrowserLinkOpener>();
+#else
   platform::Env().links = std::make_unique<DesktopLinkOpener>();
+#endif
   platform::Env().log.SetEcho(true);
   auto audio = std::make_unique<MixerAudio>();
   audio->Open();
@@ -132,9 +146,12 @@ platform::Status DesktopApp::Boot(const Options& options) {
   } else {
     platform::Env().log.Info("no window icon (" + icon + ")");
   }
-  // The window's size and place of the last run, for a game that keeps the player's data.
+  // The window's size and place of the last run, for a game that keeps the player's data (in
+  // the browser the page sizes the canvas).
+#ifndef __EMSCRIPTEN__
   if (!options.dataDir.empty() || options.script.empty())
     placeDir_ = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+#endif
   bool maximise = UseKeptPlace();
   SDL_ShowWindow(window_);
   if (maximise) SDL_MaximizeWindow(window_);
@@ -452,6 +469,11 @@ void DesktopApp::Step(float dt, bool pace) {
   PumpEvents();
   if (!running_) return;
   if (minimised_) {
+#ifdef __EMSCRIPTEN__
+    // A hidden tab: no frame runs, and the browser calls again once it is shown.
+    lastFrame_ = SDL_GetPerformanceCounter();
+    return;
+#endif
     // In the background no frame runs; sleep until the window comes back.
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(e);

@@ -182,7 +182,12 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dir, std::stri
                                                const SqliteStoreOptions& options) {
   std::unique_ptr<SqliteStore> store(new SqliteStore(dir, options));
   if (!store->Start(error)) return nullptr;
-  store->StartWriter();
+  if (options.writerThread) {
+    store->StartWriter();
+  } else {
+    store->mirror_ = store->values_;
+    store->inline_ = true;
+  }
   return store;
 }
 
@@ -657,10 +662,33 @@ void SqliteStore::Commit() {
   Collect();
   WaitForWriter();
   HandOver();
-  if (options_.waitForEachSave) {
+  if (inline_) {
+    WriteHere();
+  } else if (options_.waitForEachSave) {
     WaitForWriter();
     Collect();
   }
+}
+
+// Takes over what the game handed, on top of what an earlier failure left unwritten; true
+// when there was something.
+bool SqliteStore::TakeHanded() {
+  for (auto& [key, v] : handed_) {
+    if (v)
+      mirror_[key] = std::move(*v);
+    else
+      mirror_.erase(key);
+    unwritten_.insert(key);
+  }
+  bool fresh = !handed_.empty();
+  handed_.clear();
+  return fresh;
+}
+
+void SqliteStore::WriteHere() {
+  bool fresh = TakeHanded();
+  Tick(fresh, false);
+  triedSeq_ = handedSeq_;
 }
 
 void SqliteStore::WaitForWriter() {
@@ -721,16 +749,7 @@ void SqliteStore::WriterLoop() {
       job();
       lock.lock();
     } else {
-      // Take over what the game handed, on top of what an earlier failure left unwritten.
-      for (auto& [key, v] : handed_) {
-        if (v)
-          mirror_[key] = std::move(*v);
-        else
-          mirror_.erase(key);
-        unwritten_.insert(key);
-      }
-      bool fresh = !handed_.empty();
-      handed_.clear();
+      bool fresh = TakeHanded();
       bool stopping = stop_;
       uint64_t seq = handedSeq_;
       busy_ = true;
@@ -754,6 +773,7 @@ void SqliteStore::WriterLoop() {
 // One round of the writer: the presence check, a save when changes wait (at once when they
 // are new, else at the retry period), and the backup copy when it is due.
 void SqliteStore::Tick(bool fresh, bool stopping) {
+  const uint64_t writesBefore = writes_;
   auto now = std::chrono::steady_clock::now();
   CheckPresence(now, fresh);
   bool retryDue = std::chrono::duration<double>(now - lastAttempt_).count() >= options_.reopenPeriodSeconds;
@@ -765,15 +785,19 @@ void SqliteStore::Tick(bool fresh, bool stopping) {
     } else if (db_) {
       if (!WritePending(why)) {
         ReportFailure("Cannot write the saved game " + path_ + ": " + why);
-      } else if (failing_) {
-        failing_ = false;
-        Say(platform::LogLevel::Info, "The game is saved again in " + path_);
+      } else {
+        ++writes_;
+        if (failing_) {
+          failing_ = false;
+          Say(platform::LogLevel::Info, "The game is saved again in " + path_);
+        }
       }
     }
   }
   if (db_ && !failing_ && unwritten_.empty() && !stopping &&
       std::chrono::duration<double>(now - lastBackup_).count() >= options_.backupPeriodSeconds)
     RefreshBackupLogged();
+  if (writes_ != writesBefore && options_.afterWrite) options_.afterWrite();
 }
 
 void SqliteStore::RunOnWriter(const std::function<void()>& job) {
@@ -965,6 +989,7 @@ bool SqliteStore::RefreshBackupQuietly() {
 bool SqliteStore::RefreshBackupLogged() {
   if (!backupMayRefresh_) return false;
   bool ok = RefreshBackupQuietly();
+  if (ok) ++writes_;
   if (!ok && !backupFailing_) Say(platform::LogLevel::Warning, "Cannot refresh the backup copy " + BackupPath());
   backupFailing_ = !ok;
   return ok;
@@ -975,11 +1000,13 @@ bool SqliteStore::RefreshBackup() {
   bool ok = false;
   RunOnWriter([&] { ok = RefreshBackupLogged(); });
   Collect();
+  if (ok && inline_ && options_.afterWrite) options_.afterWrite();
   return ok;
 }
 
 void SqliteStore::CloseAtExit() {
   HandOver();
+  if (inline_) TakeHanded();  // written below with the rest
   StopWriter();
   for (auto& [level, text] : said_)
     if (level == platform::LogLevel::Error) std::fprintf(stderr, "%s\n", text.c_str());
@@ -997,4 +1024,5 @@ void SqliteStore::CloseAtExit() {
     std::fprintf(stderr, "Cannot refresh the backup copy %s at quit\n", BackupPath().c_str());
   }
   CloseFile();
+  if (inline_ && options_.afterWrite) options_.afterWrite();
 }

@@ -45,6 +45,12 @@ struct SqliteStoreOptions {
   // Commit waits until its own save is on the disk (or has failed), as a game that runs
   // faster than the clock needs; else a save is only waited for at the commit after it.
   bool waitForEachSave = false;
+  // Saves are written by a thread of the store's own while the next frames run. Without one
+  // (a browser build without threads) every commit writes its save before it returns.
+  bool writerThread = true;
+  // Called after a save or a backup copy reached the file (on the thread that wrote it); the
+  // browser copies its files to lasting storage from here.
+  std::function<void()> afterWrite;
 };
 
 // The player's preferences in one SQLite file, DIR/prefs.sqlite3, in a table that the sqlite3
@@ -148,6 +154,9 @@ class SqliteStore : public platform::Prefs {
   void StartWriter();
   void StopWriter();
   void WriterLoop();
+  bool TakeHanded();
+  // Without a writer thread: takes over what Commit handed and writes it here and now.
+  void WriteHere();
   void Tick(bool fresh, bool stopping);
   // Runs job on the writer thread (or here, before it starts) and waits for it.
   void RunOnWriter(const std::function<void()>& job);
@@ -186,6 +195,8 @@ class SqliteStore : public platform::Prefs {
   uint64_t handedSeq_ = 0, triedSeq_ = 0;  // commits handed over, and tried by the writer
   std::atomic<bool> backupChanged_{false};
   bool threaded_ = false;
+  bool inline_ = false;  // no writer thread: saves are written by Commit itself
+  uint64_t writes_ = 0;  // saves and backup copies that reached the file
   std::thread writer_;
 
   // The writer's side (the game thread's only at the start and at exit).

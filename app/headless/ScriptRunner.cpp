@@ -179,7 +179,7 @@ int ScriptRunner::RunLine(const std::string& line, int number) {
   return (this->*cmd->run)(args);
 }
 
-GameObject* ScriptRunner::Resolve(const std::string& name) const {
+GameObject* ScriptRunner::Resolve(const std::string& name) {
   auto& scene = platform::TheScene();
   if (GameObject* whole = scene.Find(name)) return whole;
   size_t slash = name.find('/');

@@ -63,6 +63,9 @@ class ScriptRunner {
   // A text as a message shows it: control bytes written as \xNN, so a line never reaches the
   // terminal raw.
   static std::string Printable(const std::string& text);
+  // The object a script names: an active object, or a path A/B/C of children (or deeper
+  // descendants) below the active object A; null when there is none.
+  static platform::GameObject* Resolve(const std::string& name);
 
  private:
   using Args = std::vector<std::string>;
@@ -103,7 +106,6 @@ class ScriptRunner {
   int PrintUnknown(const Args& a);
   int Screenshot(const Args& a);
 
-  platform::GameObject* Resolve(const std::string& name) const;
   // What an audio player does, as "CLIP playing|stopped [muted] [looping]"; false when there
   // is no active object with a player of that name.
   bool DescribeAudio(const std::string& name, std::string& line) const;

@@ -11,9 +11,10 @@ if(ZANDORIX_CLANG_FORMAT)
   set_tests_properties(lint.format PROPERTIES LABELS lint TIMEOUT 120)
 endif()
 if(ZANDORIX_CLANG_TIDY)
-  # The game and its front ends, against the compile commands of this build.
+  # The game and its front ends, against the compile commands of this build (the browser's
+  # own files are built by Emscripten only, so they have none here).
   add_test(NAME lint.tidy
-           COMMAND bash -c "out=$(find economy persistence progression screens language audio platform app -name '*.cpp' -print0 | xargs -0 -P 8 -n 4 \"$0\" -p \"$1\" --quiet 2>/dev/null | grep 'warning:' | sort -u); if [ -n \"$out\" ]; then echo \"$out\"; exit 1; fi"
+           COMMAND bash -c "out=$(find economy persistence progression screens language audio platform app -path app/web -prune -o -name '*.cpp' -print0 | xargs -0 -P 8 -n 4 \"$0\" -p \"$1\" --quiet 2>/dev/null | grep 'warning:' | sort -u); if [ -n \"$out\" ]; then echo \"$out\"; exit 1; fi"
                    ${ZANDORIX_CLANG_TIDY} ${CMAKE_BINARY_DIR}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(lint.tidy PROPERTIES LABELS lint TIMEOUT 600)

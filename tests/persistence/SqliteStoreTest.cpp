@@ -590,4 +590,44 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OddStoreFile,
                                                   [](const std::string& p) { mkfifo(p.c_str(), 0600); }}),
                          [](const auto& info) { return info.param.name; });
 
+// Without a writer thread (the browser build) each commit writes its save before it returns
+// and says so once; a commit without changes writes nothing, and what is set after the last
+// commit still reaches the file when the store closes.
+TEST_F(Store, WithoutAWriterThreadEachCommitIsOnTheFileWhenItReturns) {
+  SqliteStoreOptions options;
+  options.writerThread = false;
+  int told = 0;
+  options.afterWrite = [&] { ++told; };
+  std::string error;
+  auto s = SqliteStore::Open(dir, error, options);
+  ASSERT_TRUE(s) << error;
+  auto onFile = [&](const std::string& key) {
+    // The store holds its file locked: a copy of it (and its log) shows what is written.
+    std::string copy = dir + "/copy.sqlite3";
+    fs::copy_file(File(), copy, fs::copy_options::overwrite_existing);
+    if (fs::exists(File() + "-wal"))
+      fs::copy_file(File() + "-wal", copy + "-wal", fs::copy_options::overwrite_existing);
+    auto rows = SqlOn(copy, "SELECT value FROM prefs WHERE key = '" + key + "'");
+    fs::remove(copy);
+    fs::remove(copy + "-wal");
+    return rows.empty() ? std::string("none") : rows[0];
+  };
+  s->SetInt("Diamond", 3);
+  s->Commit();
+  EXPECT_EQ(onFile("Diamond"), "3");
+  EXPECT_EQ(told, 1);
+  s->Commit();  // nothing changed
+  EXPECT_EQ(told, 1);
+  s->SetInt("Diamond", 4);
+  s->Commit();
+  EXPECT_EQ(onFile("Diamond"), "4");
+  EXPECT_EQ(told, 2);
+  EXPECT_TRUE(s->Healthy());
+  s->SetInt("Diamond", 5);  // never committed
+  s.reset();
+  EXPECT_GE(told, 3);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Open()->GetInt("Diamond"), 5);
+}
+
 }  // namespace

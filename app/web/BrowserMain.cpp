@@ -1,0 +1,217 @@
+// The game in a browser tab: the desktop front end in the page's canvas, its frames run by the
+// browser's animation callback, the saved game in the folder the page keeps in IndexedDB, and
+// the hooks the page (and its tests) read the game through.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/desktop/DesktopApp.h"
+#include "app/headless/ScriptRunner.h"
+#include "app/web/Browser.h"
+#include "economy/GlobalVariables.h"
+#include "language/TutorialLogic.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "progression/DiamondLogic.h"
+#include "progression/ExperienceLogic.h"
+#include "screens/MenuController.h"
+
+extern "C" void zandorix_link_sdl_helpers();
+
+namespace {
+
+desktop::DesktopApp* app = nullptr;
+Uint64 previous = 0;
+bool firstFrameTold = false;
+// How long the last frames' steps took (the game's frame, drawing and pushing it), in ms.
+constexpr size_t kTimedSteps = 120;
+double stepMs[kTimedSteps] = {};
+size_t stepsTimed = 0;
+
+// The panels the menu buttons open, in the menu controller's order.
+const char* const kPanels[] = {"Property", "Clicks", "Vault", "VaultMenu"};
+
+void Stop(const std::string& why) {
+  emscripten_cancel_main_loop();
+  std::cerr << "zandorix: " << why << "\n";
+  EM_ASM(
+      {
+        if (Module.zandorixStopped) Module.zandorixStopped(UTF8ToString($0));
+      },
+      why.c_str());
+}
+
+void OneFrame() {
+  if (!app->Running()) {
+    Stop("the game has ended");
+    return;
+  }
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double since = static_cast<double>(now - previous) / freq;
+  // At most the desktop's frame rate on screens that refresh faster (a little early is fine:
+  // the callbacks come at the screen's beat).
+  if (app->presents > 0 && since < 0.9 / desktop::DesktopApp::kFrameCap) return;
+  previous = now;
+  // The game sees the real time between frames, kept within sane bounds after a stall (a
+  // hidden tab gets no callbacks at all).
+  const float dt = static_cast<float>(std::clamp(since, 1.0 / 240, 0.25));
+  const double began = emscripten_get_now();
+  try {
+    app->Step(dt, false);
+  } catch (const platform::SceneFault& e) {
+    Stop(e.what());
+    return;
+  }
+  stepMs[stepsTimed++ % kTimedSteps] = emscripten_get_now() - began;
+  if (!firstFrameTold && app->presents > 0) {
+    firstFrameTold = true;
+    EM_ASM({
+      if (Module.zandorixFirstFrame) Module.zandorixFirstFrame();
+    });
+  }
+}
+
+void AddOwned(nlohmann::json& owned, const char* kind, const std::vector<std::string>& names,
+              const std::vector<int32_t>& counts) {
+  for (size_t i = 0; i < counts.size(); ++i) {
+    if (counts[i] == 0) continue;
+    std::string name = i < names.size() ? names[i] : std::to_string(i);
+    owned[std::string(kind) + "/" + name] = counts[i];
+  }
+}
+
+std::string& Answer() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The game as the page's hooks show it: money, diamonds, level, frames run, the open panels
+// and popups, and the owned count of every bought row (as JSON).
+EMSCRIPTEN_KEEPALIVE const char* zandorix_state() {
+  nlohmann::json s;
+  s["money"] = GlobalVariables::Money;
+  s["diamonds"] = DiamondLogic::Diamond;
+  s["level"] = ExperienceLogic::CurrentLevel;
+  s["frame"] = platform::Env().time.frameCount;
+  nlohmann::json open = nlohmann::json::array();
+  const auto& flags = *MenuController::OpenedMenuGlobFlags;
+  for (size_t i = 0; i < std::size(kPanels) && i < flags.size(); ++i)
+    if (flags[i]) open.push_back(kPanels[i]);
+  if (auto* popups = platform::TheScene().Find("POPUpLayer"))
+    for (const auto& p : popups->Children())
+      if (p->ActiveInHierarchy()) open.push_back(p->Name());
+  s["openPanels"] = std::move(open);
+  nlohmann::json owned = nlohmann::json::object();
+  AddOwned(owned, "Property", GlobalVariables::PropertyNames, GlobalVariables::PropertyOwn);
+  AddOwned(owned, "Clicks", GlobalVariables::ClicksNames, GlobalVariables::ClicksOwn);
+  AddOwned(owned, "VaultA", GlobalVariables::VaultANames, GlobalVariables::VaultAOwn);
+  AddOwned(owned, "VaultB", GlobalVariables::VaultBNames, GlobalVariables::VaultBOwn);
+  s["owned"] = std::move(owned);
+  s["tutorialDone"] = TutorialLogic::TutorialDone;
+  // The frame step's cost over the last frames (the first frame, which loads the pictures
+  // and fonts, is left out).
+  const size_t n = std::min(stepsTimed > 0 ? stepsTimed - 1 : 0, kTimedSteps);
+  double sum = 0, worst = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double ms = stepMs[(stepsTimed - 1 - i) % kTimedSteps];
+    sum += ms;
+    worst = std::max(worst, ms);
+  }
+  s["stepMs"] = n ? sum / static_cast<double>(n) : 0.0;
+  s["stepMsWorst"] = worst;
+  Answer() = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return Answer().c_str();
+}
+
+// Where an object is on the page: its rectangle in CSS pixels of the canvas, as JSON, or
+// "null" when no such object is visible. The name is an active object's or a script's path
+// (A/B/C below the active object A).
+EMSCRIPTEN_KEEPALIVE const char* zandorix_rect_of(const char* name) {
+  Answer() = "null";
+  if (!app || !name) return Answer().c_str();
+  platform::GameObject* o = ScriptRunner::Resolve(name);
+  if (!o || !o->ActiveInHierarchy()) return Answer().c_str();
+  const desktop::SceneLayout& layout = app->Layout();
+  int i = layout.IndexOf(o);
+  if (i < 0) return Answer().c_str();
+  const desktop::Placed& p = layout.Entries()[static_cast<size_t>(i)];
+  desktop::Box b = p.Bounds();
+  if (p.clipped) b = b.Intersect(p.clip);
+  auto& scene = platform::TheScene();
+  b = b.Intersect(
+      desktop::Box{0, 0, static_cast<double>(scene.ScreenWidth()), static_cast<double>(scene.ScreenHeight())});
+  if (b.Empty()) return Answer().c_str();
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(app->Window(), &ww, &wh);
+  const desktop::Viewport& v = app->Renderer().View();
+  float left, top, right, bottom;
+  v.ToPixel(b.left, b.top, left, top);
+  v.ToPixel(b.right, b.bottom, right, bottom);
+  const double sx = static_cast<double>(std::max(ww, 1)) / v.outW, sy = static_cast<double>(std::max(wh, 1)) / v.outH;
+  nlohmann::json r;
+  r["x"] = std::min(left, right) * sx;
+  r["y"] = std::min(top, bottom) * sy;
+  r["width"] = std::abs(right - left) * sx;
+  r["height"] = std::abs(bottom - top) * sy;
+  Answer() = r.dump();
+  return Answer().c_str();
+}
+
+// The page is being hidden or left: the game saves now, as the desktop does when its window
+// closes (a tab in the background may never come back).
+EMSCRIPTEN_KEEPALIVE void zandorix_save_now() {
+  if (!app || !app->Running()) return;
+  try {
+    app->Driver().Quit();
+  } catch (const platform::SceneFault& e) {
+    Stop(e.what());
+  }
+  web::KeepSaveFiles();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  zandorix_link_sdl_helpers();
+  // The page's own flag: start as a player who has finished the first-run guide (for tests).
+  bool guideDone = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--guide-done") == 0)
+      guideDone = true;
+    else
+      args.push_back(argv[i]);
+  }
+  Options options;
+  if (platform::Status parsed = ParseOptions(static_cast<int>(args.size()), args.data(), options); !parsed) {
+    Stop(parsed.Error());
+    return 1;
+  }
+  if (options.dataDir.empty()) options.dataDir = web::kSaveDir;
+  // Lives as long as the page: the browser calls the frames after main has returned.
+  app = new desktop::DesktopApp();
+  platform::Status started = app->Open();
+  if (started) started = app->Boot(options);
+  if (!started) {
+    Stop(started.Error());
+    return 1;
+  }
+  if (guideDone) TutorialLogic::TutorialDone = true;
+  // A store set aside or recovered at the start is kept as it is now.
+  web::KeepSaveFiles();
+  previous = SDL_GetPerformanceCounter();
+  emscripten_set_main_loop(OneFrame, 0, false);
+  return 0;
+}
