@@ -4,7 +4,8 @@
 // second, the main thread's time per frame (DevTools' TaskDuration over the frames run) and
 // the game's own timing of its frame step (state().stepMs, stepMsWorst).
 //
-//   node bench/web-load.mjs --site build/web [--runs 5] [--seconds 5]
+//   node bench/web-load.mjs --site build/web [--runs 5] [--seconds 5] [--guide 0]
+// (--guide 0: as a player past the first-run guide, on the main screen, instead of a new player)
 // (scripts/bench-web.sh installs the driver and runs it on build/web.)
 import { findChromium, kPhone, openGame, options, serveSite, state } from '../tests/web/harness.mjs';
 import { loadDriver } from '../tests/web/driver.mjs';
@@ -26,7 +27,7 @@ try {
     const server = await serveSite(o.site);
     const context = await browser.newContext(kPhone);
     const page = await context.newPage();
-    await openGame(page, server.url, { guide: true });
+    await openGame(page, server.url, { guide: o.guide !== '0' });
     await page.waitForLoadState('networkidle');
     const firstFrameMs = await page.evaluate(() => window.zandorix.firstFrameMs);
     const bytes = [...server.transferred.values()].reduce((a, b) => a + b, 0);
