@@ -6,6 +6,9 @@
 //
 //   bench_window [--seconds S] [--renderer software|accelerated|both] [--screens idle,popup,crew,scroll]
 //
+// Each game starts past the first-run guide; the screen "guide" (not run unless named) is a
+// first launch, the guide's black screen with the language popup.
+//
 // scripts/bench-window.sh builds it and starts a virtual display when none is set.
 #if __has_include(<SDL.h>)
 #include <SDL.h>
@@ -105,6 +108,9 @@ int Play(const std::string& screen, const std::string& path, double launched, do
     return 1;
   }
   auto& registry = platform::Registry::Instance();
+  // The main screen as a player leaves it open: past the first-run guide (whose black screen
+  // would hide the game).
+  if (screen != "guide") (void)registry.SetField("TutorialLogic.TutorialDone", "true");
   if (screen == "popup") (void)registry.Call("GlobalVariables.ShowPopup", "PopupSettings", true);
   if (screen == "crew" || screen == "scroll") (void)registry.Call("MenuController.OpenMenu", "1", true);
   double first = 0, loop = 0, previous = Now();
@@ -270,14 +276,14 @@ int main(int argc, char** argv) {
   exe[n] = 0;
   const char* display = std::getenv("DISPLAY");
   std::printf("display %s, %.0f s per window from launch, 60 fps cap\n", display ? display : "(none)", seconds);
-  const char* names[] = {"idle", "idle main screen", "popup",  "settings popup open",
-                         "crew", "crew list open",   "scroll", "crew list scrolling"};
+  const char* names[] = {"idle",   "idle main screen",    "popup", "settings popup open",    "crew", "crew list open",
+                         "scroll", "crew list scrolling", "guide", "first launch, the guide"};
   std::printf("%-22s %-26s %7s %8s %6s %9s %10s %10s\n", "screen", "window", "CPU %", "peak MB", "fps", "first s",
               "CPU ratio", "start ratio");
   bool all = true;
   for (const auto& screen : screens) {
     std::string title = screen;
-    for (int i = 0; i < 8; i += 2)
+    for (int i = 0; i < 10; i += 2)
       if (screen == names[i]) title = names[i + 1];
     Run fb = Spawn(exe, {"bare-fb"}, seconds);
     Run gl = Spawn(exe, {"bare-gl"}, seconds);

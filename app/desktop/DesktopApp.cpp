@@ -222,6 +222,7 @@ void DesktopApp::ToggleFullScreen() {
 }
 
 void DesktopApp::Relayout() {
+  layout_.SetPixelSize(1 / renderer_->View().scale);
   layout_.Build(platform::TheScene());
   pointer_.bindingsRan = false;
 }

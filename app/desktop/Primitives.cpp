@@ -2,7 +2,75 @@
 
 #include "app/desktop/RenderCaches.h"
 
+#include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace desktop {
+
+namespace {
+// One channel of a premultiplied colour over another: add what the first lets through.
+inline Uint32 Through(Uint32 over, Uint32 under, Uint32 keep) {
+  const Uint32 v = under * keep + 128;
+  return std::min<Uint32>(255, over + ((v + (v >> 8)) >> 8));
+}
+
+inline Uint32 Over(Uint32 o, Uint32 u) {
+  const Uint32 keep = 255 - (o >> 24);
+  return Through(o & 255, u & 255, keep) | Through((o >> 8) & 255, (u >> 8) & 255, keep) << 8 |
+         Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16;
+}
+
+#if defined(__SSE2__)
+// Four pixels of the same sum at once.
+inline __m128i Over4(__m128i o, __m128i u) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
+  const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(o, 24));
+  const __m128i keepLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(keep, keep), 0), 0);
+  const __m128i keepHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(keep, keep), 0), 0);
+  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), keepLo), half);
+  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), keepHi), half);
+  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+  return _mm_and_si128(_mm_adds_epu8(_mm_packus_epi16(lo, hi), o), _mm_set1_epi32(0xffffff));
+}
+#endif
+}  // namespace
+
+void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
+  if (n <= 0) return;
+  if (!over) {
+    if (under)
+      for (int x = 0; x < n; ++x) out[x] = under[x] & 0xffffff;
+    else
+      std::fill(out, out + n, ground);
+    return;
+  }
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i plain = _mm_set1_epi32(static_cast<int>(ground));
+  for (; x + 4 <= n; x += 4) {
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
+    const __m128i u = under ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x)) : plain;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Over4(o, u));
+  }
+#endif
+  for (; x < n; ++x) out[x] = Over(over[x], under ? under[x] : ground);
+}
+
+void FillOver(Uint32* row, Uint32 over, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i o = _mm_set1_epi32(static_cast<int>(over));
+  for (; x + 4 <= n; x += 4) {
+    __m128i* at = reinterpret_cast<__m128i*>(row + x);
+    _mm_storeu_si128(at, Over4(o, _mm_loadu_si128(at)));
+  }
+#endif
+  for (; x < n; ++x) row[x] = Over(over, row[x]);
+}
 
 void Viewport::Fit(int outputW, int outputH, int logicalWidth, int logicalHeight) {
   outW = std::max(outputW, 1);
@@ -52,6 +120,12 @@ void Primitives::SetClip(const Placed& p) {
   // An empty clip would mean "no clip" to SDL: a one-pixel rectangle off the screen instead.
   SDL_Rect off{-10, -10, 1, 1};
   SDL_RenderSetClipRect(sdl_, r.w > 0 && r.h > 0 ? &r : &off);
+}
+
+void Primitives::Reclip() {
+  if (!clipOn_) return;
+  SDL_Rect off{-10, -10, 1, 1};
+  SDL_RenderSetClipRect(sdl_, clip_.w > 0 && clip_.h > 0 ? &clip_ : &off);
 }
 
 void Primitives::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0,
@@ -163,10 +237,103 @@ SDL_FRect Primitives::PixelRect(const Placed& p, double x0, double y0, double x1
 
 void Primitives::Fill(const SDL_FRect& r, SDL_Color c) {
   if (r.w <= 0 || r.h <= 0) return;
+  if (c.a != 255 && HandFill(r, c)) return;
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   // Opaque fills need no blending: in software that is a plain memory fill.
   SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderFillRectF(sdl_, &r);
+}
+
+bool Primitives::HandFill(const SDL_FRect& r, SDL_Color c) {
+  // A see-through fill straight into the window's pixels: the renderer's own blends each
+  // pixel with divisions, which on a large fill (a fading screen) is slow.
+  if (!handFills_ || c.a == 0 || SDL_GetRenderTarget(sdl_)) return c.a == 0;
+  SDL_Surface* out = SDL_GetWindowSurface(SDL_RenderGetWindow(sdl_));
+  if (!out || SDL_MUSTLOCK(out) || out->format->BytesPerPixel != 4) return false;
+  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  SDL_Rect fill{x0, y0, static_cast<int>(std::lround(r.x + r.w)) - x0, static_cast<int>(std::lround(r.y + r.h)) - y0};
+  const SDL_Rect window{0, 0, out->w, out->h};
+  SDL_Rect on;
+  if (!SDL_IntersectRect(&fill, clipOn_ ? &clip_ : &base_, &fill) || !SDL_IntersectRect(&fill, &window, &on))
+    return true;
+  SDL_RenderFlush(sdl_);  // what was asked before lies under it
+  auto pre = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
+  const Uint32 over =
+      static_cast<Uint32>(c.a) << 24 |
+      SDL_MapRGB(out->format, static_cast<Uint8>(pre(c.r)), static_cast<Uint8>(pre(c.g)), static_cast<Uint8>(pre(c.b)));
+  for (int y = on.y; y < on.y + on.h; ++y)
+    FillOver(
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch) + on.x,
+        over, on.w);
+  return true;
+}
+
+bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c) {
+  // A turned rectangle with round corners, straight into the window's pixels: each pixel
+  // covered by how far its centre lies inside the shape (smooth edges), row by row over the
+  // part of the row the shape crosses.
+  if (!handFills_ || SDL_GetRenderTarget(sdl_)) return false;
+  if (c.a == 0) return true;
+  SDL_Surface* out = SDL_GetWindowSurface(SDL_RenderGetWindow(sdl_));
+  if (!out || SDL_MUSTLOCK(out) || out->format->BytesPerPixel != 4) return false;
+  const double sx = std::abs(p.scaleX) * view_.scale, sy = std::abs(p.scaleY) * view_.scale;
+  const double hx = (x1 - x0) / 2 * sx, hy = (y1 - y0) / 2 * sy;
+  if (!(hx > 0 && hy > 0) || hx > 1e5 || hy > 1e5) return true;
+  const double r = std::clamp(radius * std::min(sx, sy), 0.0, std::min(hx, hy));
+  double wx, wy;
+  float cx, cy;
+  p.ToWorld((x0 + x1) / 2, (y0 + y1) / 2, wx, wy);
+  view_.ToPixel(wx, wy, cx, cy);
+  const double a = p.rotation * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
+  // From the centre, a pixel offset (dx, dy) lies at u = dx cos - dy sin along the object's x
+  // axis and v = -dx sin - dy cos along its y axis (the window's y runs down).
+  SDL_Rect area = clipOn_ ? clip_ : base_;
+  const SDL_Rect window{0, 0, out->w, out->h};
+  if (!SDL_IntersectRect(&area, &window, &area)) return true;
+  const double ex = std::abs(hx * cs) + std::abs(hy * sn) + 1, ey = std::abs(hx * sn) + std::abs(hy * cs) + 1;
+  const int top = std::max(area.y, static_cast<int>(std::floor(cy - ey)));
+  const int bottom = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey)));
+  if (top >= bottom) return true;
+  SDL_RenderFlush(sdl_);  // what was asked before lies under it
+  const Uint8 cr = c.r, cg = c.g, cb = c.b;
+  const SDL_PixelFormat& fmt = *out->format;
+  const double ix = hx - r, iy = hy - r;
+  for (int y = top; y < bottom; ++y) {
+    const double dy = y + 0.5 - cy;
+    // The columns where |u| <= hx + 1 and |v| <= hy + 1.
+    double lo = cx - ex, hi = cx + ex;
+    auto slab = [&](double k, double rest, double half) {
+      // |k * dx + rest| <= half
+      if (std::abs(k) < 1e-9) {
+        if (std::abs(rest) > half) hi = lo - 1;
+        return;
+      }
+      double a0 = (-half - rest) / k, a1 = (half - rest) / k;
+      if (a0 > a1) std::swap(a0, a1);
+      lo = std::max(lo, cx + a0);
+      hi = std::min(hi, cx + a1);
+    };
+    slab(cs, -dy * sn, hx + 1);
+    slab(-sn, -dy * cs, hy + 1);
+    const int from = std::max(area.x, static_cast<int>(std::floor(lo - 0.5)));
+    const int to = std::min(area.x + area.w, static_cast<int>(std::ceil(hi + 0.5)));
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    for (int x = from; x < to; ++x) {
+      const double dx = x + 0.5 - cx;
+      const double qx = std::abs(dx * cs - dy * sn) - ix, qy = std::abs(-dx * sn - dy * cs) - iy;
+      const double mx = std::max(qx, 0.0), my = std::max(qy, 0.0);
+      const double beyond = mx > 0 && my > 0 ? std::sqrt(mx * mx + my * my) : mx + my;
+      const double outside = beyond + std::min(std::max(qx, qy), 0.0) - r;
+      const double cover = std::clamp(0.5 - outside, 0.0, 1.0);
+      if (cover <= 0) continue;
+      const Uint32 al = static_cast<Uint32>(std::lround(cover * c.a));
+      if (al == 0) continue;
+      auto pre = [al](Uint8 v) { return static_cast<Uint32>((v * al + 127) / 255); };
+      const Uint32 over = al << 24 | pre(cr) << fmt.Rshift | pre(cg) << fmt.Gshift | pre(cb) << fmt.Bshift;
+      FillOver(row + x, over, 1);
+    }
+  }
+  return true;
 }
 
 void Primitives::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c) {
@@ -202,6 +369,7 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
     // A disc centred on the object looks the same however it is turned.
     bool disc = x0 == -x1 && y0 == -y1 && x1 == y1 && radius >= x1 && p.scaleX == p.scaleY && p.scaleX > 0;
     if (!disc) {
+      if (HandTurned(p, x0, y0, x1, y1, radius, c)) return;
       if (!snap_ || !ShapeQuad(p, x0, y0, x1, y1, radius, c)) GeometryRoundRect(p, x0, y0, x1, y1, radius, c);
       return;
     }

@@ -13,6 +13,12 @@ namespace desktop {
 
 class TextureCache;
 
+// n pixels of premultiplied colours (over, alpha in the top byte; null: nothing) laid on n
+// pixels of under (or on one colour where under is null), into out; the top byte of out is zero.
+void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n);
+// One premultiplied colour laid over n pixels.
+void FillOver(Uint32* row, Uint32 over, int n);
+
 // Where the logical screen sits in the window's pixels: scaled to fit, centred, the rest
 // letterboxed.
 struct Viewport {
@@ -41,6 +47,10 @@ class Primitives {
   // The software renderer leaves a row unfilled where two triangles meet on a pixel centre:
   // with snapping every corner goes to a whole pixel.
   void SetSnap(bool on) { snap_ = on; }
+  // See-through fills into the window go straight into its 32-bit pixels (the renderer draws
+  // into the window's own framebuffer).
+  void SetHandFills(bool on) { handFills_ = on; }
+  bool HandFills() const { return handFills_; }
   bool Snapping() const { return snap_; }
 
   // Drawing from here on stays inside these pixels (the logical screen or a changed part).
@@ -57,6 +67,10 @@ class Primitives {
   void RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
 
   static bool Upright(const Placed& p);
+  // Where an upright object's local rectangle lands in the window's pixels (snapped as drawn).
+  SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
+  // Sets the clip again after drawing into another target (which lifts it).
+  void Reclip();
 
  private:
   void GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
@@ -65,8 +79,9 @@ class Primitives {
   // A turned rectangle with round corners as a few textured quads of one ready-made shape;
   // false when the shape is too large to keep.
   bool ShapeQuad(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
-  SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
   void Fill(const SDL_FRect& r, SDL_Color c);
+  bool HandFill(const SDL_FRect& r, SDL_Color c);
+  bool HandTurned(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
   void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);
   void Snap(SDL_FPoint& p) const {
     if (snap_) p = {std::round(p.x), std::round(p.y)};
@@ -76,6 +91,7 @@ class Primitives {
   const Viewport& view_;
   TextureCache& textures_;
   bool snap_ = false;
+  bool handFills_ = false;
   SDL_Rect base_{};  // pixels drawn this pass
   bool clipOn_ = false;
   SDL_Rect clip_{};

@@ -83,30 +83,103 @@ bool TextureCache::OpaqueSurface(SDL_Surface* s) {
 }
 
 SDL_Texture* TextureCache::Picture(const std::string& path) {
-  auto it = pictures_.find(path);
-  if (it != pictures_.end()) return it->second;
-  SDL_Texture* tex = nullptr;
+  Picture_& pic = pictures_[path];
+  if (pic.read || pic.missing) return pic.read;
   auto& res = platform::Env().resources;
   // A missing picture leaves the image plain, by design: no texture and no log line.
-  if (!res.LoadPicture(path).empty()) {
-    std::string file = res.FileOf(path);
-    if (SDL_Surface* s = IMG_Load(file.c_str())) {
-      bool opaque = OpaqueSurface(s);
-      SDL_Surface* own = SDL_ConvertSurfaceFormat(s, opaque ? opaqueFormat_ : alphaFormat_, 0);
-      tex = SDL_CreateTextureFromSurface(sdl_, own ? own : s);
-      if (tex && opaque) opaque_.insert(tex);
-      if (own) SDL_FreeSurface(own);
-      SDL_FreeSurface(s);
-    }
-    if (tex) {
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    } else {
-      platform::Env().log.Error(file + ": cannot read the picture (" + IMG_GetError() + ")");
-    }
+  if (res.LoadPicture(path).empty()) {
+    pic.missing = true;
+    return nullptr;
   }
-  pictures_[path] = tex;
+  std::string file = res.FileOf(path);
+  SDL_Texture* tex = nullptr;
+  bool opaque = false;
+  if (SDL_Surface* s = IMG_Load(file.c_str())) {
+    opaque = OpaqueSurface(s);
+    SDL_Surface* own = SDL_ConvertSurfaceFormat(s, opaque ? opaqueFormat_ : alphaFormat_, 0);
+    tex = SDL_CreateTextureFromSurface(sdl_, own ? own : s);
+    if (own) SDL_FreeSurface(own);
+    SDL_FreeSurface(s);
+  }
+  if (!tex) {
+    // Logged once: a picture that could not be read is not tried again.
+    platform::Env().log.Error(file + ": cannot read the picture (" + IMG_GetError() + ")");
+    pic.missing = true;
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  pic.known = true;
+  pic.opaque = opaque;
+  if (opaque) opaque_.insert(tex);
+  pic.read = tex;
   return tex;
+}
+
+bool TextureCache::HasPicture(const std::string& path) {
+  auto it = pictures_.find(path);
+  if (it == pictures_.end() || !(it->second.known || it->second.missing)) return Picture(path) != nullptr;
+  return !it->second.missing;
+}
+
+void TextureCache::Forget(SDL_Texture*& tex) {
+  if (!tex) return;
+  opaque_.erase(tex);
+  SDL_DestroyTexture(tex);
+  tex = nullptr;
+}
+
+SDL_Texture* TextureCache::Stretched(SDL_Texture* from, bool opaque, int w, int h) {
+  Uint32 format = 0;
+  SDL_QueryTexture(from, &format, nullptr, nullptr, nullptr);
+  SDL_Texture* tex = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!tex) return nullptr;
+  SDL_Texture* before = SDL_GetRenderTarget(sdl_);
+  if (SDL_SetRenderTarget(sdl_, tex) != 0) {
+    SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  // Every channel as it is (transparency too), smoothly.
+  SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(from, 255, 255, 255);
+  SDL_SetTextureAlphaMod(from, 255);
+  SDL_RenderCopy(sdl_, from, nullptr, nullptr);
+  SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(sdl_, before);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (opaque) opaque_.insert(tex);
+  ++sizedMade;
+  return tex;
+}
+
+SDL_Texture* TextureCache::PictureAt(const std::string& path, int w, int h) {
+  // Copies the picture serves this many times before the picture as read is given back.
+  constexpr int kServedBeforeDrop = 120;
+  Picture_& pic = pictures_[path];
+  if (pic.missing) return nullptr;
+  if (pic.sized && pic.sizedW == w && pic.sizedH == h) {
+    if (++pic.served >= kServedBeforeDrop) Forget(pic.read);
+    return pic.sized;
+  }
+  const bool steady = pic.askedW == w && pic.askedH == h;
+  pic.askedW = w;
+  pic.askedH = h;
+  SDL_Texture* read = Picture(path);
+  if (!read) return nullptr;
+  int rw = 0, rh = 0;
+  SDL_QueryTexture(read, nullptr, nullptr, &rw, &rh);
+  // A size that changes from one ask to the next (a picture growing or shrinking) is drawn
+  // from the picture as read; so is one at its own size or too large to keep.
+  if (!steady || (rw == w && rh == h) || w < 1 || h < 1 || static_cast<long>(w) * h > 4096L * 4096L) return read;
+  SDL_Texture* sized = Stretched(read, pictures_[path].opaque, w, h);
+  Picture_& now = pictures_[path];
+  if (!sized) return read;
+  Forget(now.sized);
+  now.sized = sized;
+  now.sizedW = w;
+  now.sizedH = h;
+  now.served = 0;
+  return sized;
 }
 
 SDL_Texture* TextureCache::Disc(int radius, SDL_Color c) {
@@ -176,6 +249,25 @@ SDL_Texture* TextureCache::Shape(int w, int h, int r, SDL_Color c) {
   return tex;
 }
 
+SDL_Surface* TextureCache::OpaquePixelsAt(const std::string& path, int w, int h) {
+  if (pixels_ && pixelsPath_ == path && pixels_->w == w && pixels_->h == h) return pixels_;
+  if (w < 1 || h < 1 || static_cast<long>(w) * h > 4096L * 4096L || !OpaquePicture(path)) return nullptr;
+  SDL_FreeSurface(pixels_);
+  pixels_ = nullptr;
+  SDL_Surface* read = IMG_Load(platform::Env().resources.FileOf(path).c_str());
+  SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, opaqueFormat_, 0) : nullptr;
+  SDL_Surface* sized = own ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, opaqueFormat_) : nullptr;
+  if (sized && SDL_SoftStretchLinear(own, nullptr, sized, nullptr) == 0) {
+    pixels_ = sized;
+    pixelsPath_ = path;
+  } else {
+    SDL_FreeSurface(sized);
+  }
+  SDL_FreeSurface(own);
+  SDL_FreeSurface(read);
+  return pixels_;
+}
+
 void TextureCache::DropDiscs() {
   for (auto& [r, t] : discs_)
     if (t) SDL_DestroyTexture(t);
@@ -186,10 +278,14 @@ void TextureCache::DropDiscs() {
 }
 
 void TextureCache::DropAll() {
-  for (auto& [p, t] : pictures_)
-    if (t) SDL_DestroyTexture(t);
+  for (auto& [p, pic] : pictures_) {
+    Forget(pic.read);
+    Forget(pic.sized);
+  }
   pictures_.clear();
   opaque_.clear();
+  SDL_FreeSurface(pixels_);
+  pixels_ = nullptr;
   DropDiscs();
 }
 

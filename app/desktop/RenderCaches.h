@@ -32,8 +32,22 @@ class TextureCache {
   SDL_Texture* WhiteDisc() const { return disc_; }
   // The picture's texture, null when the picture is missing or unreadable (logged once).
   SDL_Texture* Picture(const std::string& path);
-  // True for a picture without any transparent pixel.
+  // The picture at w x h pixels. A picture asked for at the same size again is stretched
+  // once into a copy of that size, which is then copied as it is (stretching on every pass
+  // is slow in software); once the copy has served a while the picture as read is given
+  // back (it is read again if ever wanted at another size).
+  SDL_Texture* PictureAt(const std::string& path, int w, int h);
+  // The pixels of an opaque picture at w x h, in the window's format, for drawing it by hand
+  // (one at a time: a new size or picture replaces the last); null when it cannot be made.
+  SDL_Surface* OpaquePixelsAt(const std::string& path, int w, int h);
+  // True for a picture that can be drawn, and for one without any transparent pixel (each
+  // read when not known yet).
+  bool HasPicture(const std::string& path);
+  bool OpaquePicture(const std::string& path) { return HasPicture(path) && pictures_[path].opaque; }
+  // True for a texture of a picture without any transparent pixel.
   bool Opaque(SDL_Texture* tex) const { return opaque_.count(tex) > 0; }
+  // Sized copies made so far (for tests).
+  long sizedMade = 0;
   // A disc of this radius in pixels and this colour, made once (and again after a resize).
   SDL_Texture* Disc(int radius, SDL_Color c);
   // A w x h pixel rectangle with round corners of radius r pixels in this colour, its edges
@@ -48,10 +62,25 @@ class TextureCache {
   // A new surface of n x n pixels in the format of pictures with transparency.
   SDL_Surface* NewSurface(int n) const;
 
+  struct Picture_ {
+    SDL_Texture* read = nullptr;  // as read, at its own size
+    bool known = false;           // read once (opaque is then known)
+    bool missing = false;         // absent or unreadable
+    bool opaque = false;
+    SDL_Texture* sized = nullptr;  // stretched to sizedW x sizedH
+    int sizedW = 0, sizedH = 0;
+    int askedW = -1, askedH = -1;  // the size of the last ask
+    int served = 0;                // asks the sized copy has served since it was made
+  };
+  void Forget(SDL_Texture*& tex);
+  SDL_Texture* Stretched(SDL_Texture* from, bool opaque, int w, int h);
+
   SDL_Renderer* sdl_;
   Uint32 opaqueFormat_ = SDL_PIXELFORMAT_RGB888, alphaFormat_ = SDL_PIXELFORMAT_ARGB8888;
   SDL_Texture* disc_ = nullptr;  // white anti-aliased disc: corners, dots, plain fills
-  std::unordered_map<std::string, SDL_Texture*> pictures_;
+  std::unordered_map<std::string, Picture_> pictures_;
+  std::string pixelsPath_;
+  SDL_Surface* pixels_ = nullptr;
   std::unordered_set<SDL_Texture*> opaque_;           // pictures without any transparent pixel
   std::unordered_map<uint64_t, SDL_Texture*> discs_;  // by radius and colour
   std::map<std::tuple<int, int, int, uint32_t>, SDL_Texture*> shapes_;

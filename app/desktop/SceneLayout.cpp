@@ -23,12 +23,13 @@ double Signed(double deg) {
 }
 }  // namespace
 
-void SwayOf(const platform::Vec3& rotation, double& dx, double& dy) {
+void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step) {
   // A turn about the vertical axis (heading) or the horizontal one (pitch) cannot be drawn on
   // the flat screen; it shows as what a turning camera would see: the picture slides the
   // other way. Whole pixels, so a slow sway redraws only when it has moved.
-  dx = rotation.y == 0 ? 0.0 : -std::round(std::tan(Signed(rotation.y) * kDeg) * kSwayDepth);
-  dy = rotation.x == 0 ? 0.0 : std::round(std::tan(Signed(rotation.x) * kDeg) * kSwayDepth);
+  auto steps = [step](double deg) { return std::round(std::tan(Signed(deg) * kDeg) * kSwayDepth / step) * step; };
+  dx = rotation.y == 0 ? 0.0 : -steps(rotation.y);
+  dy = rotation.x == 0 ? 0.0 : steps(rotation.x);
 }
 
 Box Box::Intersect(const Box& o) const {
@@ -123,7 +124,7 @@ int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, doubl
   }
   p.look = LookOf(o, parent);
   double swayX, swayY;
-  SwayOf(o.localRotation, swayX, swayY);
+  SwayOf(o.localRotation, swayX, swayY, swayStep_);
   p.x += shiftX + swayX;
   p.y += shiftY + swayY;
   int me = static_cast<int>(entries_.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,8 +22,9 @@ struct Box {
 };
 
 // How far an object's heading and pitch (rotation about the screen's y and x axes) shift it
-// and what it holds on the flat screen, in whole logical pixels.
-void SwayOf(const platform::Vec3& rotation, double& dx, double& dy);
+// and what it holds on the flat screen, in whole steps of this many logical pixels (one
+// logical pixel, or more where one pixel of the window holds more than one).
+void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step = 1);
 
 // How a button looks besides its colours, as the front end draws it; the bits of Placed::look.
 enum Look : uint8_t {
@@ -65,6 +67,9 @@ struct ScrollRange {
 class SceneLayout {
  public:
   void Build(platform::Scene& scene);
+  // The window's pixels in logical pixels: a sway moves what it holds by whole pixels of the
+  // window, so a step too small to show changes nothing (and draws nothing again).
+  void SetPixelSize(double logicalPixels) { swayStep_ = std::max(1.0, logicalPixels); }
   const std::vector<Placed>& Entries() const { return entries_; }
   // Entries under the point, topmost first (later in drawing order is on top).
   std::vector<int> HitsAt(double x, double y) const;
@@ -85,6 +90,7 @@ class SceneLayout {
   const platform::Color* Swatch(const std::string& name);
 
   const platform::Scene* scene_ = nullptr;
+  double swayStep_ = 1;
   std::vector<Placed> entries_;
   std::unordered_map<const platform::GameObject*, int> index_;
   std::unordered_map<const platform::GameObject*, ScrollRange> ranges_;

@@ -54,6 +54,17 @@ bool SceneRenderer::Init(std::string& error) {
   bool software = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
   draw_.SetSnap(software);
   partial_ = software;
+  // Into a window of 32-bit pixels the backdrop is laid over the moving picture by hand.
+  const Uint32 window = WindowFormat();
+  if (software && SDL_BYTESPERPIXEL(window) == 4 && !SDL_ISPIXELFORMAT_FOURCC(window)) {
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    int bpp = 0;
+    SDL_PixelFormatEnumToMasks(window, &bpp, &r, &g, &b, &a);
+    if (r == 0xff0000 && g == 0xff00 && b == 0xff) overlayFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    if (r == 0xff && g == 0xff00 && b == 0xff0000) overlayFormat_ = SDL_PIXELFORMAT_ABGR8888;
+    compositing_ = overlayFormat_ != 0 && a == 0;
+    draw_.SetHandFills(compositing_);
+  }
   // Pictures and discs in the window's own channel order: copies need no conversion.
   textures_.UseWindowFormat(WindowFormat());
   return labels_.Init(error) && textures_.Init(error);
@@ -114,7 +125,16 @@ void SceneRenderer::DrawImage(const Placed& p) {
   SDL_Color c = ToSdl(p.look ? Shaded(im.color, p.look, false) : im.color);
   bool drawn = false;
   if (!im.picture.empty()) {
-    if (SDL_Texture* tex = textures_.Picture(im.picture)) {
+    SDL_Texture* tex = nullptr;
+    if (partial_ && Primitives::Upright(p)) {
+      // In software a picture is copied at the size it shows (stretched once).
+      SDL_FRect at = draw_.PixelRect(p, -hw, -hh, hw, hh);
+      tex = textures_.PictureAt(im.picture, static_cast<int>(std::lround(at.w)), static_cast<int>(std::lround(at.h)));
+      draw_.Reclip();  // a copy made now was drawn in a target of its own
+    } else {
+      tex = textures_.Picture(im.picture);
+    }
+    if (tex) {
       draw_.Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
       drawn = true;
     }
@@ -265,6 +285,27 @@ void SceneRenderer::DrawEntry(const Placed& p) {
   if (o.text) DrawLabel(p);
 }
 
+int SceneRenderer::MovingPicture(const SceneLayout& layout) {
+  // The first object that draws anything, when it is an opaque picture shown as it is: it
+  // lies under everything, so it can move (the camera's sway) under a backdrop that stays.
+  for (size_t i = 0; i < layout.Entries().size(); ++i) {
+    const Placed& p = layout.Entries()[i];
+    const GameObject& o = *p.object;
+    if (!(o.image || o.text || o.slider || o.particles)) continue;
+    if (!o.image || o.text || o.slider || o.particles || p.clipped || p.look || !Primitives::Upright(p)) return -1;
+    const SDL_Color c = ToSdl(o.image->color);
+    if (o.image->picture.empty() || c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return -1;
+    if (o.width <= 0 || o.height <= 0 || !textures_.OpaquePicture(o.image->picture)) return -1;
+    const SDL_FRect at = draw_.PixelRect(p, -o.width / 2, -o.height / 2, o.width / 2, o.height / 2);
+    base_ = textures_.OpaquePixelsAt(o.image->picture, static_cast<int>(std::lround(at.w)),
+                                     static_cast<int>(std::lround(at.h)));
+    baseX_ = static_cast<int>(std::lround(at.x));
+    baseY_ = static_cast<int>(std::lround(at.y));
+    return base_ ? static_cast<int>(i) : -1;
+  }
+  return -1;
+}
+
 void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& screen) {
   // An object joins the backdrop when it has not changed for a while and nothing outside the
   // backdrop lies under it: then every object in the backdrop comes before every object drawn
@@ -272,19 +313,27 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
   const auto& entries = layout.Entries();
   baked_.assign(entries.size(), 0);
   std::vector<const GameObject*> baked;
+  baseIndex_ = -1;
   if (partial_ && useBackdrop) {
+    if (compositing_) baseIndex_ = MovingPicture(layout);
     // The money flies out of its emitter's rectangle: an emitter draws wherever it is.
     Box money{1e300, 1e300, -1e300, -1e300};
     for (const MoneyShower::Particle& q : shower_.Particles())
       money = money.Union(Box{q.x - q.size, q.y - q.size, q.x + q.size, q.y + q.size});
     std::vector<Box> over;  // where objects outside the backdrop draw
     for (size_t i = 0; i < entries.size(); ++i) {
+      if (static_cast<int>(i) == baseIndex_) continue;  // under the backdrop, wherever it moves
       const Placed& p = entries[i];
       const GameObject& o = *p.object;
       Box b = ChangeTracker::DrawnBounds(p);
       if (p.clipped) b = b.Intersect(p.clip);
       if (o.particles && money.right >= money.left) b = b.Union(money);
       bool steady = !o.particles && changes_.UnchangedFor(&o, frame_) >= kSteadyFrames;
+      // Turned shapes are drawn by hand into the window, which the backdrop is not (a turned
+      // disc is drawn upright).
+      const bool disc = o.image && o.width == o.height && o.image->cornerRadius * 2 >= o.width &&
+                        p.scaleX == p.scaleY && p.scaleX > 0;
+      if (draw_.HandFills() && o.image && !disc && !Primitives::Upright(p)) steady = false;
       if (!(o.image || o.text || o.slider || o.particles)) steady = true;  // draws nothing
       for (size_t k = 0; steady && k < over.size(); ++k)
         if (!over[k].Intersect(b).Empty()) steady = false;
@@ -309,12 +358,12 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
     SDL_DestroyTexture(backdrop_);
     backdrop_ = nullptr;
   }
+  backdropW_ = view_.outW;
+  backdropH_ = view_.outH;
   if (baked.empty()) return;
-  if (!backdrop_) {
-    backdrop_ = SDL_CreateTexture(sdl_, WindowFormat(), SDL_TEXTUREACCESS_TARGET, view_.outW, view_.outH);
-    backdropW_ = view_.outW;
-    backdropH_ = view_.outH;
-  }
+  if (!backdrop_)
+    backdrop_ = SDL_CreateTexture(sdl_, compositing_ ? overlayFormat_ : WindowFormat(), SDL_TEXTUREACCESS_TARGET,
+                                  view_.outW, view_.outH);
   if (!backdrop_ || SDL_SetRenderTarget(sdl_, backdrop_) != 0) {
     baked_.assign(entries.size(), 0);
     bakedObjects_.clear();
@@ -324,13 +373,70 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
   dirty_ = Box{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   draw_.BeginPass(screen);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
-  SDL_RenderFillRect(sdl_, &screen);
+  if (compositing_) {
+    // Clear, and blended over that: each pixel ends up as the colour the objects add, already
+    // weighed by how much they hide of what lies under them (premultiplied).
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    draw_.BeginPass(screen);
+  } else {
+    SDL_SetRenderDrawColor(sdl_, 16, 19, 28, 255);
+    SDL_RenderFillRect(sdl_, &screen);
+  }
   for (size_t i = 0; i < entries.size(); ++i)
     if (baked_[i]) DrawEntry(entries[i]);
   draw_.EndPass();
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+}
+
+void SceneRenderer::Composite(const SDL_Rect& pass) {
+  // What the pass shows under the objects drawn over the backdrop: the moving picture (or
+  // the screen's own colour), and over it the backdrop's premultiplied colours.
+  SDL_Surface* out = SDL_GetWindowSurface(SDL_RenderGetWindow(sdl_));
+  if (!out || SDL_MUSTLOCK(out) || out->format->BytesPerPixel != 4) return;
+  const Uint32 ground = SDL_MapRGB(out->format, 16, 19, 28) & 0xffffff;
+  SDL_Rect on;
+  const SDL_Rect window{0, 0, std::min(out->w, view_.outW), std::min(out->h, view_.outH)};
+  if (!SDL_IntersectRect(&pass, &window, &on)) return;
+  const SDL_Surface* base = baseIndex_ >= 0 ? base_ : nullptr;
+  const int right = on.x + on.w;
+  // The backdrop's pixels are read a strip of rows at a time (a small buffer, not a second
+  // copy of the window).
+  constexpr int kStrip = 32;
+  const bool backdrop = backdrop_ && !bakedObjects_.empty();
+  if (backdrop) strip_.resize(static_cast<size_t>(on.w) * kStrip);
+  for (int y = on.y; y < on.y + on.h; ++y) {
+    const int inStrip = (y - on.y) % kStrip;
+    if (backdrop && inStrip == 0) {
+      SDL_Rect rows{on.x, y, on.w, std::min(kStrip, on.y + on.h - y)};
+      bool read = SDL_SetRenderTarget(sdl_, backdrop_) == 0 &&
+                  SDL_RenderReadPixels(sdl_, &rows, overlayFormat_, strip_.data(), on.w * 4) == 0;
+      SDL_SetRenderTarget(sdl_, nullptr);
+      if (!read) {
+        // Drawn the usual way from the next frame on.
+        compositing_ = false;
+        draw_.SetHandFills(false);
+        invalid_ = true;
+        return;
+      }
+    }
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    const Uint32* over = backdrop ? strip_.data() + static_cast<size_t>(inStrip) * on.w : nullptr;
+    const Uint32* picture = nullptr;
+    int from = right, to = right;  // the columns the picture holds in this row
+    if (base && y >= baseY_ && y < baseY_ + base->h) {
+      picture = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(base->pixels) +
+                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch);
+      from = std::clamp(baseX_, on.x, right);
+      to = std::clamp(baseX_ + base->w, from, right);
+    }
+    auto at = [&](int x) { return over ? over + (x - on.x) : nullptr; };
+    LayOver(row + on.x, at(on.x), nullptr, ground, from - on.x);
+    if (to > from) LayOver(row + from, at(from), picture + (from - baseX_), ground, to - from);
+    LayOver(row + to, at(to), nullptr, ground, right - to);
+  }
 }
 
 bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& box) {
@@ -350,17 +456,35 @@ bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& 
       if (p.clipped) b = b.Intersect(p.clip);
       if (b.Intersect(logical).Empty()) continue;  // templates wait outside the screen
       double radius = o.image->cornerRadius;
-      if (!o.image->picture.empty()) {
-        if (SDL_Texture* tex = textures_.Picture(o.image->picture)) {
-          if (!textures_.Opaque(tex)) continue;
-          radius = 0;
-        }
+      if (!o.image->picture.empty() && textures_.HasPicture(o.image->picture)) {
+        if (!textures_.OpaquePicture(o.image->picture)) continue;
+        radius = 0;
       }
       double r = std::min({radius * std::min(p.scaleX, p.scaleY), (b.right - b.left) / 2, (b.top - b.bottom) / 2});
       r = std::max(r, 0.0);
       Cover c{i,
               {b.left + margin, b.bottom + r + margin, b.right - margin, b.top - r - margin},
               {b.left + r + margin, b.bottom + margin, b.right - r - margin, b.top - margin}};
+      // Past the edge of the screen nothing is drawn: a cover that reaches it hides all up to
+      // it (a change under a screen-wide cover is clipped to the screen, not to the cover).
+      constexpr double kFar = 1e300;
+      const bool square = r == 0;
+      if (b.left <= logical.left) {
+        c.across.left = -kFar;
+        if (square) c.down.left = -kFar;
+      }
+      if (b.right >= logical.right) {
+        c.across.right = kFar;
+        if (square) c.down.right = kFar;
+      }
+      if (b.bottom <= logical.bottom) {
+        c.down.bottom = -kFar;
+        if (square) c.across.bottom = -kFar;
+      }
+      if (b.top >= logical.top) {
+        c.down.top = kFar;
+        if (square) c.across.top = kFar;
+      }
       covers_.push_back(c);
     }
   }
@@ -370,6 +494,15 @@ bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& 
   for (const Cover& c : covers_)
     if (c.index > after && (inside(c.across, box) || inside(c.down, box))) return true;
   return false;
+}
+
+bool SceneRenderer::Hidden(const SceneLayout& layout, size_t i) {
+  // Labels may spill out of their rectangle and showers out of theirs: those are drawn.
+  const Placed& p = layout.Entries()[i];
+  const GameObject& o = *p.object;
+  if (o.text || o.particles || !(o.image || o.slider)) return false;
+  Box b = ChangeTracker::DrawnBounds(p).Intersect(dirty_);
+  return !b.Empty() && Covered(layout, i, b);
 }
 
 bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
@@ -437,8 +570,13 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       view_.ToLogical(pass.x + pass.w, pass.y, dirty_.right, dirty_.top);
     }
     draw_.BeginPass(pass);
-    bool backdrop = backdrop_ && !bakedObjects_.empty();
-    if (backdrop) {
+    const bool composite = compositing_ && partial_ && useBackdrop;
+    bool backdrop = composite || (backdrop_ && !bakedObjects_.empty());
+    if (composite) {
+      // Drawn by hand into the window's pixels: what was asked of the renderer so far first.
+      SDL_RenderFlush(sdl_);
+      Composite(pass);
+    } else if (backdrop) {
       // The backdrop in one copy: the same pixels as drawing its objects again.
       SDL_RenderCopy(sdl_, backdrop_, &pass, &pass);
     } else {
@@ -448,7 +586,7 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       SDL_RenderFillRect(sdl_, &pass);
     }
     for (size_t i = 0; i < entries.size(); ++i)
-      if (!backdrop || !baked_[i]) DrawEntry(entries[i]);
+      if ((!backdrop || !baked_[i]) && static_cast<int>(i) != baseIndex_ && !Hidden(layout, i)) DrawEntry(entries[i]);
     DrawParticles(nullptr);  // those whose emitter is gone
   }
   draw_.EndPass();

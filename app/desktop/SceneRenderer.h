@@ -84,9 +84,17 @@ class SceneRenderer {
   // background, the playfield's art, steady labels) drawn once in a texture of the window's
   // format: a pass starts with one copy from it and draws only the others over it.
   void UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& screen);
+  // The entry of the picture that lies under everything and may move under the backdrop, or
+  // -1 (its pixels are then in base_).
+  int MovingPicture(const SceneLayout& layout);
+  // Writes the pass's pixels of the moving picture with the backdrop over it.
+  void Composite(const SDL_Rect& pass);
   Uint32 WindowFormat() const;
   // True when an opaque object drawn after the entry at index after hides the whole box.
   bool Covered(const SceneLayout& layout, size_t after, const Box& box);
+  // True when the entry draws nothing that shows in this pass: an opaque object drawn later
+  // hides all of it (the backdrop under the logo, the playfield under an open list).
+  bool Hidden(const SceneLayout& layout, size_t i);
 
   struct Cover {
     size_t index;
@@ -111,6 +119,14 @@ class SceneRenderer {
   int backdropW_ = 0, backdropH_ = 0;
   std::vector<const platform::GameObject*> bakedObjects_;  // drawn in it
   std::vector<char> baked_;                                // per entry of this frame's layout
+  // Software into 32-bit pixels: the backdrop holds premultiplied colours (transparent where
+  // it holds nothing) laid over the moving picture (base_ at baseX_, baseY_) by hand.
+  bool compositing_ = false;
+  Uint32 overlayFormat_ = 0;
+  std::vector<Uint32> strip_;  // rows of the backdrop read for a pass
+  int baseIndex_ = -1;
+  SDL_Surface* base_ = nullptr;  // owned by textures_
+  int baseX_ = 0, baseY_ = 0;
   std::vector<Cover> covers_;
   long coversFrame_ = -1;
 };

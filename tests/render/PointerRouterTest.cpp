@@ -151,3 +151,33 @@ TEST_F(Pointer, TurnedAndScaledObjectsAreHitWhereTheyAreDrawn) {
   Tap(540 + 200, 960);
   EXPECT_EQ(events, (std::vector<std::string>{"click 1"}));
 }
+
+namespace {
+
+// How a heading and pitch show on the flat screen, in whole steps of the window's pixels.
+struct SwayCase {
+  double heading, pitch, step;
+  double dx, dy;
+};
+
+class SwayShift : public ::testing::TestWithParam<SwayCase> {};
+
+TEST_P(SwayShift, MovesByWholeStepsTheOtherWayForTheHeading) {
+  const SwayCase c = GetParam();
+  double dx = 0, dy = 0;
+  desktop::SwayOf({c.pitch, c.heading, 0}, dx, dy, c.step);
+  EXPECT_DOUBLE_EQ(dx, c.dx);
+  EXPECT_DOUBLE_EQ(dy, c.dy);
+}
+
+// 2 400 px x tan(1 degree) is 41.89 px; tan(0.01 degree) 0.42 px, tan(0.02 degree) 0.84 px.
+INSTANTIATE_TEST_SUITE_P(Steps, SwayShift,
+                         ::testing::Values(SwayCase{0, 0, 1, 0, 0}, SwayCase{1, 0, 1, -42, 0},
+                                           SwayCase{359, 0, 1, 42, 0}, SwayCase{1, 0, 2, -42, 0},
+                                           SwayCase{0, 1, 2, 0, 42}, SwayCase{0.5, 0, 2, -20, 0},
+                                           SwayCase{0.02, 0, 1, -1, 0}, SwayCase{0.02, 0, 2, 0, 0},
+                                           SwayCase{0.03, 0, 2, -2, 0}, SwayCase{0.01, 0, 1, 0, 0},
+                                           SwayCase{1, 0, 0.5, -42, 0}, SwayCase{361, -1, 3, -42, -42}),
+                         [](const testing::TestParamInfo<SwayCase>& i) { return "n" + std::to_string(i.index); });
+
+}  // namespace

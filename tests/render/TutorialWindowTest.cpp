@@ -7,6 +7,7 @@
 #include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
 #include "platform/Services.h"
+#include "screens/CameraMotion.h"
 #include "screens/MenuController.h"
 
 using platform::GameObject;
@@ -112,6 +113,20 @@ TEST_F(GuideWindow, ANewPlayerFollowsTheFirstTasksWithTheMouse) {
 
 // Every text of the guide, set as the window sets it at the scene's own size, lies inside its
 // label in both languages.
+// The guide's black screen covers the whole game: the camera swaying beneath it changes no
+// pixel, so nothing is drawn or pushed while the intro waits for a choice.
+TEST_F(GuideWindow, TheSwayBeneathTheBlackScreenPushesNothing) {
+  PassTheLogo(app);
+  ASSERT_TRUE(WaitFor("PopupIntro(Clone)"));
+  Frames(90);                                               // the popup has opened
+  TheScene().FindController<CameraMotion>()->speed = 0.5f;  // as the scene has it
+  const double x = app.Layout().Entries()[app.Layout().IndexOf(&Object("Background"))].x;
+  const long presents = app.presents;
+  Frames(60);
+  EXPECT_NE(app.Layout().Entries()[app.Layout().IndexOf(&Object("Background"))].x, x) << "the picture moved";
+  EXPECT_EQ(app.presents, presents);
+}
+
 TEST_F(GuideWindow, EveryGuideTextFitsItsLabelInBothLanguages) {
   using LC = LanguageController;
   desktop::LabelCache labels(SDL_GetRenderer(app.Window()));

@@ -67,6 +67,10 @@ class WindowTest : public ::testing::Test {
 class WindowOnPath : public WindowTest, public ::testing::WithParamInterface<desktop::RenderPath> {
  protected:
   std::optional<desktop::RenderPath> AskedPath() const override { return GetParam(); }
+  // Pixels of what the window shows now that differ by more than tolerance in a channel from
+  // a whole drawing of the same moment made afresh (every object again, none from the cached
+  // backdrop).
+  long PixelsUnlikeAWholeDrawing(int tolerance = 24);
 };
 
 std::string PathTestName(const ::testing::TestParamInfo<desktop::RenderPath>& info);

@@ -12,6 +12,7 @@
 #include "language/TutorialLogic.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "screens/CameraMotion.h"
 #include "screens/MenuController.h"
 
 using platform::TheScene;
@@ -275,25 +276,30 @@ TEST_F(WindowTest, TheCrewListScrollsUnderTheWheelAndWithADrag) {
 // Only what changed is drawn again (the software path) and a frame where nothing changed
 // pushes nothing (both paths); what the window then shows must be what a whole drawing of the
 // same moment shows.
+long WindowOnPath::PixelsUnlikeAWholeDrawing(int tolerance) {
+  auto& r = app.Renderer();
+  CaptureAsShown();
+  std::vector<uint32_t> shown = frame;
+  r.useBackdrop = false;
+  Capture();
+  r.useBackdrop = true;
+  EXPECT_EQ(shown.size(), frame.size());
+  long off = 0;
+  for (size_t i = 0; i < frame.size() && i < shown.size(); ++i) {
+    uint32_t a = shown[i], b = frame[i];
+    for (int sh = 0; sh < 24; sh += 8)
+      if (std::abs(static_cast<int>((a >> sh) & 255) - static_cast<int>((b >> sh) & 255)) > tolerance) {
+        ++off;
+        break;
+      }
+  }
+  return off;
+}
+
 TEST_P(WindowOnPath, WhatTheWindowShowsIsTheSameFrameAsDrawingItWhole) {
   auto& r = app.Renderer();
   auto compare = [&](const char* when) {
-    CaptureAsShown();
-    std::vector<uint32_t> shown = frame;
-    // Drawn whole and afresh: every object again, none from the cached backdrop.
-    r.useBackdrop = false;
-    Capture();
-    r.useBackdrop = true;
-    ASSERT_EQ(shown.size(), frame.size());
-    long off = 0;
-    for (size_t i = 0; i < frame.size(); ++i) {
-      uint32_t a = shown[i], b = frame[i];
-      for (int sh = 0; sh < 24; sh += 8)
-        if (std::abs(static_cast<int>((a >> sh) & 255) - static_cast<int>((b >> sh) & 255)) > 24) {
-          ++off;
-          break;
-        }
-    }
+    const long off = PixelsUnlikeAWholeDrawing();
     EXPECT_EQ(off, 0) << when << ": " << off << " pixels differ";
   };
   // Frames that end with a few drawn in part or not drawn at all, the cases under test.
@@ -336,6 +342,55 @@ TEST_P(WindowOnPath, WhatTheWindowShowsIsTheSameFrameAsDrawingItWhole) {
   ASSERT_EQ(platform::Registry::Instance().Call("MenuController.OpenMenu", "1", true).Error(), "");
   framesEndingUnwhole(60);
   compare("with the crew list open");
+}
+
+// With the camera swaying the backdrop picture slides under everything: in software the
+// cached backdrop is laid over it where it now lies, and the frame must still be the one a
+// whole drawing makes, on the frames it moved and on those only the spokes turned.
+TEST_P(WindowOnPath, WhatTheWindowShowsWhileTheCameraSwaysIsTheSameFrameAsDrawingItWhole) {
+  auto& r = app.Renderer();
+  // Closer than the other comparisons: the picture is smooth, a few pixels off shows little.
+  constexpr int kClose = 3;
+  TheScene().FindController<CameraMotion>()->speed = 0.5f;  // as the scene has it
+  Frames(150);  // the first shower has fallen; the HUD has stood long enough to be cached
+  const double startX = app.Layout().Entries()[app.Layout().IndexOf(&Object("Background"))].x;
+  bool moved = false, turnedOnly = false;
+  for (int k = 0; k < 12 && !(moved && turnedOnly); ++k) {
+    const double before = app.Layout().Entries()[app.Layout().IndexOf(&Object("Background"))].x;
+    const long whole = r.wholeDraws;
+    Frames(1);
+    const double now = app.Layout().Entries()[app.Layout().IndexOf(&Object("Background"))].x;
+    (now != before ? moved : turnedOnly) = true;
+    if (GetParam() == desktop::RenderPath::Software && now == before) {
+      EXPECT_EQ(r.wholeDraws, whole) << "only the spokes' part is drawn again";
+    }
+    const long off = PixelsUnlikeAWholeDrawing(kClose);
+    EXPECT_EQ(off, 0) << (now != before ? "the picture moved" : "the spokes turned") << ": " << off << " pixels differ";
+  }
+  EXPECT_TRUE(moved && turnedOnly) << "both kinds of frame were seen";
+  // A screen's width of sway later, over an open list.
+  ASSERT_EQ(platform::Registry::Instance().Call("MenuController.OpenMenu", "1", true).Error(), "");
+  Frames(90);
+  EXPECT_NE(app.Layout().Entries()[app.Layout().IndexOf(&Object("Background"))].x, startX);
+  const long off = PixelsUnlikeAWholeDrawing(kClose);
+  EXPECT_EQ(off, 0) << "with the crew list open: " << off << " pixels differ";
+}
+
+// In software a picture shown at one size is stretched to it once and, after serving a
+// while, the picture as read is given back; shown at another size it is read again.
+TEST_F(WindowTest, APictureShownAtANewSizeIsReadAgain) {
+  platform::GameObject& button = Object("ButtonSettings");
+  button.image->picture = "OwnGraphics/Bonus/MoneyBag";
+  button.image->color = platform::Color{1, 1, 1, 1};
+  for (int i = 0; i < 130; ++i) Capture();  // each a whole drawing
+  const platform::Vec3 at = button.Position();
+  const uint32_t small = Pixel(at.x, at.y);
+  EXPECT_NE(small, 0x3b4466u) << "the picture shows, not the button's own colour";
+  button.width = button.height = 200;
+  Frames(2);
+  Capture();
+  EXPECT_EQ(Pixel(at.x, at.y), small) << "the same picture, larger";
+  EXPECT_NE(Pixel(at.x - 80, at.y - 80), Pixel(at.x - 80, at.y - 130)) << "it reaches further out";
 }
 
 // Frames where nothing visible changed push nothing to the display, while the game's frames
