@@ -10,7 +10,7 @@ packages=(
   fluidsynth musescore-general-soundfont-small vorbis-tools
   clang libclang-rt-14-dev clang-format clang-tidy
   python3 procps
-  chromium
+  chromium nodejs
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libglx-mesa0
   desktop-file-utils
   emscripten node-acorn tcl dpkg-dev debian-archive-keyring ccache
@@ -19,6 +19,11 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser tests' driver comes from the npm registry through npm, which some Node.js
+# packages carry themselves and Debian's keeps apart.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
