@@ -154,7 +154,7 @@ SDL_Texture* TextureCache::Stretched(SDL_Texture* from, bool opaque, int w, int 
 
 SDL_Texture* TextureCache::PictureAt(const std::string& path, int w, int h) {
   // Copies the picture serves this many times before the picture as read is given back.
-  constexpr int kServedBeforeDrop = 120;
+  constexpr int kServedBeforeDrop = 2;
   Picture_& pic = pictures_[path];
   if (pic.missing) return nullptr;
   if (pic.sized && pic.sizedW == w && pic.sizedH == h) {
@@ -256,6 +256,9 @@ SDL_Surface* TextureCache::OpaquePixelsAt(const std::string& path, int w, int h)
   pixels_ = nullptr;
   SDL_Surface* read = IMG_Load(platform::Env().resources.FileOf(path).c_str());
   SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, opaqueFormat_, 0) : nullptr;
+  SDL_FreeSurface(read);
+  // Drawn from these pixels only: the picture's texture is read again if ever wanted.
+  Forget(pictures_[path].read);
   SDL_Surface* sized = own ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, opaqueFormat_) : nullptr;
   if (sized && SDL_SoftStretchLinear(own, nullptr, sized, nullptr) == 0) {
     pixels_ = sized;
@@ -264,7 +267,6 @@ SDL_Surface* TextureCache::OpaquePixelsAt(const std::string& path, int w, int h)
     SDL_FreeSurface(sized);
   }
   SDL_FreeSurface(own);
-  SDL_FreeSurface(read);
   return pixels_;
 }
 

@@ -34,8 +34,8 @@ class TextureCache {
   SDL_Texture* Picture(const std::string& path);
   // The picture at w x h pixels. A picture asked for at the same size again is stretched
   // once into a copy of that size, which is then copied as it is (stretching on every pass
-  // is slow in software); once the copy has served a while the picture as read is given
-  // back (it is read again if ever wanted at another size).
+  // is slow in software); once the copy has served twice the picture as read is given back
+  // (it is read again if ever wanted at another size).
   SDL_Texture* PictureAt(const std::string& path, int w, int h);
   // The pixels of an opaque picture at w x h, in the window's format, for drawing it by hand
   // (one at a time: a new size or picture replaces the last); null when it cannot be made.

@@ -382,7 +382,7 @@ TEST_F(WindowTest, APictureShownAtANewSizeIsReadAgain) {
   platform::GameObject& button = Object("ButtonSettings");
   button.image->picture = "OwnGraphics/Bonus/MoneyBag";
   button.image->color = platform::Color{1, 1, 1, 1};
-  for (int i = 0; i < 130; ++i) Capture();  // each a whole drawing
+  for (int i = 0; i < 5; ++i) Capture();  // each a whole drawing
   const platform::Vec3 at = button.Position();
   const uint32_t small = Pixel(at.x, at.y);
   EXPECT_NE(small, 0x3b4466u) << "the picture shows, not the button's own colour";
