@@ -48,7 +48,7 @@
   const kSnapshot = 'zandorix-save-snapshot';
   const kCopied = 'zandorix-save-copied';
   const kFiles = ['prefs.sqlite3', 'prefs.sqlite3-wal'];
-  let copying = false, again = false;
+  let copying = false, again = false, copyFailing = false;
   function keepSave() {
     if (!hooks.running) return;
     if (copying) { again = true; return; }
@@ -57,8 +57,11 @@
     Module.FS.syncfs(false, (err) => {
       copying = false;
       if (err) {
-        console.warn('zandorix: the saved game could not be copied to the browser storage', err);
+        // Said once until a copy succeeds again (a browser without IndexedDB fails every one).
+        if (!copyFailing) console.warn('zandorix: the saved game could not be copied to the browser storage', err);
+        copyFailing = true;
       } else {
+        copyFailing = false;
         try {
           localStorage.setItem(kCopied, String(began));
           const snap = JSON.parse(localStorage.getItem(kSnapshot) || 'null');

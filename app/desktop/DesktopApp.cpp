@@ -56,6 +56,11 @@ platform::Status DesktopApp::Open() {
   DisplayFacts facts = factsFile && !asked_ && !inMemory ? factsFile->Read() : DisplayFacts{};
   if (!factsFile) facts.probed = true;  // nowhere to keep what a probe finds: software
   PathChoice choice = ChoosePath(asked_, inMemory, facts);
+#ifdef __EMSCRIPTEN__
+  // A browser draws with WebGL (on the phone's graphics chip, at every device pixel) unless
+  // the page asks for the software path.
+  if (!asked_) choice = PathChoice{RenderPath::Accelerated, "the browser's WebGL", false, false};
+#endif
   if (choice.probe && factsFile) probe_ = StartDisplayProbe(*factsFile);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
@@ -88,9 +93,10 @@ platform::Status DesktopApp::Open() {
     w = h * kFirstWidth / kFirstHeight;
   }
 #ifdef __EMSCRIPTEN__
-  // The page sizes the canvas; SDL's framebuffer in the browser is as many pixels as the
-  // canvas has CSS pixels (a high-density canvas would show it in its top-left corner).
-  const Uint32 density = 0;
+  // The page sizes the canvas. SDL's software framebuffer in the browser is as many pixels as
+  // the canvas has CSS pixels (a high-density canvas would show it in its top-left corner);
+  // WebGL draws every device pixel.
+  const Uint32 density = path_ == RenderPath::Accelerated ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
 #else
   const Uint32 density = SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
@@ -104,6 +110,13 @@ platform::Status DesktopApp::Open() {
       path_ = RenderPath::Software;
       measuring_ = false;
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef __EMSCRIPTEN__
+      // The software framebuffer needs a canvas of CSS pixels.
+      SDL_DestroyWindow(window_);
+      window_ = SDL_CreateWindow("Zandorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+      if (!window_) return std::string("no canvas to draw on (") + SDL_GetError() + ")";
+#endif
     }
   }
   if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
