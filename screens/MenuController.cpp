@@ -107,6 +107,10 @@ void MenuController::Raise(int NumOfMenu) {
       if (GameObject* o = scene.Get(name, kWho); o->Parent() == parent) top = std::max(top, o->SiblingIndex());
   panel->SetSiblingIndex(top);
   if (point->Parent() == parent) point->SetSiblingIndex(top);
+  // The side panel's handle stays over every bottom panel, so a side panel covered by one
+  // opened after it can always be brought back (the vault panel is tall enough to hide it).
+  if (NumOfMenu != 4)
+    if (GameObject* handle = scene.Get(kMenus[3].point, kWho); handle->Parent() == parent) handle->SetSiblingIndex(top);
 }
 
 bool MenuController::Covered(int NumOfMenu) const {

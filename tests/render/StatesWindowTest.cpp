@@ -259,7 +259,7 @@ TEST_F(PanelOrder, ThePanelOpenedLastIsOnTopAndTheClicksGoToIt) {
   EXPECT_EQ(RowEdge("FormOfClicks"), tools);
 }
 
-TEST_F(PanelOrder, TheSidePanelOpenedAfterABottomPanelShowsItsGrabButton) {
+TEST_F(PanelOrder, TheSidePanelCoveredByABottomPanelIsBroughtBackByItsHandle) {
   GameObject& grab = Object("ButtonGrabMoney");
   const uint32_t green = Rgb(grab.image->color);
   OpenByTab("ButtonVault");
@@ -281,6 +281,20 @@ TEST_F(PanelOrder, TheSidePanelOpenedAfterABottomPanelShowsItsGrabButton) {
   EXPECT_EQ(Pixel(x - 150, y), green);
   EXPECT_TRUE((*MenuController::OpenedMenuGlobFlags)[3]);
   EXPECT_TRUE((*MenuController::OpenedMenuGlobFlags)[0]);
+
+  // The vault panel brought back over it hides the handle's place too; the handle stays
+  // drawn over it and still brings the side panel back.
+  OpenByTab("ButtonVault");
+  Capture();
+  EXPECT_NE(Pixel(x - 150, y), green);
+  handle = Drawn(Object("PointForVaultMenu"));
+  const double hx = (handle.left + handle.right) / 2, hy = handle.top - 20;
+  EXPECT_EQ(Pixel(hx, hy), Rgb(Object("PointForVaultMenu").image->color)) << "the handle over the vault panel";
+  Click(hx, hy);
+  Frames(2);
+  Capture();
+  EXPECT_EQ(Pixel(x - 150, y), green);
+  EXPECT_TRUE((*MenuController::OpenedMenuGlobFlags)[2]);
 }
 
 }  // namespace

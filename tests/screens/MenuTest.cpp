@@ -318,14 +318,15 @@ TEST_P(MenuOrder, ThePanelOpenedLastLiesOnTopAndACoveredOnesTabBringsItBack) {
 INSTANTIATE_TEST_SUITE_P(
     Presses, MenuOrder,
     ::testing::Values(
-        // Tools over crew, and crew over tools: whichever came last.
+        // Tools over crew, and crew over tools: whichever came last. The side panel's handle
+        // stays over the bottom panels.
         OrderCase{
             {1, 2},
-            "VaultMenu PointForVaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks TabBar",
+            "VaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks PointForVaultMenu TabBar",
             {true, true, false, false}},
         OrderCase{
             {2, 1},
-            "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
+            "VaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty PointForVaultMenu TabBar",
             {true, true, false, false}},
         // The side panel opened after a bottom panel lies over it.
         OrderCase{
@@ -335,17 +336,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The crew tab under the open tools panel brings the crew back on top, still open.
         OrderCase{
             {1, 2, 1},
-            "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
+            "VaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty PointForVaultMenu TabBar",
             {true, true, false, false}},
         // Pressed again once on top, it closes as before; the tools panel stays open.
         OrderCase{
             {1, 2, 1, 1},
-            "VaultMenu PointForVaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty TabBar",
+            "VaultMenu Vault PointForVault Clicks PointForClicks Property PointForProperty PointForVaultMenu TabBar",
             {false, true, false, false}},
         // The tab of the panel on top closes it; a panel under a closed one is not covered.
         OrderCase{
             {1, 2, 2, 1},
-            "VaultMenu PointForVaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks TabBar",
+            "VaultMenu Vault PointForVault Property PointForProperty Clicks PointForClicks PointForVaultMenu TabBar",
             {false, false, false, false}}));
 
 TEST_F(StackedMenus, ACoveredPanelLeftPartWayUpGoesOnUpWhenBroughtBack) {
