@@ -298,40 +298,57 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
   const Uint8 cr = c.r, cg = c.g, cb = c.b;
   const SDL_PixelFormat& fmt = *out->format;
   const double ix = hx - r, iy = hy - r;
+  // Wholly covered where |u| <= fullX and |v| <= fullY (the corners' rounding lies outside).
+  const double fullX = std::min(ix, hx - 0.5), fullY = hy - 0.5;
+  auto preWhole = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
+  const Uint32 whole = static_cast<Uint32>(c.a) << 24 | preWhole(cr) << fmt.Rshift | preWhole(cg) << fmt.Gshift |
+                       preWhole(cb) << fmt.Bshift;
   for (int y = top; y < bottom; ++y) {
     const double dy = y + 0.5 - cy;
     // The columns where |u| <= hx + 1 and |v| <= hy + 1.
     double lo = cx - ex, hi = cx + ex;
-    auto slab = [&](double k, double rest, double half) {
+    auto slab = [&](double k, double rest, double half, double& low, double& high) {
       // |k * dx + rest| <= half
       if (std::abs(k) < 1e-9) {
-        if (std::abs(rest) > half) hi = lo - 1;
+        if (std::abs(rest) > half) high = low - 1;
         return;
       }
       double a0 = (-half - rest) / k, a1 = (half - rest) / k;
       if (a0 > a1) std::swap(a0, a1);
-      lo = std::max(lo, cx + a0);
-      hi = std::min(hi, cx + a1);
+      low = std::max(low, cx + a0);
+      high = std::min(high, cx + a1);
     };
-    slab(cs, -dy * sn, hx + 1);
-    slab(-sn, -dy * cs, hy + 1);
+    slab(cs, -dy * sn, hx + 1, lo, hi);
+    slab(-sn, -dy * cs, hy + 1, lo, hi);
     const int from = std::max(area.x, static_cast<int>(std::floor(lo - 0.5)));
     const int to = std::min(area.x + area.w, static_cast<int>(std::ceil(hi + 0.5)));
+    // The pixels whose centres lie half a pixel or more inside the shape are wholly covered:
+    // those inside the rectangle shrunk by the radius across and by half a pixel along (and
+    // the other way round, within the corners' reach) take the colour as it is, in one run.
+    double inLo = cx - ex, inHi = cx + ex;
+    if (fullX < 0 || fullY < 0) inHi = inLo - 1;  // too thin to cover a pixel wholly
+    slab(cs, -dy * sn, fullX, inLo, inHi);
+    slab(-sn, -dy * cs, fullY, inLo, inHi);
+    const int runFrom = std::clamp(static_cast<int>(std::ceil(inLo - 0.5)), from, std::max(from, to));
+    const int runTo = std::clamp(static_cast<int>(std::floor(inHi - 0.5)) + 1, runFrom, std::max(runFrom, to));
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
-    for (int x = from; x < to; ++x) {
+    auto edge = [&](int x) {
       const double dx = x + 0.5 - cx;
       const double qx = std::abs(dx * cs - dy * sn) - ix, qy = std::abs(-dx * sn - dy * cs) - iy;
       const double mx = std::max(qx, 0.0), my = std::max(qy, 0.0);
       const double beyond = mx > 0 && my > 0 ? std::sqrt(mx * mx + my * my) : mx + my;
       const double outside = beyond + std::min(std::max(qx, qy), 0.0) - r;
       const double cover = std::clamp(0.5 - outside, 0.0, 1.0);
-      if (cover <= 0) continue;
+      if (cover <= 0) return;
       const Uint32 al = static_cast<Uint32>(std::lround(cover * c.a));
-      if (al == 0) continue;
+      if (al == 0) return;
       auto pre = [al](Uint8 v) { return static_cast<Uint32>((v * al + 127) / 255); };
       const Uint32 over = al << 24 | pre(cr) << fmt.Rshift | pre(cg) << fmt.Gshift | pre(cb) << fmt.Bshift;
       FillOver(row + x, over, 1);
-    }
+    };
+    for (int x = from; x < runFrom; ++x) edge(x);
+    if (runTo > runFrom) FillOver(row + runFrom, whole, runTo - runFrom);
+    for (int x = runTo; x < to; ++x) edge(x);
   }
   return true;
 }
