@@ -129,40 +129,36 @@ std::from_chars_result FromChars(const char* first, const char* last, float& v) 
 
 }  // namespace printed
 
+// The library's own where it has them, else the printed version.
+namespace chosen {
 #ifdef ZANDORIX_STD_FLOAT_CHARS
-
-std::to_chars_result ToChars(char* first, char* last, double v) { return std::to_chars(first, last, v); }
-std::to_chars_result ToChars(char* first, char* last, float v) { return std::to_chars(first, last, v); }
-std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt) {
-  return std::to_chars(first, last, v, fmt);
-}
-std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt, int precision) {
-  return std::to_chars(first, last, v, fmt, precision);
-}
-std::from_chars_result FromChars(const char* first, const char* last, double& v) {
-  return std::from_chars(first, last, v);
-}
-std::from_chars_result FromChars(const char* first, const char* last, float& v) {
-  return std::from_chars(first, last, v);
-}
-
+using std::from_chars;
+using std::to_chars;
 #else
+template <class... Args>
+std::to_chars_result to_chars(char* first, char* last, Args... args) {
+  return printed::ToChars(first, last, args...);
+}
+template <class T>
+std::from_chars_result from_chars(const char* first, const char* last, T& v) {
+  return printed::FromChars(first, last, v);
+}
+#endif
+}  // namespace chosen
 
-std::to_chars_result ToChars(char* first, char* last, double v) { return printed::ToChars(first, last, v); }
-std::to_chars_result ToChars(char* first, char* last, float v) { return printed::ToChars(first, last, v); }
+std::to_chars_result ToChars(char* first, char* last, double v) { return chosen::to_chars(first, last, v); }
+std::to_chars_result ToChars(char* first, char* last, float v) { return chosen::to_chars(first, last, v); }
 std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt) {
-  return printed::ToChars(first, last, v, fmt);
+  return chosen::to_chars(first, last, v, fmt);
 }
 std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format fmt, int precision) {
-  return printed::ToChars(first, last, v, fmt, precision);
+  return chosen::to_chars(first, last, v, fmt, precision);
 }
 std::from_chars_result FromChars(const char* first, const char* last, double& v) {
-  return printed::FromChars(first, last, v);
+  return chosen::from_chars(first, last, v);
 }
 std::from_chars_result FromChars(const char* first, const char* last, float& v) {
-  return printed::FromChars(first, last, v);
+  return chosen::from_chars(first, last, v);
 }
-
-#endif
 
 }  // namespace platform
