@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "screens/MenuController.h"
+#include "support/Popups.h"
 
 using L = LanguageController;
 using G = GlobalVariables;
@@ -199,13 +200,7 @@ TEST(ScreenTextRefresh, InRussianNoVisibleLabelStaysEnglish) {
     RunFrames(3);
     add(EnglishOnScreen("panels, vault page " + std::to_string(page)));
   }
-  const std::vector<std::vector<std::string>> popups = {{"PopupSettings"},
-                                                        {"PopupLeaveAReview"},
-                                                        {"PopupVault"},
-                                                        {"PopupVaultResume"},
-                                                        {"PopupLevel"},
-                                                        {"RestartMenu"},
-                                                        {"RestartMenu", "PopupSureForReset"}};
+  const auto& popups = EveryPopupAsOpened();
   for (const auto& opened : popups) {
     for (const auto& name : opened) G::StaticShowPopup(name);
     RunFrames(3);

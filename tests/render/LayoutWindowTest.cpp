@@ -11,6 +11,7 @@
 #include "progression/DiamondLogic.h"
 #include "progression/ExperienceLogic.h"
 #include "screens/MenuController.h"
+#include "support/Popups.h"
 
 using desktop::Box;
 using desktop::Placed;
@@ -212,13 +213,7 @@ class LayoutWindow : public WindowTest {
     Check(values + ", offshore panel");
     menus->OpenMenu(4);
     Frames(60);
-    const std::vector<std::vector<std::string>> popups = {{"PopupSettings"},
-                                                          {"PopupLeaveAReview"},
-                                                          {"PopupVault"},
-                                                          {"PopupVaultResume"},
-                                                          {"PopupLevel"},
-                                                          {"RestartMenu"},
-                                                          {"RestartMenu", "PopupSureForReset"}};
+    const auto& popups = EveryPopupAsOpened();
     for (const auto& opened : popups) {
       for (const auto& name : opened) G::StaticShowPopup(name);
       Frames(30);
