@@ -72,6 +72,46 @@ void FillOver(Uint32* row, Uint32 over, int n) {
   for (; x < n; ++x) row[x] = Over(over, row[x]);
 }
 
+namespace {
+// Premultiplied channel weighed by a tint channel (both 0-255).
+inline Uint32 Weigh(Uint32 v, Uint32 t) {
+  const Uint32 m = v * t + 128;
+  return (m + (m >> 8)) >> 8;
+}
+
+inline Uint32 Tinted(Uint32 o, Uint32 tint) {
+  return Weigh(o & 255, tint & 255) | Weigh((o >> 8) & 255, (tint >> 8) & 255) << 8 |
+         Weigh((o >> 16) & 255, (tint >> 16) & 255) << 16 | Weigh(o >> 24, tint >> 24) << 24;
+}
+}  // namespace
+
+void TintOver(Uint32* row, const Uint32* over, Uint32 tint, int n) {
+  int x = 0;
+  const bool plain = tint == 0xffffffffu;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i t = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
+  for (; x + 4 <= n; x += 4) {
+    __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
+    __m128i* at = reinterpret_cast<__m128i*>(row + x);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(o, zero)) == 0xffff) {
+      // Nothing to lay: only the top byte is cleared, as everywhere else.
+      _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), _mm_set1_epi32(0xffffff)));
+      continue;
+    }
+    if (!plain) {
+      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(o, zero), t), half);
+      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(o, zero), t), half);
+      lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+      hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+      o = _mm_packus_epi16(lo, hi);
+    }
+    _mm_storeu_si128(at, Over4(o, _mm_loadu_si128(at)));
+  }
+#endif
+  for (; x < n; ++x) row[x] = Over(plain ? over[x] : Tinted(over[x], tint), row[x]);
+}
+
 void Viewport::Fit(int outputW, int outputH, int logicalWidth, int logicalHeight) {
   outW = std::max(outputW, 1);
   outH = std::max(outputH, 1);
@@ -349,6 +389,108 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
     for (int x = from; x < runFrom; ++x) edge(x);
     if (runTo > runFrom) FillOver(row + runFrom, whole, runTo - runFrom);
     for (int x = runTo; x < to; ++x) edge(x);
+  }
+  return true;
+}
+
+bool Primitives::ByHand() const { return handFills_ && !SDL_GetRenderTarget(sdl_); }
+
+SDL_Surface* Primitives::HandTarget(SDL_Rect& area) const {
+  if (!ByHand()) return nullptr;
+  SDL_Surface* out = SDL_GetWindowSurface(SDL_RenderGetWindow(sdl_));
+  if (!out || SDL_MUSTLOCK(out) || out->format->BytesPerPixel != 4) return nullptr;
+  const SDL_Rect window{0, 0, out->w, out->h};
+  if (!SDL_IntersectRect(clipOn_ ? &clip_ : &base_, &window, &area)) area = SDL_Rect{0, 0, 0, 0};
+  return out;
+}
+
+namespace {
+// A tint of premultiplied pixels: each colour channel weighed by its colour and the alpha,
+// the alpha by the alpha; all 255 when the pixels are laid as they are.
+Uint32 TintOf(SDL_Color c, const SDL_PixelFormat& f) {
+  auto w = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
+  return static_cast<Uint32>(c.a) << 24 | w(c.r) << f.Rshift | w(c.g) << f.Gshift | w(c.b) << f.Bshift;
+}
+
+Uint32* RowOf(SDL_Surface* s, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+
+const Uint32* RowOf(const SDL_Surface* s, int y) {
+  return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+}  // namespace
+
+bool Primitives::HandCopy(const SDL_Surface* pixels, int x, int y, SDL_Color c) {
+  SDL_Rect area;
+  SDL_Surface* out = pixels ? HandTarget(area) : nullptr;
+  if (!out) return false;
+  if (c.a == 0) return true;
+  const SDL_Rect at{x, y, pixels->w, pixels->h};
+  SDL_Rect on;
+  if (!SDL_IntersectRect(&at, &area, &on)) return true;
+  SDL_RenderFlush(sdl_);  // what was asked before lies under it
+  const Uint32 tint = TintOf(c, *out->format);
+  for (int row = on.y; row < on.y + on.h; ++row)
+    TintOver(RowOf(out, row) + on.x, RowOf(pixels, row - y) + (on.x - x), tint, on.w);
+  return true;
+}
+
+bool Primitives::HandTurnedCopy(const SDL_Surface* pixels, const Placed& p, double x0, double y0, double x1, double y1,
+                                SDL_Color c) {
+  SDL_Rect area;
+  SDL_Surface* out = pixels && p.scaleX > 0 && p.scaleY > 0 ? HandTarget(area) : nullptr;
+  if (!out) return false;
+  if (c.a == 0 || area.w <= 0 || area.h <= 0) return true;
+  const double sx = p.scaleX * view_.scale, sy = p.scaleY * view_.scale;
+  const double hx = (x1 - x0) / 2 * sx, hy = (y1 - y0) / 2 * sy;
+  if (!(hx > 0 && hy > 0) || hx > 1e5 || hy > 1e5) return true;
+  double wx, wy;
+  float cx, cy;
+  p.ToWorld((x0 + x1) / 2, (y0 + y1) / 2, wx, wy);
+  view_.ToPixel(wx, wy, cx, cy);
+  const double a = p.rotation * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
+  // From the centre a pixel offset (dx, dy) lies at u = dx cos - dy sin along the object's x
+  // axis and v = -dx sin - dy cos along its y axis (the window's y runs down); the pixels'
+  // top row is the rectangle's top edge.
+  const double ex = std::abs(hx * cs) + std::abs(hy * sn) + 1, ey = std::abs(hx * sn) + std::abs(hy * cs) + 1;
+  const int top = std::max(area.y, static_cast<int>(std::floor(cy - ey)));
+  const int bottom = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey)));
+  if (top >= bottom) return true;
+  SDL_RenderFlush(sdl_);
+  const Uint32 tint = TintOf(c, *out->format);
+  const double perU = pixels->w / (2 * hx), perV = pixels->h / (2 * hy);
+  for (int y = top; y < bottom; ++y) {
+    const double dy = y + 0.5 - cy;
+    // The pixel centres of this row inside the rectangle: |u| < hx and |v| < hy.
+    double lo = cx - ex, hi = cx + ex;
+    auto slab = [&](double k, double rest, double half) {
+      if (std::abs(k) < 1e-9) {
+        if (std::abs(rest) >= half) hi = lo - 1;
+        return;
+      }
+      double a0 = (-half - rest) / k, a1 = (half - rest) / k;
+      if (a0 > a1) std::swap(a0, a1);
+      lo = std::max(lo, cx + a0);
+      hi = std::min(hi, cx + a1);
+    };
+    slab(cs, -dy * sn, hx);
+    slab(-sn, -dy * cs, hy);
+    const int from = std::max(area.x, static_cast<int>(std::ceil(lo - 0.5)));
+    const int to = std::min(area.x + area.w, static_cast<int>(std::floor(hi - 0.5)) + 1);
+    Uint32* row = RowOf(out, y);
+    // The pixel's place in the pixels, stepped along the row (the centres lie inside, so
+    // both are at least 0 but for rounding).
+    const double dx0 = from + 0.5 - cx;
+    double col = (dx0 * cs - dy * sn + hx) * perU, line = (hy + dx0 * sn + dy * cs) * perV;
+    const double colStep = cs * perU, lineStep = sn * perV;
+    const int lastCol = pixels->w - 1, lastLine = pixels->h - 1;
+    for (int x = from; x < to; ++x, col += colStep, line += lineStep) {
+      const int c0 = std::clamp(static_cast<int>(col), 0, lastCol),
+                l0 = std::clamp(static_cast<int>(line), 0, lastLine);
+      const Uint32 o = RowOf(pixels, l0)[c0];
+      if (o != 0) row[x] = Over(tint == 0xffffffffu ? o : Tinted(o, tint), row[x]);
+    }
   }
   return true;
 }
