@@ -39,6 +39,9 @@ class ChangeTracker {
   };
   std::unordered_map<const platform::GameObject*, Seen> seen_;
   Box particleBounds_{1e300, 1e300, -1e300, -1e300};
+  // The latest place in the drawing order last frame's particles were drawn at (the top
+  // when an emitter of theirs was not laid out).
+  size_t particleIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace desktop

@@ -7,6 +7,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Where the compiler can make code for a later x86 than the build's own, the per-pixel sums
+// also come in eight-pixel form, taken when the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define ZX_WIDE_SUMS 1
+#include <immintrin.h>
+#endif
 
 namespace desktop {
 
@@ -39,8 +45,85 @@ inline __m128i Over4(__m128i o, __m128i u) {
 #endif
 }  // namespace
 
+#if defined(ZX_WIDE_SUMS)
+namespace {
+bool Wide() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+
+// Eight pixels of Over at once (each half of the register as Over4 does it).
+__attribute__((target("avx2"))) inline __m256i Over8(__m256i o, __m256i u) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255), half = _mm256_set1_epi16(128);
+  const __m256i keep = _mm256_sub_epi32(full, _mm256_srli_epi32(o, 24));
+  const __m256i keepLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpacklo_epi32(keep, keep), 0), 0);
+  const __m256i keepHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpackhi_epi32(keep, keep), 0), 0);
+  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(u, zero), keepLo), half);
+  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), keepHi), half);
+  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+  return _mm256_and_si256(_mm256_adds_epu8(_mm256_packus_epi16(lo, hi), o), _mm256_set1_epi32(0xffffff));
+}
+
+__attribute__((target("avx2"))) inline __m256i Load8(const Uint32* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void Store8(Uint32* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The whole eights of n; the rest is left to the four-pixel and one-pixel sums.
+__attribute__((target("avx2"))) int LayOver8(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground,
+                                             int n) {
+  const __m256i plain = _mm256_set1_epi32(static_cast<int>(ground));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) Store8(out + x, Over8(Load8(over + x), under ? Load8(under + x) : plain));
+  return x;
+}
+
+__attribute__((target("avx2"))) int FillOver8(Uint32* row, Uint32 over, int n) {
+  const __m256i o = _mm256_set1_epi32(static_cast<int>(over));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) Store8(row + x, Over8(o, Load8(row + x)));
+  return x;
+}
+
+__attribute__((target("avx2"))) int TintOver8(Uint32* row, const Uint32* over, Uint32 tint, int n) {
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), mask = _mm256_set1_epi32(0xffffff);
+  const __m256i t = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(tint)), zero);
+  const bool plain = tint == 0xffffffffu;
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    __m256i o = Load8(over + x);
+    if (_mm256_testz_si256(o, o)) {
+      Store8(row + x, _mm256_and_si256(Load8(row + x), mask));
+      continue;
+    }
+    if (!plain) {
+      __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(o, zero), t), half);
+      __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(o, zero), t), half);
+      lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+      hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+      o = _mm256_packus_epi16(lo, hi);
+    }
+    Store8(row + x, Over8(o, Load8(row + x)));
+  }
+  return x;
+}
+}  // namespace
+#endif
+
 void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
   if (n <= 0) return;
+#if defined(ZX_WIDE_SUMS)
+  if (over && Wide()) {
+    const int done = LayOver8(out, over, under, ground, n);
+    out += done;
+    over += done;
+    if (under) under += done;
+    n -= done;
+  }
+#endif
   if (!over) {
     if (under)
       for (int x = 0; x < n; ++x) out[x] = under[x] & 0xffffff;
@@ -62,6 +145,9 @@ void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground
 
 void FillOver(Uint32* row, Uint32 over, int n) {
   int x = 0;
+#if defined(ZX_WIDE_SUMS)
+  if (Wide()) x = FillOver8(row, over, n);
+#endif
 #if defined(__SSE2__)
   const __m128i o = _mm_set1_epi32(static_cast<int>(over));
   for (; x + 4 <= n; x += 4) {
@@ -88,6 +174,9 @@ inline Uint32 Tinted(Uint32 o, Uint32 tint) {
 void TintOver(Uint32* row, const Uint32* over, Uint32 tint, int n) {
   int x = 0;
   const bool plain = tint == 0xffffffffu;
+#if defined(ZX_WIDE_SUMS)
+  if (Wide()) x = TintOver8(row, over, tint, n);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
   const __m128i t = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
