@@ -473,7 +473,7 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
       if (al == 0) return;
       auto pre = [al](Uint8 v) { return static_cast<Uint32>((v * al + 127) / 255); };
       const Uint32 over = al << 24 | pre(cr) << fmt.Rshift | pre(cg) << fmt.Gshift | pre(cb) << fmt.Bshift;
-      FillOver(row + x, over, 1);
+      row[x] = Over(over, row[x]);
     };
     for (int x = from; x < runFrom; ++x) edge(x);
     if (runTo > runFrom) FillOver(row + runFrom, whole, runTo - runFrom);
@@ -568,17 +568,23 @@ bool Primitives::HandTurnedCopy(const SDL_Surface* pixels, const Placed& p, doub
     const int from = std::max(area.x, static_cast<int>(std::ceil(lo - 0.5)));
     const int to = std::min(area.x + area.w, static_cast<int>(std::floor(hi - 0.5)) + 1);
     Uint32* row = RowOf(out, y);
-    // The pixel's place in the pixels, stepped along the row (the centres lie inside, so
-    // both are at least 0 but for rounding).
+    // The pixel's place in the pixels, stepped along the row in 1/65536ths (the centres lie
+    // inside, so both are at least 0 but for rounding); the row's samples are gathered and
+    // laid in one run.
     const double dx0 = from + 0.5 - cx;
-    double col = (dx0 * cs - dy * sn + hx) * perU, line = (hy + dx0 * sn + dy * cs) * perV;
-    const double colStep = cs * perU, lineStep = sn * perV;
-    const int lastCol = pixels->w - 1, lastLine = pixels->h - 1;
-    for (int x = from; x < to; ++x, col += colStep, line += lineStep) {
-      const int c0 = std::clamp(static_cast<int>(col), 0, lastCol),
-                l0 = std::clamp(static_cast<int>(line), 0, lastLine);
-      const Uint32 o = RowOf(pixels, l0)[c0];
-      if (o != 0) row[x] = Over(tint == 0xffffffffu ? o : Tinted(o, tint), row[x]);
+    const double col = (dx0 * cs - dy * sn + hx) * perU, line = (hy + dx0 * sn + dy * cs) * perV;
+    const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * 65536)); };
+    int64_t c = fixed(col), l = fixed(line);
+    const int64_t dc = fixed(cs * perU), dl = fixed(sn * perV);
+    const int64_t lastCol = pixels->w - 1, lastLine = pixels->h - 1;
+    Uint32 samples[64];
+    for (int x = from; x < to;) {
+      const int n = std::min(to - x, 64);
+      for (int k = 0; k < n; ++k, c += dc, l += dl)
+        samples[k] = RowOf(pixels, static_cast<int>(std::clamp<int64_t>(
+                                       l >> 16, 0, lastLine)))[std::clamp<int64_t>(c >> 16, 0, lastCol)];
+      TintOver(row + x, samples, tint, n);
+      x += n;
     }
   }
   return true;
