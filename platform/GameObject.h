@@ -50,6 +50,19 @@ class GameObject {
   // keeping their order. Objects at the top of the scene stay where they are.
   void SetSiblingIndex(int index);
 
+ private:
+  // The parts every frame's layout reads of every object come first, so that they share the
+  // first few cache lines: the tree, the transform, the components' presence.
+  friend class Scene;
+  std::string name_;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  bool active_ = true;
+
+ public:
+  bool destroyed = false;  // Destroy was called; gone at the end of the frame
+
   // Local transform relative to the parent; rotation in Euler degrees (z turns in the screen).
   Vec3 localPosition;
   Vec3 localRotation;
@@ -69,13 +82,14 @@ class GameObject {
   // Turns the object about its own axes by these Euler angles in degrees.
   void Rotate(const Vec3& degrees);
 
-  std::optional<TextLabel> text;
-  std::optional<Image> image;
-  std::optional<Slider> slider;
-  std::optional<Button> button;
-  std::optional<PointerHandlers> pointer;
+  // The small components first, the ones only events read last.
   std::optional<ScrollView> scroll;
   std::optional<ParticleEffect> particles;
+  std::optional<Slider> slider;
+  std::optional<Image> image;
+  std::optional<TextLabel> text;
+  std::optional<Button> button;
+  std::optional<PointerHandlers> pointer;
   std::optional<AudioPlayer> audio;
   std::vector<std::unique_ptr<Controller>> controllers;
 
@@ -106,16 +120,6 @@ class GameObject {
   // Plays or stops this object's particle effect, and with withChildren those below it.
   void PlayParticles(bool withChildren);
   void StopParticles(bool withChildren);
-
-  bool destroyed = false;  // Destroy was called; gone at the end of the frame
-
- private:
-  friend class Scene;
-  std::string name_;
-  bool active_ = true;
-  GameObject* parent_ = nullptr;
-  Scene* scene_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> children_;
 };
 
 }  // namespace platform

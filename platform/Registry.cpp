@@ -77,8 +77,8 @@ Status Registry::Call(const std::string& name, const std::string& arg, bool hasA
 
 Status Registry::Resolve(const std::string& name, FieldAccess*& field, int& index) const {
   index = -1;
-  std::string base = name;
   auto lb = name.find('[');
+  std::string base;  // the name before an index (a plain name is looked up as it is)
   if (lb != std::string::npos) {
     if (name.back() != ']') return "bad field name \"" + name + "\"";
     auto idx = ParseNumber<int>(std::string_view(name).substr(lb + 1, name.size() - lb - 2));
@@ -86,9 +86,10 @@ Status Registry::Resolve(const std::string& name, FieldAccess*& field, int& inde
     index = *idx;
     base = name.substr(0, lb);
   }
-  auto it = fields_.find(base);
-  if (it == fields_.end()) return "unknown field \"" + base + "\"";
-  if (index >= 0 && !it->second->IsArray()) return "field \"" + base + "\" is not an array";
+  const std::string& key = lb != std::string::npos ? base : name;
+  auto it = fields_.find(key);
+  if (it == fields_.end()) return "unknown field \"" + key + "\"";
+  if (index >= 0 && !it->second->IsArray()) return "field \"" + key + "\" is not an array";
   field = it->second.get();
   return {};
 }
@@ -118,6 +119,13 @@ Status Registry::CompareField(const std::string& name, const std::string& value,
   int index = -1;
   if (Status s = Resolve(name, f, index); !s) return s;
   if (Status s = f->Get(index, seen); !s) return s;
+  return f->Equals(index, value, name, equal);
+}
+
+Status Registry::FieldEquals(const std::string& name, const std::string& value, bool& equal) const {
+  FieldAccess* f = nullptr;
+  int index = -1;
+  if (Status s = Resolve(name, f, index); !s) return s;
   return f->Equals(index, value, name, equal);
 }
 

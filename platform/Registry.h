@@ -218,6 +218,8 @@ class Registry {
   Status GetField(const std::string& name, std::string& out) const;
   Status SetField(const std::string& name, const std::string& value);
   Status CompareField(const std::string& name, const std::string& value, bool& equal, std::string& seen) const;
+  // The same comparison without the text of what the field holds (asked every frame).
+  Status FieldEquals(const std::string& name, const std::string& value, bool& equal) const;
   bool HasField(const std::string& name) const;
   std::vector<std::string> FieldNames() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace platform {
@@ -196,9 +197,13 @@ GameObject* Scene::Create(const std::string& name, GameObject* parent) {
   return raw;
 }
 
-void Scene::IndexName(GameObject* o) { byName_[o->name_].push_back(o); }
+void Scene::IndexName(GameObject* o) {
+  ++generation_;
+  byName_[o->name_].push_back(o);
+}
 
 void Scene::UnindexName(GameObject* o) {
+  ++generation_;
   auto it = byName_.find(o->name_);
   if (it == byName_.end()) return;
   auto& v = it->second;
@@ -212,11 +217,37 @@ void Scene::Rename(GameObject* o, const std::string& name) {
   IndexName(o);
 }
 
+Scene::Named Scene::Look(const std::string& name) const {
+  auto look = [&]() -> Named {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return {};
+    return it->second.size() == 1 ? Named{it->second.front(), nullptr} : Named{nullptr, &it->second};
+  };
+  if (name.size() > sizeof(Recent::name)) return look();
+  const size_t hash = std::hash<std::string_view>{}(name);
+  // Two places for each hash: two names often asked that meet still both stay.
+  Recent* set = &recent_[((hash ^ (hash >> 32)) % (kRecent / 2)) * 2];
+  for (int way = 0; way < 2; ++way) {
+    const Recent& r = set[way];
+    if (r.generation == generation_ && r.hash == hash && r.size == name.size() &&
+        std::memcmp(r.name, name.data(), name.size()) == 0)
+      return r.objects;
+  }
+  Recent& r = set[0].generation != generation_ ? set[0] : set[1];
+  r.hash = hash;
+  r.generation = generation_;
+  r.objects = look();
+  r.size = static_cast<uint8_t>(name.size());
+  std::memcpy(r.name, name.data(), name.size());
+  return r.objects;
+}
+
 GameObject* Scene::Find(const std::string& name) const {
-  auto it = byName_.find(name);
-  if (it == byName_.end()) return nullptr;
-  for (GameObject* o : it->second)
-    if (o->ActiveInHierarchy()) return o;
+  const Named named = Look(name);
+  if (named.one) return named.one->ActiveInHierarchy() ? named.one : nullptr;
+  if (named.many)
+    for (GameObject* o : *named.many)
+      if (o->ActiveInHierarchy()) return o;
   return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -93,12 +95,32 @@ class Scene {
   const std::vector<Controller*>& AllControllers() const { return controllers_; }
 
  private:
+  // The objects of a name in the index: the one object, or those of the index (null for
+  // none); through recent_ for a name asked before.
+  struct Named {
+    GameObject* one = nullptr;
+    const std::vector<GameObject*>* many = nullptr;
+  };
+  Named Look(const std::string& name) const;
   bool FindFirst(const std::function<bool(GameObject&)>& pred) const;
   std::unique_ptr<GameObject> CloneTree(const GameObject& src, GameObject* parent, const std::string& name);
   void UnindexTree(GameObject* o);
 
   std::unique_ptr<GameObject> root_;
   std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+  // The controllers look up the same names every frame: each name asked is remembered in a
+  // small table, with where its objects stand, until any object joins or leaves the index
+  // (generation_ counts those).
+  struct alignas(64) Recent {
+    size_t hash = 0;
+    uint64_t generation = 0;  // 0: empty
+    Named objects;
+    uint8_t size = 0;
+    char name[31] = {};
+  };
+  static constexpr size_t kRecent = 512;
+  mutable std::array<Recent, kRecent> recent_{};
+  uint64_t generation_ = 1;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Controller*> controllers_;
   int screenWidth_ = 1080;

@@ -1,20 +1,47 @@
 #include "app/desktop/ChangeTracker.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace desktop {
 
 using platform::GameObject;
 
 namespace {
+// Eight bytes at a time, each word spread over the whole hash before the next comes in.
+void MixWord(uint64_t& h, uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  h ^= h >> 29;
+}
 void Mix(uint64_t& h, const void* data, size_t n) {
   const auto* b = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  MixWord(h, n);  // "ab" then "c" is not "a" then "bc"
+  for (; n >= 8; b += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, b, 8);
+    MixWord(h, w);
+  }
+  if (n > 0) {
+    uint64_t w = 0;
+    std::memcpy(&w, b, n);
+    MixWord(h, w);
+  }
+}
+void Mix(uint64_t& h, double v) { MixWord(h, std::bit_cast<uint64_t>(v)); }
+void Mix(uint64_t& h, const platform::Color& c) {
+  MixWord(h, static_cast<uint64_t>(std::bit_cast<uint32_t>(c.r)) << 32 | std::bit_cast<uint32_t>(c.g));
+  MixWord(h, static_cast<uint64_t>(std::bit_cast<uint32_t>(c.b)) << 32 | std::bit_cast<uint32_t>(c.a));
+}
+void Mix(uint64_t& h, const Box& b) {
+  Mix(h, b.left);
+  Mix(h, b.bottom);
+  Mix(h, b.right);
+  Mix(h, b.top);
 }
 template <class T>
-void Mix(uint64_t& h, const T& v) {
-  Mix(h, &v, sizeof v);
-}
+requires std::is_integral_v<T> || std::is_enum_v<T>
+void Mix(uint64_t& h, T v) { MixWord(h, static_cast<uint64_t>(v)); }
 
 // A plain disc looks the same however it is turned (the playfield's rotating object).
 bool TurnFree(const GameObject& o) {
@@ -58,23 +85,35 @@ uint64_t ChangeTracker::Signature(const Placed& p) {
   return h;
 }
 
-Box ChangeTracker::DrawnBounds(const Placed& p) {
-  // Nothing is drawn outside the clip of the scroll views an object sits in.
-  if (p.clipped) {
-    Placed open = p;
-    open.clipped = false;
-    Box b = DrawnBounds(open).Intersect(p.clip);
-    return b.Empty() ? Box{p.clip.left, p.clip.bottom, p.clip.left, p.clip.bottom} : b;
-  }
+namespace {
+// Where the object draws, the clip of the scroll views it sits in aside.
+Box OpenBounds(const Placed& p) {
   const GameObject& o = *p.object;
   if (o.text && o.width <= 0) return {p.x - 4000, p.y - 400, p.x + 4000, p.y + 400};
   if (o.width <= 0 && o.height <= 0) return {p.x, p.y, p.x, p.y};
-  if (TurnFree(o)) {
+  if (TurnFree(o) && p.rotation != 0) {
     Placed upright = p;
     upright.rotation = 0;
     return upright.Bounds();
   }
   return p.Bounds();
+}
+}  // namespace
+
+Box ChangeTracker::DrawnBounds(const Placed& p) {
+  if (!p.clipped) return OpenBounds(p);
+  // Nothing is drawn outside the clip of the scroll views an object sits in.
+  Box b = OpenBounds(p).Intersect(p.clip);
+  return b.Empty() ? Box{p.clip.left, p.clip.bottom, p.clip.left, p.clip.bottom} : b;
+}
+
+int ChangeTracker::Slot(const GameObject* o) const {
+  if (!slotsValid_) {
+    slots_.Reset(seen_.size());
+    for (size_t i = 0; i < seen_.size(); ++i) slots_.Set(seen_[i].object, static_cast<int>(i));
+    slotsValid_ = true;
+  }
+  return slots_.Get(o);
 }
 
 std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
@@ -90,6 +129,9 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
     dirty.push_back(on);
   };
   const auto& entries = layout.Entries();
+  next_.clear();
+  size_t walk = 0;   // the next of last frame's objects, in drawing order
+  size_t reach = 0;  // past the furthest of last frame's places met so far
   for (size_t i = 0; i < entries.size(); ++i) {
     const Placed& p = entries[i];
     const GameObject* o = p.object;
@@ -97,14 +139,24 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
     if (!drawn) continue;
     uint64_t sig = Signature(p);
     Box b = DrawnBounds(p);
-    auto it = seen_.find(o);
-    if (it == seen_.end()) {
-      add(b, i);
-      seen_.emplace(o, Seen{sig, b, frame, frame, i});
-      continue;
+    size_t at = walk;
+    if (walk >= seen_.size() || seen_[walk].object != o) {
+      int slot = Slot(o);
+      if (slot < 0) {
+        add(b, i);
+        next_.push_back(Seen{o, sig, b, frame, frame, i});
+        continue;
+      }
+      at = static_cast<size_t>(slot);
     }
-    Seen& s = it->second;
-    if (s.signature != sig) {
+    walk = at + 1;  // the order goes on from there
+    Seen& last = seen_[at];
+    last.frame = frame;  // taken: not gone
+    Seen s = last;
+    // Drawn now after an object it came before: where the two meet it shows the other way.
+    const bool reordered = at < reach;
+    reach = std::max(reach, at + 1);
+    if (s.signature != sig || reordered) {
       // Where it was in the drawing order counts too: it may have lain over what covers it now.
       add(s.bounds.Union(b), std::max(s.index, i));
       s.signature = sig;
@@ -113,17 +165,15 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
     }
     s.index = i;
     s.frame = frame;
+    next_.push_back(s);
     // A playing shower adds money inside its rectangle every frame.
     if (o->particles && o->particles->playing) add(b, i);
   }
-  for (auto it = seen_.begin(); it != seen_.end();) {
-    if (it->second.frame != frame) {
-      add(it->second.bounds, kTop);
-      it = seen_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  for (const Seen& s : seen_)
+    if (s.frame != frame) add(s.bounds, kTop);
+  seen_.swap(next_);
+  slotsValid_ = false;
+  cursor_ = 0;
   // Particles: where they were last frame and where they are now.
   // They are drawn in their emitter's place; those of a gone emitter over everything.
   Box now = none;
@@ -163,8 +213,12 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
 }
 
 long ChangeTracker::UnchangedFor(const GameObject* o, long frame) const {
-  auto it = seen_.find(o);
-  return it == seen_.end() ? 0 : frame - it->second.changed;
+  // Asked of the entries in drawing order, most of them drawn: the next one is the one asked.
+  if (cursor_ < seen_.size() && seen_[cursor_].object == o) return frame - seen_[cursor_++].changed;
+  int at = Slot(o);
+  if (at < 0) return 0;
+  cursor_ = static_cast<size_t>(at) + 1;
+  return frame - seen_[static_cast<size_t>(at)].changed;
 }
 
 }  // namespace desktop

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "app/desktop/MoneyShower.h"
@@ -31,13 +30,22 @@ class ChangeTracker {
 
  private:
   struct Seen {
+    const platform::GameObject* object;
     uint64_t signature;
     Box bounds;
     long frame;    // last laid out
     long changed;  // last changed
     size_t index;  // its place in the drawing order
   };
-  std::unordered_map<const platform::GameObject*, Seen> seen_;
+  // Where the object stands in seen_ (built when the order differs from the last frame's).
+  int Slot(const platform::GameObject* o) const;
+
+  // The drawn objects of the last frame in drawing order: from one frame to the next the
+  // order mostly stays, so each is found by walking along, the index only where it differs.
+  std::vector<Seen> seen_, next_;
+  mutable ObjectIndex slots_;
+  mutable bool slotsValid_ = false;
+  mutable size_t cursor_ = 0;  // where UnchangedFor looks first (asked in drawing order)
   Box particleBounds_{1e300, 1e300, -1e300, -1e300};
   // The latest place in the drawing order last frame's particles were drawn at (the top
   // when an emitter of theirs was not laid out).

@@ -32,12 +32,74 @@ void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step)
   dy = rotation.x == 0 ? 0.0 : steps(rotation.x);
 }
 
-Box Box::Intersect(const Box& o) const {
-  return {std::max(left, o.left), std::max(bottom, o.bottom), std::min(right, o.right), std::min(top, o.top)};
+size_t ObjectIndex::Home(const platform::GameObject* o) const {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
 }
 
-Box Box::Union(const Box& o) const {
-  return {std::min(left, o.left), std::min(bottom, o.bottom), std::max(right, o.right), std::max(top, o.top)};
+void ObjectIndex::Reset(size_t n) {
+  size_t size = 16;
+  int bits = 4;
+  while (size < 2 * n) {
+    size *= 2;
+    ++bits;
+  }
+  if (slots_.size() != size) slots_.resize(size);
+  std::fill(slots_.begin(), slots_.end(), Slot{nullptr, -1});
+  mask_ = size - 1;
+  shift_ = 64 - bits;
+  used_ = 0;
+}
+
+void ObjectIndex::Grow() {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  Reset(old.size());
+  for (const Slot& s : old)
+    if (s.object) Set(s.object, s.value);
+}
+
+void ObjectIndex::Set(const platform::GameObject* o, int value) {
+  if (slots_.empty() || 2 * (used_ + 1) > slots_.size()) Grow();
+  for (size_t i = Home(o);; i = (i + 1) & mask_) {
+    Slot& s = slots_[i];
+    if (s.object == o) {
+      s.value = value;
+      return;
+    }
+    if (!s.object) {
+      s = Slot{o, value};
+      ++used_;
+      return;
+    }
+  }
+}
+
+int ObjectIndex::Get(const platform::GameObject* o) const {
+  if (slots_.empty() || !o) return -1;
+  for (size_t i = Home(o);; i = (i + 1) & mask_) {
+    const Slot& s = slots_[i];
+    if (s.object == o) return s.value;
+    if (!s.object) return -1;
+  }
+}
+
+void ObjectIndex::Erase(const platform::GameObject* o) {
+  if (slots_.empty() || !o) return;
+  size_t i = Home(o);
+  while (slots_[i].object != o) {
+    if (!slots_[i].object) return;
+    i = (i + 1) & mask_;
+  }
+  // Those after it in its run move up where their home allows, so that no look-up stops short.
+  for (size_t j = (i + 1) & mask_; slots_[j].object; j = (j + 1) & mask_) {
+    const size_t home = Home(slots_[j].object);
+    const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (between) continue;
+    slots_[i] = slots_[j];
+    i = j;
+  }
+  slots_[i] = Slot{nullptr, -1};
+  --used_;
 }
 
 void Placed::ToWorld(double lx, double ly, double& wx, double& wy) const {
@@ -54,12 +116,20 @@ void Placed::ToWorld(double lx, double ly, double& wx, double& wy) const {
 }
 
 Box Placed::Bounds() const {
-  double hw = object->width / 2, hh = object->height / 2;
-  Box b{1e300, 1e300, -1e300, -1e300};
+  // The four corners as ToWorld places them, the turn worked out once.
+  const double hw = object->width / 2, hh = object->height / 2;
   const double cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh};
+  const bool turned = rotation != 0;
+  const double c = turned ? std::cos(rotation * kDeg) : 1, s = turned ? std::sin(rotation * kDeg) : 0;
+  Box b{1e300, 1e300, -1e300, -1e300};
   for (int i = 0; i < 4; ++i) {
-    double wx, wy;
-    ToWorld(cx[i], cy[i], wx, wy);
+    double lx = cx[i] * scaleX, ly = cy[i] * scaleY;
+    if (turned) {
+      const double rx = lx * c - ly * s, ry = lx * s + ly * c;
+      lx = rx;
+      ly = ry;
+    }
+    const double wx = x + lx, wy = y + ly;
     b.left = std::min(b.left, wx);
     b.right = std::max(b.right, wx);
     b.bottom = std::min(b.bottom, wy);
@@ -85,10 +155,10 @@ bool Placed::Hit(double px, double py) const {
 
 void SceneLayout::Build(platform::Scene& scene) {
   scene_ = &scene;
+  index_.Reset(entries_.size());  // about as many as last time
   entries_.clear();
-  index_.clear();
   ranges_.clear();
-  swatches_.clear();
+  swatchCount_ = 0;
   for (auto& root : scene.Roots())
     if (root->ActiveSelf() && !root->destroyed) Place(*root, -1, 0, 0, false, Box{});
 }
@@ -129,8 +199,14 @@ int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, doubl
   p.y += shiftY + swayY;
   int me = static_cast<int>(entries_.size());
   entries_.push_back(p);
-  index_[&o] = me;
+  index_.Set(&o, me);
 
+  // The children's objects are asked for together before the first is read: their lines
+  // come from memory side by side instead of one after the other (at idle, between frames,
+  // the scene has left the caches).
+  for (auto& c : o.Children())
+    for (size_t at = 0; at < sizeof(platform::GameObject); at += 64)
+      __builtin_prefetch(reinterpret_cast<const char*>(c.get()) + at);
   if (!o.scroll) {
     for (auto& c : o.Children())
       if (c->ActiveSelf() && !c->destroyed) Place(*c, me, 0, 0, clipped, clip);
@@ -164,12 +240,12 @@ int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, doubl
         r.lo = std::min(0.0, (ext.left + offset) - viewport.left);
       }
     }
-    ranges_[&o] = r;
+    ranges_.emplace_back(&o, r);
     double clamped = std::clamp(offset, r.lo, r.hi);
     if (clamped != offset) {
       // The list got shorter (or the view taller): lay it out again inside the range.
       o.scroll->offset = clamped;
-      for (size_t i = first; i < entries_.size(); ++i) index_.erase(entries_[i].object);
+      for (size_t i = first; i < entries_.size(); ++i) index_.Erase(entries_[i].object);
       entries_.resize(first);
       Place(*c, me, vertical ? 0 : -clamped, vertical ? clamped : 0, true, inner);
     }
@@ -178,13 +254,16 @@ int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, doubl
 }
 
 const platform::Color* SceneLayout::Swatch(const std::string& name) {
-  auto it = swatches_.find(name);
-  if (it == swatches_.end()) {
-    std::optional<platform::Color> c;
-    if (const platform::GameObject* o = scene_ ? scene_->Find(name) : nullptr; o && o->image) c = o->image->color;
-    it = swatches_.emplace(name, c).first;
-  }
-  return it->second ? &*it->second : nullptr;
+  // Few names (a colour or two that mark a button as not usable): a short list.
+  for (size_t i = 0; i < swatchCount_; ++i)
+    if (swatches_[i].name == name) return swatches_[i].color ? &*swatches_[i].color : nullptr;
+  if (swatchCount_ == swatches_.size()) swatches_.emplace_back();
+  SwatchSeen& seen = swatches_[swatchCount_++];
+  seen.name = name;
+  seen.color.reset();
+  if (const platform::GameObject* o = scene_ ? scene_->Find(name) : nullptr; o && o->image)
+    seen.color = o->image->color;
+  return seen.color ? &*seen.color : nullptr;
 }
 
 uint8_t SceneLayout::LookOf(const platform::GameObject& o, int parent) {
@@ -205,9 +284,8 @@ uint8_t SceneLayout::LookOf(const platform::GameObject& o, int parent) {
     auto& reg = platform::Registry::Instance();
     for (const std::string& value : b.selectedValues) {
       bool equal = false;
-      std::string seen;
       try {
-        if (reg.CompareField(b.selectedField, value, equal, seen) && equal) {
+        if (reg.FieldEquals(b.selectedField, value, equal) && equal) {
           look |= kLookSelected;
           break;
         }
@@ -226,14 +304,13 @@ std::vector<int> SceneLayout::HitsAt(double x, double y) const {
   return hits;
 }
 
-int SceneLayout::IndexOf(const platform::GameObject* o) const {
-  auto it = index_.find(o);
-  return it == index_.end() ? -1 : it->second;
-}
+int SceneLayout::IndexOf(const platform::GameObject* o) const { return index_.Get(o); }
 
 ScrollRange SceneLayout::RangeOf(const platform::GameObject* scrollView) const {
-  auto it = ranges_.find(scrollView);
-  return it == ranges_.end() ? ScrollRange{} : it->second;
+  // The last one set counts: a list laid out again inside its range sets those in it again.
+  for (auto it = ranges_.rbegin(); it != ranges_.rend(); ++it)
+    if (it->first == scrollView) return it->second;
+  return ScrollRange{};
 }
 
 }  // namespace desktop

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/Scene.h"
@@ -17,8 +15,12 @@ struct Box {
   double left = 0, bottom = 0, right = 0, top = 0;
   bool Contains(double x, double y) const { return x >= left && x <= right && y >= bottom && y <= top; }
   bool Empty() const { return right <= left || top <= bottom; }
-  Box Intersect(const Box& o) const;
-  Box Union(const Box& o) const;
+  Box Intersect(const Box& o) const {
+    return {std::max(left, o.left), std::max(bottom, o.bottom), std::min(right, o.right), std::min(top, o.top)};
+  }
+  Box Union(const Box& o) const {
+    return {std::min(left, o.left), std::min(bottom, o.bottom), std::max(right, o.right), std::max(top, o.top)};
+  }
 };
 
 // How far an object's heading and pitch (rotation about the screen's y and x axes) shift it
@@ -33,6 +35,30 @@ enum Look : uint8_t {
   kLookSelected = 4,      // the tab of an open panel, the page shown (the button itself)
   kLookDisabled = 8,      // a button the rules colour as not usable (and what it holds)
   kLookDisabledSelf = 16  // that button itself: its own colour is the rule's and stays
+};
+
+// Finds the number kept for an object: a flat table of open addressing, cleared and filled
+// again every frame without allocating (it keeps its room).
+class ObjectIndex {
+ public:
+  // Empties it, with room for n objects.
+  void Reset(size_t n);
+  // Sets the object's number (the last one set counts).
+  void Set(const platform::GameObject* o, int value);
+  void Erase(const platform::GameObject* o);
+  // The number set for the object, or -1.
+  int Get(const platform::GameObject* o) const;
+
+ private:
+  struct Slot {
+    const platform::GameObject* object;
+    int value;
+  };
+  size_t Home(const platform::GameObject* o) const;
+  void Grow();
+  std::vector<Slot> slots_;  // a power of two long, at most half full
+  size_t mask_ = 0, used_ = 0;
+  int shift_ = 64;
 };
 
 // One active object as it stands on the screen this frame: centre, turn, scale and the clip
@@ -89,12 +115,19 @@ class SceneLayout {
   // The image colour of a swatch object named by a button's disabledLike; null when absent.
   const platform::Color* Swatch(const std::string& name);
 
+  struct SwatchSeen {
+    std::string name;
+    std::optional<platform::Color> color;
+  };
+
   const platform::Scene* scene_ = nullptr;
   double swayStep_ = 1;
   std::vector<Placed> entries_;
-  std::unordered_map<const platform::GameObject*, int> index_;
-  std::unordered_map<const platform::GameObject*, ScrollRange> ranges_;
-  std::unordered_map<std::string, std::optional<platform::Color>> swatches_;  // this Build's
+  ObjectIndex index_;
+  std::vector<std::pair<const platform::GameObject*, ScrollRange>> ranges_;  // few scroll views
+  // The swatches looked up in this Build (the first swatchCount_; the rest keep their room).
+  std::vector<SwatchSeen> swatches_;
+  size_t swatchCount_ = 0;
 };
 
 }  // namespace desktop

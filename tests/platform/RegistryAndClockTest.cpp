@@ -133,6 +133,28 @@ TEST(Registry, FieldsCompareAsTheirTypeReadsThem) {
   EXPECT_EQ(r.CompareField("Probe.I", "1.5", equal, seen).Error(), "\"1.5\" is not a value of the type of Probe.I");
 }
 
+// The comparison the window makes every frame (a tab's selected look) answers as the full one,
+// faults included, without the text of what the field holds.
+TEST(Registry, FieldEqualsAnswersAsCompareField) {
+  auto& r = Probe::Registered();
+  ASSERT_TRUE(r.SetField("Probe.FA", "0.1 2"));
+  ASSERT_TRUE(r.SetField("Probe.I", "3"));
+  const std::pair<const char*, const char*> asked[] = {
+      {"Probe.I", "3"},     {"Probe.I", "4"},     {"Probe.I", "x"},       {"Probe.FA", "0.1 2"},
+      {"Probe.FA[1]", "2"}, {"Probe.FA[0]", "2"}, {"Probe.FA[2]", "2"},   {"Probe.FA[-1]", "2"},
+      {"Probe.FA[1", "2"},  {"Probe.D[0]", "1"},  {"Probe.Nothing", "1"}, {"Probe.Nothing[0]", "1"}};
+  for (const auto& [field, value] : asked) {
+    bool full = false, quick = false;
+    std::string seen;
+    const platform::Status compared = r.CompareField(field, value, full, seen);
+    const platform::Status equals = r.FieldEquals(field, value, quick);
+    EXPECT_EQ(equals.Error(), compared.Error()) << field << " " << value;
+    if (compared) {
+      EXPECT_EQ(quick, full) << field << " " << value;
+    }
+  }
+}
+
 struct OpCase {
   const char* op;
   const char* arg;  // null: called without an argument

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/FrameDriver.h"
 #include "platform/Registry.h"
@@ -154,6 +155,55 @@ TEST(Scene, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(layer->ChildCount(), 0);
   EXPECT_EQ(s.Find("A"), nullptr);
   EXPECT_EQ(s.Find("Inner"), nullptr);
+}
+
+// Names are looked up every frame, and the answers are remembered between look-ups: each
+// change to the scene shows in the next one.
+TEST(Scene, FindFollowsEveryChangeBetweenRepeatedLookUps) {
+  Scene s;
+  GameObject* layer = s.Create("Layer");
+  GameObject* a = s.Create("A", layer);
+  EXPECT_EQ(s.Find("Later"), nullptr);
+  EXPECT_EQ(s.Find("A"), a);
+
+  GameObject* later = s.Create("Later", layer);
+  EXPECT_EQ(s.Find("Later"), later) << "a name first asked for before it existed";
+
+  GameObject* second = s.Create("A");
+  a->SetActive(false);
+  EXPECT_EQ(s.Find("A"), second) << "the next one of the name once the first is inactive";
+  layer->SetActive(false);
+  EXPECT_EQ(s.Find("Later"), nullptr) << "below an inactive parent";
+  layer->SetActive(true);
+  a->SetActive(true);
+  EXPECT_EQ(s.Find("A"), a);
+
+  s.Rename(later, "Renamed");
+  EXPECT_EQ(s.Find("Later"), nullptr);
+  EXPECT_EQ(s.Find("Renamed"), later);
+
+  GameObject* copy = s.Instantiate(*a, Vec3{}, Vec3{}, layer);
+  EXPECT_EQ(s.Find("A(Clone)"), copy);
+  s.Destroy(copy);
+  s.Destroy(a);
+  s.EndFrame();
+  EXPECT_EQ(s.Find("A(Clone)"), nullptr) << "gone at the end of the frame";
+  EXPECT_EQ(s.Find("A"), second);
+  s.Destroy(second);
+  s.EndFrame();
+  EXPECT_EQ(s.Find("A"), nullptr);
+
+  // Many names asked over and over (more than are remembered at once), and names longer than
+  // any remembered one.
+  std::vector<GameObject*> rows;
+  for (int i = 0; i < 1500; ++i)
+    rows.push_back(s.Create(platform::RowName(i % 3 ? "Row" : "A row whose name is long", i)));
+  for (int pass = 0; pass < 3; ++pass)
+    for (int i = 0; i < 1500; ++i) {
+      const std::string name = platform::RowName(i % 3 ? "Row" : "A row whose name is long", i);
+      rows[static_cast<size_t>(i)]->SetActive(pass != 1 || i % 2 == 0);
+      ASSERT_EQ(s.Find(name), pass == 1 && i % 2 ? nullptr : rows[static_cast<size_t>(i)]) << name << " pass " << pass;
+    }
 }
 
 TEST(Scene, DestroyingAParentAndItsChildInOneFrameIsSafe) {
