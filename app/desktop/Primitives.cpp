@@ -434,7 +434,7 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
                        preWhole(cb) << fmt.Bshift;
   for (int y = top; y < bottom; ++y) {
     const double dy = y + 0.5 - cy;
-    // The columns where |u| <= hx + 1 and |v| <= hy + 1.
+    // The columns where |u| < hx + 0.5 and |v| < hy + 0.5.
     double lo = cx - ex, hi = cx + ex;
     auto slab = [&](double k, double rest, double half, double& low, double& high) {
       // |k * dx + rest| <= half
@@ -447,10 +447,12 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
       low = std::max(low, cx + a0);
       high = std::min(high, cx + a1);
     };
-    slab(cs, -dy * sn, hx + 1, lo, hi);
-    slab(-sn, -dy * cs, hy + 1, lo, hi);
-    const int from = std::max(area.x, static_cast<int>(std::floor(lo - 0.5)));
-    const int to = std::min(area.x + area.w, static_cast<int>(std::ceil(hi + 0.5)));
+    // A pixel whose centre lies half a pixel or more beyond the rectangle is not covered at
+    // all: the row's columns end where the centres come that far.
+    slab(cs, -dy * sn, hx + 0.5, lo, hi);
+    slab(-sn, -dy * cs, hy + 0.5, lo, hi);
+    const int from = std::max(area.x, static_cast<int>(std::ceil(lo - 0.5)));
+    const int to = std::min(area.x + area.w, static_cast<int>(std::floor(hi - 0.5)) + 1);
     // The pixels whose centres lie half a pixel or more inside the shape are wholly covered:
     // those inside the rectangle shrunk by the radius across and by half a pixel along (and
     // the other way round, within the corners' reach) take the colour as it is, in one run.
@@ -461,15 +463,19 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
     const int runFrom = std::clamp(static_cast<int>(std::ceil(inLo - 0.5)), from, std::max(from, to));
     const int runTo = std::clamp(static_cast<int>(std::floor(inHi - 0.5)) + 1, runFrom, std::max(runFrom, to));
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    const double uRow = -dy * sn, vRow = -dy * cs;
     auto edge = [&](int x) {
       const double dx = x + 0.5 - cx;
-      const double qx = std::abs(dx * cs - dy * sn) - ix, qy = std::abs(-dx * sn - dy * cs) - iy;
+      const double qx = std::abs(dx * cs + uRow) - ix, qy = std::abs(vRow - dx * sn) - iy;
       const double mx = std::max(qx, 0.0), my = std::max(qy, 0.0);
       const double beyond = mx > 0 && my > 0 ? std::sqrt(mx * mx + my * my) : mx + my;
       const double outside = beyond + std::min(std::max(qx, qy), 0.0) - r;
       const double cover = std::clamp(0.5 - outside, 0.0, 1.0);
       if (cover <= 0) return;
-      const Uint32 al = static_cast<Uint32>(std::lround(cover * c.a));
+      // Rounded to the nearest alpha (without a call to the maths library per pixel).
+      const double scaled = cover * c.a;
+      Uint32 al = static_cast<Uint32>(scaled);
+      if (scaled - al >= 0.5) ++al;
       if (al == 0) return;
       auto pre = [al](Uint8 v) { return static_cast<Uint32>((v * al + 127) / 255); };
       const Uint32 over = al << 24 | pre(cr) << fmt.Rshift | pre(cg) << fmt.Gshift | pre(cb) << fmt.Bshift;
