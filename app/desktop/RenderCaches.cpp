@@ -278,7 +278,7 @@ const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int
     it->second.used = frame;
     return it->second.pixels;
   }
-  if (w < 0 || h < 0 || static_cast<long>(w) * h > 4096L * 4096L) return nullptr;
+  if (w < 0 || h < 0 || static_cast<long>(w) * h > 4096L * 4096L || blendFailed_.count(key)) return nullptr;
   Picture_& pic = pictures_[path];
   if (pic.missing || platform::Env().resources.LoadPicture(path).empty()) return nullptr;
   SDL_Surface* read = IMG_Load(platform::Env().resources.FileOf(path).c_str());
@@ -293,7 +293,11 @@ const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int
     SDL_FreeSurface(own);
     own = sized;
   }
-  if (!own) return nullptr;
+  if (!own) {
+    // Drawn the usual way from now on (which says once why the picture cannot be read).
+    blendFailed_.insert(key);
+    return nullptr;
+  }
   if (!pic.known) {
     pictures_[path].known = true;
     pictures_[path].opaque = OpaqueSurface(own);
@@ -359,6 +363,7 @@ void TextureCache::DropAll() {
   pixels_ = nullptr;
   for (auto& [k, b] : blends_) SDL_FreeSurface(b.pixels);
   blends_.clear();
+  blendFailed_.clear();
   blendBytes_ = 0;
   DropDiscs();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -101,6 +102,7 @@ class TextureCache {
     long used = 0;
   };
   std::map<std::tuple<std::string, int, int>, Blend> blends_;
+  std::set<std::tuple<std::string, int, int>> blendFailed_;  // not tried again
   size_t blendBytes_ = 0;
   std::unordered_set<SDL_Texture*> opaque_;           // pictures without any transparent pixel
   std::unordered_map<uint64_t, SDL_Texture*> discs_;  // by radius and colour

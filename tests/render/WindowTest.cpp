@@ -188,20 +188,22 @@ TEST_F(WindowTest, ClosingTheWindowSavesTheGame) {
 }
 
 namespace {
-// A copy of the game's scene whose backdrop names the picture "OwnGraphics/Broken", with a
-// picture folder of its own; bytes, when given, are written as that picture's file.
-Options SceneWithBackdrop(const std::string& name, const char* bytes, std::filesystem::path& pictures) {
+// A copy of the game's scene where the picture named in the scene file (under scene/) is
+// "OwnGraphics/Broken" instead, with a picture folder of its own; bytes, when given, are
+// written as that picture's file.
+Options SceneWithBrokenPicture(const std::string& name, const std::string& sceneFile, const std::string& picture,
+                               const char* bytes, std::filesystem::path& pictures) {
   std::filesystem::path root = std::filesystem::path(WindowTest::OutputDir()) / name;
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);
   std::filesystem::copy(GameSession::AssetsDir(), root / "assets", std::filesystem::copy_options::recursive);
-  std::filesystem::path hud = root / "assets" / "scene" / "hud.json";
-  std::ifstream in(hud);
+  std::filesystem::path file = root / "assets" / "scene" / sceneFile;
+  std::ifstream in(file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t at = text.find("OwnGraphics/Backgrounds/Main");
+  size_t at = text.find(picture);
   EXPECT_NE(at, std::string::npos);
-  text.replace(at, std::strlen("OwnGraphics/Backgrounds/Main"), "OwnGraphics/Broken");
-  std::ofstream(hud) << text;
+  text.replace(at, picture.size(), "OwnGraphics/Broken");
+  std::ofstream(file) << text;
   pictures = root / "pictures";
   std::filesystem::create_directories(pictures / "OwnGraphics");
   if (bytes) std::ofstream(pictures / "OwnGraphics" / "Broken.png") << bytes;
@@ -210,6 +212,11 @@ Options SceneWithBackdrop(const std::string& name, const char* bytes, std::files
   o.scene = (root / "assets" / "scene.json").string();
   o.dataDir = (root / "data").string();
   return o;
+}
+
+// The same with the backdrop's picture broken.
+Options SceneWithBackdrop(const std::string& name, const char* bytes, std::filesystem::path& pictures) {
+  return SceneWithBrokenPicture(name, "hud.json", "OwnGraphics/Backgrounds/Main", bytes, pictures);
 }
 }  // namespace
 
@@ -243,6 +250,37 @@ TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
   SDL_Rect one{270, 700, 1, 1};
   ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(app.Window()), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0);
   EXPECT_EQ(px & 0xffffff, 0xffffffu);
+}
+
+// A picture that starts as a PNG and then breaks off passes the start's check; the logo is
+// copied by hand into the window as it fades. The picture is told of once, in one line naming
+// its file, the logo's place stays as it is, and the game goes on.
+TEST(WindowStart, APictureThatBreaksOffIsToldOfOnceAndTheGameGoesOn) {
+  std::ifstream logo(std::filesystem::path(ZANDORIX_TEST_GENERATED_ASSETS) / "OwnGraphics" / "LOGO" / "LogoGame.png",
+                     std::ios::binary);
+  std::string head(200, '\0');
+  logo.read(head.data(), static_cast<std::streamsize>(head.size()));
+  ASSERT_EQ(logo.gcount(), 200);
+  std::filesystem::path pictures;
+  Options o = SceneWithBrokenPicture("broken-off-picture", "logo.json", "OwnGraphics/LOGO/LogoGame", nullptr, pictures);
+  std::ofstream(pictures / "OwnGraphics" / "Broken.png", std::ios::binary) << head;
+  desktop::DesktopApp app;
+  platform::Status started = app.Open();
+  if (started) started = app.Boot(o);
+  ASSERT_TRUE(started) << started.Error();
+  TutorialLogic::TutorialDone = true;
+  WindowTest::PassTheLogo(app);
+  for (int i = 0; i < 60; ++i) app.Step(1.0f / 60, false);
+  EXPECT_TRUE(app.Running());
+  int told = 0;
+  const std::string file = (pictures / "OwnGraphics" / "Broken.png").string();
+  for (const auto& line : platform::Env().log.Lines())
+    if (line.text.find("Broken") != std::string::npos) {
+      ++told;
+      EXPECT_EQ(line.text.rfind(file + ": cannot read the picture (", 0), 0u) << line.text;
+      EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    }
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(WindowTest, TheCrewListScrollsUnderTheWheelAndWithADrag) {
