@@ -217,9 +217,9 @@ void Scene::Rename(GameObject* o, const std::string& name) {
   IndexName(o);
 }
 
-Scene::Named Scene::Look(const std::string& name) const {
+Scene::Named Scene::Look(std::string_view name) const {
   auto look = [&]() -> Named {
-    auto it = byName_.find(name);
+    auto it = byName_.find(std::string(name));
     if (it == byName_.end()) return {};
     return it->second.size() == 1 ? Named{it->second.front(), nullptr} : Named{nullptr, &it->second};
   };
@@ -242,7 +242,7 @@ Scene::Named Scene::Look(const std::string& name) const {
   return r.objects;
 }
 
-GameObject* Scene::Find(const std::string& name) const {
+GameObject* Scene::Find(std::string_view name) const {
   const Named named = Look(name);
   if (named.one) return named.one->ActiveInHierarchy() ? named.one : nullptr;
   if (named.many)
@@ -251,9 +251,10 @@ GameObject* Scene::Find(const std::string& name) const {
   return nullptr;
 }
 
-GameObject* Scene::Get(const std::string& name, std::string_view neededBy) const {
+GameObject* Scene::Get(std::string_view name, std::string_view neededBy) const {
   if (GameObject* o = Find(name)) return o;
-  throw SceneFault("scene has no active object \"" + name + "\" (needed by " + std::string(neededBy) + ")");
+  throw SceneFault("scene has no active object \"" + std::string(name) + "\" (needed by " + std::string(neededBy) +
+                   ")");
 }
 
 GameObject* Scene::FindAny(const std::string& name) const {
