@@ -185,12 +185,16 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
     int at = layout.IndexOf(q.from);
     last = at < 0 ? kTop : std::max(last, static_cast<size_t>(at));
   }
-  if (particleBounds_.right >= particleBounds_.left) last = kTop;  // last frame's may be anywhere
+  // Last frame's were drawn where their emitters then lay: under an opaque object that is
+  // over both, neither shows (the money falling under the logo screen).
+  const size_t drawnAt = last;
+  if (particleBounds_.right >= particleBounds_.left) last = std::max(last, particleIndex_);
   if (now.right >= now.left)
     add(particleBounds_.right >= particleBounds_.left ? particleBounds_.Union(now) : now, last);
   else
-    add(particleBounds_, kTop);
+    add(particleBounds_, particleIndex_);
   particleBounds_ = now;
+  particleIndex_ = drawnAt;
   // Few rectangles: join those whose union costs little more than drawing both.
   auto area = [](const Box& x) { return (x.right - x.left) * (x.top - x.bottom); };
   for (bool joined = true; joined;) {

@@ -47,6 +47,9 @@ class ChangeTracker {
   mutable bool slotsValid_ = false;
   mutable size_t cursor_ = 0;  // where UnchangedFor looks first (asked in drawing order)
   Box particleBounds_{1e300, 1e300, -1e300, -1e300};
+  // The latest place in the drawing order last frame's particles were drawn at (the top
+  // when an emitter of theirs was not laid out).
+  size_t particleIndex_ = static_cast<size_t>(-1);
 };
 
 }  // namespace desktop

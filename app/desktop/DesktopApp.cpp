@@ -1,5 +1,9 @@
 #include "app/desktop/DesktopApp.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <sys/resource.h>
@@ -46,6 +50,11 @@ DesktopApp::~DesktopApp() {
 }
 
 platform::Status DesktopApp::Open() {
+#if defined(__GLIBC__)
+  // Large pixel buffers (a backdrop while it is made, a picture while it is read) go straight
+  // back to the system when freed: a game left open for hours should not keep their peak.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   const char* headless =
       "; run zandorix --headless --script FILE, or set SDL_VIDEODRIVER=offscreen to draw without one";
   // The display's OpenGL is found out in a child process before SDL starts here; a software

@@ -7,6 +7,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Where the compiler can make code for a later x86 than the build's own, the per-pixel sums
+// also come in eight-pixel form, taken when the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define ZX_WIDE_SUMS 1
+#include <immintrin.h>
+#endif
 
 namespace desktop {
 
@@ -39,8 +45,85 @@ inline __m128i Over4(__m128i o, __m128i u) {
 #endif
 }  // namespace
 
+#if defined(ZX_WIDE_SUMS)
+namespace {
+bool Wide() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+
+// Eight pixels of Over at once (each half of the register as Over4 does it).
+__attribute__((target("avx2"))) inline __m256i Over8(__m256i o, __m256i u) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255), half = _mm256_set1_epi16(128);
+  const __m256i keep = _mm256_sub_epi32(full, _mm256_srli_epi32(o, 24));
+  const __m256i keepLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpacklo_epi32(keep, keep), 0), 0);
+  const __m256i keepHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpackhi_epi32(keep, keep), 0), 0);
+  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(u, zero), keepLo), half);
+  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), keepHi), half);
+  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+  return _mm256_and_si256(_mm256_adds_epu8(_mm256_packus_epi16(lo, hi), o), _mm256_set1_epi32(0xffffff));
+}
+
+__attribute__((target("avx2"))) inline __m256i Load8(const Uint32* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void Store8(Uint32* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The whole eights of n; the rest is left to the four-pixel and one-pixel sums.
+__attribute__((target("avx2"))) int LayOver8(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground,
+                                             int n) {
+  const __m256i plain = _mm256_set1_epi32(static_cast<int>(ground));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) Store8(out + x, Over8(Load8(over + x), under ? Load8(under + x) : plain));
+  return x;
+}
+
+__attribute__((target("avx2"))) int FillOver8(Uint32* row, Uint32 over, int n) {
+  const __m256i o = _mm256_set1_epi32(static_cast<int>(over));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) Store8(row + x, Over8(o, Load8(row + x)));
+  return x;
+}
+
+__attribute__((target("avx2"))) int TintOver8(Uint32* row, const Uint32* over, Uint32 tint, int n) {
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), mask = _mm256_set1_epi32(0xffffff);
+  const __m256i t = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(tint)), zero);
+  const bool plain = tint == 0xffffffffu;
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    __m256i o = Load8(over + x);
+    if (_mm256_testz_si256(o, o)) {
+      Store8(row + x, _mm256_and_si256(Load8(row + x), mask));
+      continue;
+    }
+    if (!plain) {
+      __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(o, zero), t), half);
+      __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(o, zero), t), half);
+      lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+      hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+      o = _mm256_packus_epi16(lo, hi);
+    }
+    Store8(row + x, Over8(o, Load8(row + x)));
+  }
+  return x;
+}
+}  // namespace
+#endif
+
 void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
   if (n <= 0) return;
+#if defined(ZX_WIDE_SUMS)
+  if (over && Wide()) {
+    const int done = LayOver8(out, over, under, ground, n);
+    out += done;
+    over += done;
+    if (under) under += done;
+    n -= done;
+  }
+#endif
   if (!over) {
     if (under)
       for (int x = 0; x < n; ++x) out[x] = under[x] & 0xffffff;
@@ -62,6 +145,9 @@ void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground
 
 void FillOver(Uint32* row, Uint32 over, int n) {
   int x = 0;
+#if defined(ZX_WIDE_SUMS)
+  if (Wide()) x = FillOver8(row, over, n);
+#endif
 #if defined(__SSE2__)
   const __m128i o = _mm_set1_epi32(static_cast<int>(over));
   for (; x + 4 <= n; x += 4) {
@@ -70,6 +156,49 @@ void FillOver(Uint32* row, Uint32 over, int n) {
   }
 #endif
   for (; x < n; ++x) row[x] = Over(over, row[x]);
+}
+
+namespace {
+// Premultiplied channel weighed by a tint channel (both 0-255).
+inline Uint32 Weigh(Uint32 v, Uint32 t) {
+  const Uint32 m = v * t + 128;
+  return (m + (m >> 8)) >> 8;
+}
+
+inline Uint32 Tinted(Uint32 o, Uint32 tint) {
+  return Weigh(o & 255, tint & 255) | Weigh((o >> 8) & 255, (tint >> 8) & 255) << 8 |
+         Weigh((o >> 16) & 255, (tint >> 16) & 255) << 16 | Weigh(o >> 24, tint >> 24) << 24;
+}
+}  // namespace
+
+void TintOver(Uint32* row, const Uint32* over, Uint32 tint, int n) {
+  int x = 0;
+  const bool plain = tint == 0xffffffffu;
+#if defined(ZX_WIDE_SUMS)
+  if (Wide()) x = TintOver8(row, over, tint, n);
+#endif
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i t = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
+  for (; x + 4 <= n; x += 4) {
+    __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
+    __m128i* at = reinterpret_cast<__m128i*>(row + x);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(o, zero)) == 0xffff) {
+      // Nothing to lay: only the top byte is cleared, as everywhere else.
+      _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), _mm_set1_epi32(0xffffff)));
+      continue;
+    }
+    if (!plain) {
+      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(o, zero), t), half);
+      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(o, zero), t), half);
+      lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+      hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+      o = _mm_packus_epi16(lo, hi);
+    }
+    _mm_storeu_si128(at, Over4(o, _mm_loadu_si128(at)));
+  }
+#endif
+  for (; x < n; ++x) row[x] = Over(plain ? over[x] : Tinted(over[x], tint), row[x]);
 }
 
 void Viewport::Fit(int outputW, int outputH, int logicalWidth, int logicalHeight) {
@@ -305,7 +434,7 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
                        preWhole(cb) << fmt.Bshift;
   for (int y = top; y < bottom; ++y) {
     const double dy = y + 0.5 - cy;
-    // The columns where |u| <= hx + 1 and |v| <= hy + 1.
+    // The columns where |u| < hx + 0.5 and |v| < hy + 0.5.
     double lo = cx - ex, hi = cx + ex;
     auto slab = [&](double k, double rest, double half, double& low, double& high) {
       // |k * dx + rest| <= half
@@ -318,10 +447,12 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
       low = std::max(low, cx + a0);
       high = std::min(high, cx + a1);
     };
-    slab(cs, -dy * sn, hx + 1, lo, hi);
-    slab(-sn, -dy * cs, hy + 1, lo, hi);
-    const int from = std::max(area.x, static_cast<int>(std::floor(lo - 0.5)));
-    const int to = std::min(area.x + area.w, static_cast<int>(std::ceil(hi + 0.5)));
+    // A pixel whose centre lies half a pixel or more beyond the rectangle is not covered at
+    // all: the row's columns end where the centres come that far.
+    slab(cs, -dy * sn, hx + 0.5, lo, hi);
+    slab(-sn, -dy * cs, hy + 0.5, lo, hi);
+    const int from = std::max(area.x, static_cast<int>(std::ceil(lo - 0.5)));
+    const int to = std::min(area.x + area.w, static_cast<int>(std::floor(hi - 0.5)) + 1);
     // The pixels whose centres lie half a pixel or more inside the shape are wholly covered:
     // those inside the rectangle shrunk by the radius across and by half a pixel along (and
     // the other way round, within the corners' reach) take the colour as it is, in one run.
@@ -332,23 +463,135 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
     const int runFrom = std::clamp(static_cast<int>(std::ceil(inLo - 0.5)), from, std::max(from, to));
     const int runTo = std::clamp(static_cast<int>(std::floor(inHi - 0.5)) + 1, runFrom, std::max(runFrom, to));
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    const double uRow = -dy * sn, vRow = -dy * cs;
     auto edge = [&](int x) {
       const double dx = x + 0.5 - cx;
-      const double qx = std::abs(dx * cs - dy * sn) - ix, qy = std::abs(-dx * sn - dy * cs) - iy;
+      const double qx = std::abs(dx * cs + uRow) - ix, qy = std::abs(vRow - dx * sn) - iy;
       const double mx = std::max(qx, 0.0), my = std::max(qy, 0.0);
       const double beyond = mx > 0 && my > 0 ? std::sqrt(mx * mx + my * my) : mx + my;
       const double outside = beyond + std::min(std::max(qx, qy), 0.0) - r;
       const double cover = std::clamp(0.5 - outside, 0.0, 1.0);
       if (cover <= 0) return;
-      const Uint32 al = static_cast<Uint32>(std::lround(cover * c.a));
+      // Rounded to the nearest alpha (without a call to the maths library per pixel).
+      const double scaled = cover * c.a;
+      Uint32 al = static_cast<Uint32>(scaled);
+      if (scaled - al >= 0.5) ++al;
       if (al == 0) return;
       auto pre = [al](Uint8 v) { return static_cast<Uint32>((v * al + 127) / 255); };
       const Uint32 over = al << 24 | pre(cr) << fmt.Rshift | pre(cg) << fmt.Gshift | pre(cb) << fmt.Bshift;
-      FillOver(row + x, over, 1);
+      row[x] = Over(over, row[x]);
     };
     for (int x = from; x < runFrom; ++x) edge(x);
     if (runTo > runFrom) FillOver(row + runFrom, whole, runTo - runFrom);
     for (int x = runTo; x < to; ++x) edge(x);
+  }
+  return true;
+}
+
+bool Primitives::ByHand() const { return handFills_ && !SDL_GetRenderTarget(sdl_); }
+
+SDL_Surface* Primitives::HandTarget(SDL_Rect& area) const {
+  if (!ByHand()) return nullptr;
+  SDL_Surface* out = SDL_GetWindowSurface(SDL_RenderGetWindow(sdl_));
+  if (!out || SDL_MUSTLOCK(out) || out->format->BytesPerPixel != 4) return nullptr;
+  const SDL_Rect window{0, 0, out->w, out->h};
+  if (!SDL_IntersectRect(clipOn_ ? &clip_ : &base_, &window, &area)) area = SDL_Rect{0, 0, 0, 0};
+  return out;
+}
+
+namespace {
+// A tint of premultiplied pixels: each colour channel weighed by its colour and the alpha,
+// the alpha by the alpha; all 255 when the pixels are laid as they are.
+Uint32 TintOf(SDL_Color c, const SDL_PixelFormat& f) {
+  auto w = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
+  return static_cast<Uint32>(c.a) << 24 | w(c.r) << f.Rshift | w(c.g) << f.Gshift | w(c.b) << f.Bshift;
+}
+
+Uint32* RowOf(SDL_Surface* s, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+
+const Uint32* RowOf(const SDL_Surface* s, int y) {
+  return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+}  // namespace
+
+bool Primitives::HandCopy(const SDL_Surface* pixels, int x, int y, SDL_Color c) {
+  SDL_Rect area;
+  SDL_Surface* out = pixels ? HandTarget(area) : nullptr;
+  if (!out) return false;
+  if (c.a == 0) return true;
+  const SDL_Rect at{x, y, pixels->w, pixels->h};
+  SDL_Rect on;
+  if (!SDL_IntersectRect(&at, &area, &on)) return true;
+  SDL_RenderFlush(sdl_);  // what was asked before lies under it
+  const Uint32 tint = TintOf(c, *out->format);
+  for (int row = on.y; row < on.y + on.h; ++row)
+    TintOver(RowOf(out, row) + on.x, RowOf(pixels, row - y) + (on.x - x), tint, on.w);
+  return true;
+}
+
+bool Primitives::HandTurnedCopy(const SDL_Surface* pixels, const Placed& p, double x0, double y0, double x1, double y1,
+                                SDL_Color c) {
+  SDL_Rect area;
+  SDL_Surface* out = pixels && p.scaleX > 0 && p.scaleY > 0 ? HandTarget(area) : nullptr;
+  if (!out) return false;
+  if (c.a == 0 || area.w <= 0 || area.h <= 0) return true;
+  const double sx = p.scaleX * view_.scale, sy = p.scaleY * view_.scale;
+  const double hx = (x1 - x0) / 2 * sx, hy = (y1 - y0) / 2 * sy;
+  if (!(hx > 0 && hy > 0) || hx > 1e5 || hy > 1e5) return true;
+  double wx, wy;
+  float cx, cy;
+  p.ToWorld((x0 + x1) / 2, (y0 + y1) / 2, wx, wy);
+  view_.ToPixel(wx, wy, cx, cy);
+  const double a = p.rotation * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
+  // From the centre a pixel offset (dx, dy) lies at u = dx cos - dy sin along the object's x
+  // axis and v = -dx sin - dy cos along its y axis (the window's y runs down); the pixels'
+  // top row is the rectangle's top edge.
+  const double ex = std::abs(hx * cs) + std::abs(hy * sn) + 1, ey = std::abs(hx * sn) + std::abs(hy * cs) + 1;
+  const int top = std::max(area.y, static_cast<int>(std::floor(cy - ey)));
+  const int bottom = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey)));
+  if (top >= bottom) return true;
+  SDL_RenderFlush(sdl_);
+  const Uint32 tint = TintOf(c, *out->format);
+  const double perU = pixels->w / (2 * hx), perV = pixels->h / (2 * hy);
+  for (int y = top; y < bottom; ++y) {
+    const double dy = y + 0.5 - cy;
+    // The pixel centres of this row inside the rectangle: |u| < hx and |v| < hy.
+    double lo = cx - ex, hi = cx + ex;
+    auto slab = [&](double k, double rest, double half) {
+      if (std::abs(k) < 1e-9) {
+        if (std::abs(rest) >= half) hi = lo - 1;
+        return;
+      }
+      double a0 = (-half - rest) / k, a1 = (half - rest) / k;
+      if (a0 > a1) std::swap(a0, a1);
+      lo = std::max(lo, cx + a0);
+      hi = std::min(hi, cx + a1);
+    };
+    slab(cs, -dy * sn, hx);
+    slab(-sn, -dy * cs, hy);
+    const int from = std::max(area.x, static_cast<int>(std::ceil(lo - 0.5)));
+    const int to = std::min(area.x + area.w, static_cast<int>(std::floor(hi - 0.5)) + 1);
+    Uint32* row = RowOf(out, y);
+    // The pixel's place in the pixels, stepped along the row in 1/65536ths (the centres lie
+    // inside, so both are at least 0 but for rounding); the row's samples are gathered and
+    // laid in one run.
+    const double dx0 = from + 0.5 - cx;
+    const double col = (dx0 * cs - dy * sn + hx) * perU, line = (hy + dx0 * sn + dy * cs) * perV;
+    const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * 65536)); };
+    int64_t c = fixed(col), l = fixed(line);
+    const int64_t dc = fixed(cs * perU), dl = fixed(sn * perV);
+    const int64_t lastCol = pixels->w - 1, lastLine = pixels->h - 1;
+    Uint32 samples[64];
+    for (int x = from; x < to;) {
+      const int n = std::min(to - x, 64);
+      for (int k = 0; k < n; ++k, c += dc, l += dl)
+        samples[k] = RowOf(pixels, static_cast<int>(std::clamp<int64_t>(
+                                       l >> 16, 0, lastLine)))[std::clamp<int64_t>(c >> 16, 0, lastCol)];
+      TintOver(row + x, samples, tint, n);
+      x += n;
+    }
   }
   return true;
 }

@@ -18,6 +18,9 @@ class TextureCache;
 void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n);
 // One premultiplied colour laid over n pixels.
 void FillOver(Uint32* row, Uint32 over, int n);
+// n premultiplied pixels (alpha in the top byte), each channel first weighed by tint's (255:
+// as it is), laid over row; the top byte of row is zero after.
+void TintOver(Uint32* row, const Uint32* over, Uint32 tint, int n);
 
 // Where the logical screen sits in the window's pixels: scaled to fit, centred, the rest
 // letterboxed.
@@ -66,6 +69,17 @@ class Primitives {
   // A rectangle with round corners (radius in local pixels) from the disc texture.
   void RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
 
+  // True when drawing now goes straight into the window's 32-bit pixels by hand (see-through
+  // fills, turned shapes, copies of premultiplied pixels) rather than through the renderer.
+  bool ByHand() const;
+  // Premultiplied pixels (alpha in the top byte, the window's channel order) into the window:
+  // upright at their own size with their top left at (x, y), or over the object's turned
+  // local rectangle (sampling the nearest pixel); tinted by c. False when the window is not
+  // drawn into by hand (the caller draws it the usual way).
+  bool HandCopy(const SDL_Surface* pixels, int x, int y, SDL_Color c);
+  bool HandTurnedCopy(const SDL_Surface* pixels, const Placed& p, double x0, double y0, double x1, double y1,
+                      SDL_Color c);
+
   static bool Upright(const Placed& p);
   // Where an upright object's local rectangle lands in the window's pixels (snapped as drawn).
   SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
@@ -82,6 +96,9 @@ class Primitives {
   void Fill(const SDL_FRect& r, SDL_Color c);
   bool HandFill(const SDL_FRect& r, SDL_Color c);
   bool HandTurned(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
+  // The window's surface when drawing by hand into it is possible now, else null; area is
+  // then the pixels this pass may touch.
+  SDL_Surface* HandTarget(SDL_Rect& area) const;
   void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);
   void Snap(SDL_FPoint& p) const {
     if (snap_) p = {std::round(p.x), std::round(p.y)};

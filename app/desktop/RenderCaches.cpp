@@ -270,6 +270,62 @@ SDL_Surface* TextureCache::OpaquePixelsAt(const std::string& path, int w, int h)
   return pixels_;
 }
 
+const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int h, long frame) {
+  // About two screens' worth of 540 x 960 pixels.
+  constexpr size_t kBudget = 4u << 20;
+  const auto key = std::make_tuple(path, w, h);
+  if (auto it = blends_.find(key); it != blends_.end()) {
+    it->second.used = frame;
+    return it->second.pixels;
+  }
+  if (w < 0 || h < 0 || static_cast<long>(w) * h > 4096L * 4096L) return nullptr;
+  Picture_& pic = pictures_[path];
+  if (pic.missing || platform::Env().resources.LoadPicture(path).empty()) return nullptr;
+  SDL_Surface* read = IMG_Load(platform::Env().resources.FileOf(path).c_str());
+  SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, alphaFormat_, 0) : nullptr;
+  SDL_FreeSurface(read);
+  if (own && w > 0 && h > 0 && (own->w != w || own->h != h)) {
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, alphaFormat_);
+    if (!sized || SDL_SoftStretchLinear(own, nullptr, sized, nullptr) != 0) {
+      SDL_FreeSurface(sized);
+      sized = nullptr;
+    }
+    SDL_FreeSurface(own);
+    own = sized;
+  }
+  if (!own) return nullptr;
+  if (!pic.known) {
+    pictures_[path].known = true;
+    pictures_[path].opaque = OpaqueSurface(own);
+  }
+  const size_t bytes = static_cast<size_t>(own->pitch) * own->h;
+  // Room is made from the least recently used, never from one this frame still draws.
+  while (blendBytes_ + bytes > kBudget && !blends_.empty()) {
+    auto oldest = std::min_element(blends_.begin(), blends_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    if (oldest->second.used >= frame) break;
+    blendBytes_ -= static_cast<size_t>(oldest->second.pixels->pitch) * oldest->second.pixels->h;
+    SDL_FreeSurface(oldest->second.pixels);
+    blends_.erase(oldest);
+  }
+  if (blendBytes_ + bytes > kBudget && !blends_.empty()) {
+    SDL_FreeSurface(own);
+    return nullptr;
+  }
+  // Both formats of pictures with transparency keep the alpha in the top byte.
+  for (int y = 0; y < own->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(own->pixels) + static_cast<ptrdiff_t>(y) * own->pitch);
+    for (int x = 0; x < own->w; ++x) {
+      const Uint32 v = row[x], a = v >> 24;
+      auto pre = [&](int shift) { return (((v >> shift) & 255) * a + 127) / 255 << shift; };
+      row[x] = a << 24 | pre(0) | pre(8) | pre(16);
+    }
+  }
+  blendBytes_ += bytes;
+  blends_[key] = Blend{own, frame};
+  return own;
+}
+
 void TextureCache::DropDiscs() {
   for (auto& [r, t] : discs_)
     if (t) SDL_DestroyTexture(t);
@@ -288,6 +344,9 @@ void TextureCache::DropAll() {
   opaque_.clear();
   SDL_FreeSurface(pixels_);
   pixels_ = nullptr;
+  for (auto& [k, b] : blends_) SDL_FreeSurface(b.pixels);
+  blends_.clear();
+  blendBytes_ = 0;
   DropDiscs();
 }
 

@@ -40,10 +40,22 @@ class TextureCache {
   // The pixels of an opaque picture at w x h, in the window's format, for drawing it by hand
   // (one at a time: a new size or picture replaces the last); null when it cannot be made.
   SDL_Surface* OpaquePixelsAt(const std::string& path, int w, int h);
+  // The picture's pixels weighed by their transparency (premultiplied, alpha in the top byte,
+  // the window's channel order) at w x h, or at its own size when w or h is 0, smoothly
+  // stretched: for copying by hand into the window. Kept while used: past a budget the least
+  // recently used go, but never one used this frame (null then, and for a picture that
+  // cannot be read: the caller draws it the usual way).
+  const SDL_Surface* BlendPixels(const std::string& path, int w, int h, long frame);
+  size_t BlendPixelsBytes() const { return blendBytes_; }
   // True for a picture that can be drawn, and for one without any transparent pixel (each
   // read when not known yet).
   bool HasPicture(const std::string& path);
   bool OpaquePicture(const std::string& path) { return HasPicture(path) && pictures_[path].opaque; }
+  // The same without reading the picture: false while it is not known yet.
+  bool KnownOpaque(const std::string& path) const {
+    auto it = pictures_.find(path);
+    return it != pictures_.end() && it->second.known && it->second.opaque;
+  }
   // True for a texture of a picture without any transparent pixel.
   bool Opaque(SDL_Texture* tex) const { return opaque_.count(tex) > 0; }
   // Sized copies made so far (for tests).
@@ -81,6 +93,12 @@ class TextureCache {
   std::unordered_map<std::string, Picture_> pictures_;
   std::string pixelsPath_;
   SDL_Surface* pixels_ = nullptr;
+  struct Blend {
+    SDL_Surface* pixels = nullptr;
+    long used = 0;
+  };
+  std::map<std::tuple<std::string, int, int>, Blend> blends_;
+  size_t blendBytes_ = 0;
   std::unordered_set<SDL_Texture*> opaque_;           // pictures without any transparent pixel
   std::unordered_map<uint64_t, SDL_Texture*> discs_;  // by radius and colour
   std::map<std::tuple<int, int, int, uint32_t>, SDL_Texture*> shapes_;

@@ -112,6 +112,7 @@ void SceneRenderer::DropCaches() {
   invalid_ = true;
   if (backdrop_) SDL_DestroyTexture(backdrop_);
   backdrop_ = nullptr;
+  DropOverlay();
   bakedObjects_.clear();
   labels_.DropAll();
   textures_.DropAll();
@@ -129,8 +130,19 @@ void SceneRenderer::DrawImage(const Placed& p) {
     if (partial_ && Primitives::Upright(p)) {
       // In software a picture is copied at the size it shows (stretched once).
       SDL_FRect at = draw_.PixelRect(p, -hw, -hh, hw, hh);
-      tex = textures_.PictureAt(im.picture, static_cast<int>(std::lround(at.w)), static_cast<int>(std::lround(at.h)));
-      draw_.Reclip();  // a copy made now was drawn in a target of its own
+      const int w = static_cast<int>(std::lround(at.w)), h = static_cast<int>(std::lround(at.h));
+      // Into the window by hand, unless it is an opaque picture copied as it is (the
+      // renderer's plain copy): the renderer's blends divide per pixel, and the slowest
+      // (tinted or see-through) is what a fading picture takes.
+      const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+      if (draw_.ByHand() && w > 0 && h > 0 && !(plain && textures_.KnownOpaque(im.picture))) {
+        const SDL_Surface* px = textures_.BlendPixels(im.picture, w, h, frame_);
+        drawn = px && draw_.HandCopy(px, static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)), c);
+      }
+      if (!drawn) {
+        tex = textures_.PictureAt(im.picture, w, h);
+        draw_.Reclip();  // a copy made now was drawn in a target of its own
+      }
     } else {
       tex = textures_.Picture(im.picture);
     }
@@ -237,8 +249,14 @@ void SceneRenderer::DrawParticles(const GameObject* from) {
   const auto& particles = shower_.Particles();
   if (particles.empty()) return;
   draw_.SetClip(Placed{});
-  SDL_Texture* coin = textures_.Picture("OwnGraphics/FX/Coin");
-  SDL_Texture* note = textures_.Picture("OwnGraphics/FX/Banknote");
+  const char* const pictures[2] = {"OwnGraphics/FX/Coin", "OwnGraphics/FX/Banknote"};
+  // By hand into the window the pictures are turned from their own pixels; else the
+  // renderer's textures.
+  const bool hand = draw_.ByHand();
+  const SDL_Surface* pixels[2] = {hand ? textures_.BlendPixels(pictures[0], 0, 0, frame_) : nullptr,
+                                  hand ? textures_.BlendPixels(pictures[1], 0, 0, frame_) : nullptr};
+  SDL_Texture* coin = pixels[0] ? nullptr : textures_.Picture(pictures[0]);
+  SDL_Texture* note = pixels[1] ? nullptr : textures_.Picture(pictures[1]);
   GameObject dummy;
   for (const MoneyShower::Particle& q : particles) {
     if (from ? q.from != from : shower_.EmitterShown(q.from, frame_)) continue;
@@ -250,9 +268,12 @@ void SceneRenderer::DrawParticles(const GameObject* from) {
     double fade = std::clamp(q.life / 0.25, 0.0, 1.0);
     SDL_Color c = q.color;
     SDL_Texture* tex = q.kind == 0 ? coin : note;
-    if (tex) c = SDL_Color{255, 255, 255, 255};
+    const SDL_Surface* own = pixels[q.kind == 0 ? 0 : 1];
+    if (tex || own) c = SDL_Color{255, 255, 255, 255};
     c.a = static_cast<Uint8>(c.a * fade);
     double hw = q.size / 2, hh = q.kind == 0 ? hw : hw * 0.55;
+    if (own && draw_.HandTurnedCopy(own, p, -hw, -hh, hw, hh, c)) continue;
+    if (!tex && own) tex = textures_.Picture(pictures[q.kind == 0 ? 0 : 1]);
     if (tex)
       draw_.Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
     else
@@ -352,12 +373,13 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
     }
   }
   bool resized = view_.outW != backdropW_ || view_.outH != backdropH_;
-  if (baked == bakedObjects_ && !resized && !invalid_ && (backdrop_ || baked.empty())) return;
+  if (baked == bakedObjects_ && !resized && !invalid_ && (HasBackdrop() || baked.empty())) return;
   bakedObjects_ = baked;
   if (backdrop_ && resized) {
     SDL_DestroyTexture(backdrop_);
     backdrop_ = nullptr;
   }
+  DropOverlay();  // before the texture is made: the two are not kept at once
   backdropW_ = view_.outW;
   backdropH_ = view_.outH;
   if (baked.empty()) return;
@@ -387,8 +409,83 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
   for (size_t i = 0; i < entries.size(); ++i)
     if (baked_[i]) DrawEntry(entries[i]);
   draw_.EndPass();
+  if (compositing_ && !KeepOverlay()) {
+    // Drawn the usual way from the next frame on.
+    compositing_ = false;
+    draw_.SetHandFills(false);
+    invalid_ = true;
+    DropOverlay();
+  }
   SDL_SetRenderTarget(sdl_, nullptr);
-  SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+  if (backdrop_) SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+}
+
+void SceneRenderer::DropOverlay() {
+  overlaid_ = false;
+  std::vector<Uint32>().swap(overlay_);
+  runs_.clear();
+  rowRuns_.clear();
+}
+
+bool SceneRenderer::KeepOverlay() {
+  const int w = view_.outW, h = view_.outH;
+  constexpr int kStrip = 32;
+  strip_.resize(static_cast<size_t>(w) * kStrip);
+  auto read = [&](int y, int n) {
+    SDL_Rect rows{0, y, w, n};
+    return SDL_RenderReadPixels(sdl_, &rows, overlayFormat_, strip_.data(), w * 4) == 0;
+  };
+  // Read twice: first for the runs (and so how many pixels to keep), then for the pixels.
+  runs_.clear();
+  rowRuns_.assign(static_cast<size_t>(h) + 1, 0);
+  size_t kept = 0;
+  for (int y0 = 0; y0 < h; y0 += kStrip) {
+    const int n = std::min(kStrip, h - y0);
+    if (!read(y0, n)) return false;
+    for (int y = y0; y < y0 + n; ++y) {
+      rowRuns_[y] = static_cast<int>(runs_.size());
+      const Uint32* row = strip_.data() + static_cast<size_t>(y - y0) * w;
+      for (int x = 0; x < w;) {
+        const Uint32 a = row[x] >> 24;
+        const Run::Kind kind = row[x] == 0 ? Run::kClear : a == 255 ? Run::kSolid : Run::kMixed;
+        auto same = [&](Uint32 v) {
+          return kind == Run::kClear ? v == 0 : kind == Run::kSolid ? v >> 24 == 255 : v != 0 && v >> 24 != 255;
+        };
+        int end = x + 1;
+        while (end < w && same(row[end])) ++end;
+        // A short run after mixed pixels is laid with them: a run costs more than a few sums.
+        const bool open = runs_.size() > static_cast<size_t>(rowRuns_[y]);
+        if (open && runs_.back().kind == Run::kMixed && (kind == Run::kMixed || end - x < 16)) {
+          runs_.back().to = end;
+          kept += static_cast<size_t>(end - x);
+        } else {
+          runs_.push_back(Run{x, end, kind, kept});
+          if (kind != Run::kClear) kept += static_cast<size_t>(end - x);
+        }
+        x = end;
+      }
+    }
+  }
+  rowRuns_[h] = static_cast<int>(runs_.size());
+  overlay_.resize(kept);
+  for (int y0 = 0; y0 < h; y0 += kStrip) {
+    const int n = std::min(kStrip, h - y0);
+    if (!read(y0, n)) return false;
+    for (int y = y0; y < y0 + n; ++y)
+      for (int k = rowRuns_[y]; k < rowRuns_[y + 1]; ++k) {
+        const Run& r = runs_[k];
+        if (r.kind == Run::kClear) continue;
+        const Uint32* from = strip_.data() + static_cast<size_t>(y - y0) * w + r.from;
+        std::copy(from, from + (r.to - r.from), overlay_.begin() + static_cast<ptrdiff_t>(r.at));
+      }
+  }
+  std::vector<Uint32>().swap(strip_);
+  // The pixels are all here now: the texture is made again when the backdrop changes.
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_DestroyTexture(backdrop_);
+  backdrop_ = nullptr;
+  overlaid_ = true;
+  return true;
 }
 
 void SceneRenderer::Composite(const SDL_Rect& pass) {
@@ -402,40 +499,40 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
   if (!SDL_IntersectRect(&pass, &window, &on)) return;
   const SDL_Surface* base = baseIndex_ >= 0 ? base_ : nullptr;
   const int right = on.x + on.w;
-  // The backdrop's pixels are read a strip of rows at a time (a small buffer, not a second
-  // copy of the window).
-  constexpr int kStrip = 32;
-  const bool backdrop = backdrop_ && !bakedObjects_.empty();
-  if (backdrop) strip_.resize(static_cast<size_t>(on.w) * kStrip);
+  const bool backdrop = overlaid_ && !bakedObjects_.empty() && rowRuns_.size() == static_cast<size_t>(view_.outH) + 1;
   for (int y = on.y; y < on.y + on.h; ++y) {
-    const int inStrip = (y - on.y) % kStrip;
-    if (backdrop && inStrip == 0) {
-      SDL_Rect rows{on.x, y, on.w, std::min(kStrip, on.y + on.h - y)};
-      bool read = SDL_SetRenderTarget(sdl_, backdrop_) == 0 &&
-                  SDL_RenderReadPixels(sdl_, &rows, overlayFormat_, strip_.data(), on.w * 4) == 0;
-      SDL_SetRenderTarget(sdl_, nullptr);
-      if (!read) {
-        // Drawn the usual way from the next frame on.
-        compositing_ = false;
-        draw_.SetHandFills(false);
-        invalid_ = true;
-        return;
-      }
-    }
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
-    const Uint32* over = backdrop ? strip_.data() + static_cast<size_t>(inStrip) * on.w : nullptr;
     const Uint32* picture = nullptr;
     int from = right, to = right;  // the columns the picture holds in this row
     if (base && y >= baseY_ && y < baseY_ + base->h) {
       picture = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(base->pixels) +
-                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch);
+                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch) -
+                baseX_;  // indexed by the window's column
       from = std::clamp(baseX_, on.x, right);
       to = std::clamp(baseX_ + base->w, from, right);
     }
-    auto at = [&](int x) { return over ? over + (x - on.x) : nullptr; };
-    LayOver(row + on.x, at(on.x), nullptr, ground, from - on.x);
-    if (to > from) LayOver(row + from, at(from), picture + (from - baseX_), ground, to - from);
-    LayOver(row + to, at(to), nullptr, ground, right - to);
+    // Columns a..b over the picture (under) or over the screen's colour (null).
+    auto lay = [&](int a, int b, const Uint32* under) {
+      if (a >= b) return;
+      if (!backdrop) {
+        LayOver(row + a, nullptr, under ? under + a : nullptr, ground, b - a);
+        return;
+      }
+      for (int k = rowRuns_[y]; k < rowRuns_[y + 1]; ++k) {
+        const Run& r = runs_[k];
+        if (r.from >= b) break;
+        const int x0 = std::max(a, r.from), x1 = std::min(b, r.to);
+        if (x0 >= x1) continue;
+        const Uint32* over = overlay_.data() + r.at + (x0 - r.from);
+        if (r.kind == Run::kSolid)
+          LayOver(row + x0, nullptr, over, 0, x1 - x0);  // the backdrop's own colours
+        else
+          LayOver(row + x0, r.kind == Run::kClear ? nullptr : over, under ? under + x0 : nullptr, ground, x1 - x0);
+      }
+    };
+    lay(on.x, from, nullptr);
+    lay(from, to, picture);
+    lay(to, right, nullptr);
   }
 }
 
@@ -549,12 +646,23 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   }
   ++(full ? wholeDraws : partDraws);
   shower_.EmitAll(layout, dt_, frame_);
+  const bool composite = compositing_ && partial_ && useBackdrop;
   if (full) {
     passes.assign(1, screen);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
+    if (composite) {
+      // The screen's own pixels are all written by hand below: only the bars around it.
+      const SDL_Rect bars[4] = {{0, 0, view_.outW, screen.y},
+                                {0, screen.y + screen.h, view_.outW, view_.outH - screen.y - screen.h},
+                                {0, screen.y, screen.x, screen.h},
+                                {screen.x + screen.w, screen.y, view_.outW - screen.x - screen.w, screen.h}};
+      for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl_, &bar);
+    } else {
+      SDL_RenderClear(sdl_);
+    }
     drawn_.assign(1, SDL_Rect{0, 0, view_.outW, view_.outH});
   } else {
     drawn_ = passes;
@@ -570,8 +678,7 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       view_.ToLogical(pass.x + pass.w, pass.y, dirty_.right, dirty_.top);
     }
     draw_.BeginPass(pass);
-    const bool composite = compositing_ && partial_ && useBackdrop;
-    bool backdrop = composite || (backdrop_ && !bakedObjects_.empty());
+    bool backdrop = composite || (HasBackdrop() && !bakedObjects_.empty());
     if (composite) {
       // Drawn by hand into the window's pixels: what was asked of the renderer so far first.
       SDL_RenderFlush(sdl_);

@@ -123,7 +123,23 @@ class SceneRenderer {
   // it holds nothing) laid over the moving picture (base_ at baseX_, baseY_) by hand.
   bool compositing_ = false;
   Uint32 overlayFormat_ = 0;
-  std::vector<Uint32> strip_;  // rows of the backdrop read for a pass
+  // There the backdrop is read back once (its texture is then given back): each row cut into
+  // runs that hide nothing, hide all or lie partly over what is under them, and the pixels
+  // of the runs that show anything kept in overlay_, one after another.
+  std::vector<Uint32> overlay_;
+  struct Run {
+    int from, to;
+    enum Kind : uint8_t { kClear, kSolid, kMixed } kind;
+    size_t at;  // where its pixels start in overlay_
+  };
+  std::vector<Run> runs_;
+  std::vector<int> rowRuns_;   // the first run of each row, and one past the last row's
+  std::vector<Uint32> strip_;  // rows of the backdrop as read
+  bool overlaid_ = false;      // runs_ and overlay_ hold the backdrop
+  // Reads the backdrop's texture into runs_ and overlay_; false when it cannot be read.
+  bool KeepOverlay();
+  void DropOverlay();
+  bool HasBackdrop() const { return backdrop_ || overlaid_; }
   int baseIndex_ = -1;
   SDL_Surface* base_ = nullptr;  // owned by textures_
   int baseX_ = 0, baseY_ = 0;
