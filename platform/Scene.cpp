@@ -226,7 +226,8 @@ Scene::Named Scene::Look(std::string_view name) const {
   if (name.size() > sizeof(Recent::name)) return look();
   const size_t hash = std::hash<std::string_view>{}(name);
   // Two places for each hash: two names often asked that meet still both stay.
-  Recent* set = &recent_[((hash ^ (hash >> 32)) % (kRecent / 2)) * 2];
+  const uint64_t wide = hash;  // size_t has 32 bits in the browser
+  Recent* set = &recent_[((wide ^ (wide >> 32)) % (kRecent / 2)) * 2];
   for (int way = 0; way < 2; ++way) {
     const Recent& r = set[way];
     if (r.generation == generation_ && r.hash == hash && r.size == name.size() &&
