@@ -464,6 +464,48 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
     const int runTo = std::clamp(static_cast<int>(std::floor(inHi - 0.5)) + 1, runFrom, std::max(runFrom, to));
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
     const double uRow = -dy * sn, vRow = -dy * cs;
+#if defined(__SSE2__)
+    // The same four pixels at a time (in single precision, rounded to the nearest even
+    // alpha: at most one off the sum above).
+    auto edges = [&](int a, int b) {
+      const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
+      const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+      const __m128 csv = _mm_set1_ps(static_cast<float>(cs)), snv = _mm_set1_ps(static_cast<float>(sn));
+      const __m128 uRowV = _mm_set1_ps(static_cast<float>(uRow)), vRowV = _mm_set1_ps(static_cast<float>(vRow));
+      const __m128 ixv = _mm_set1_ps(static_cast<float>(ix)), iyv = _mm_set1_ps(static_cast<float>(iy));
+      const __m128 rv = _mm_set1_ps(static_cast<float>(r)), alpha = _mm_set1_ps(static_cast<float>(c.a));
+      const __m128 steps = _mm_set_ps(3, 2, 1, 0);
+      auto pre = [](__m128i al, Uint8 v, int shift) {
+        // (v * al + 127) / 255, exactly
+        const __m128i t = _mm_add_epi32(_mm_mullo_epi16(al, _mm_set1_epi32(v)), _mm_set1_epi32(127));
+        const __m128i q = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), _mm_srli_epi32(t, 8)), 8);
+        return _mm_sll_epi32(q, _mm_cvtsi32_si128(shift));
+      };
+      for (int x = a; x < b; x += 4) {
+        const int n = std::min(4, b - x);
+        const __m128 dx = _mm_add_ps(_mm_set1_ps(static_cast<float>(x + 0.5 - cx)), steps);
+        const __m128 u = _mm_add_ps(_mm_mul_ps(dx, csv), uRowV), v = _mm_sub_ps(vRowV, _mm_mul_ps(dx, snv));
+        const __m128 qx = _mm_sub_ps(_mm_and_ps(u, absMask), ixv), qy = _mm_sub_ps(_mm_and_ps(v, absMask), iyv);
+        const __m128 mx = _mm_max_ps(qx, zero), my = _mm_max_ps(qy, zero);
+        // With one of the two at 0 the root is the other: the plain sum of the straight edges.
+        const __m128 beyond = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(mx, mx), _mm_mul_ps(my, my)));
+        const __m128 outside = _mm_sub_ps(_mm_add_ps(beyond, _mm_min_ps(_mm_max_ps(qx, qy), zero)), rv);
+        const __m128 cover = _mm_min_ps(_mm_max_ps(_mm_sub_ps(half, outside), zero), one);
+        const __m128i al = _mm_cvtps_epi32(_mm_mul_ps(cover, alpha));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(al, _mm_setzero_si128())) == 0xffff) continue;
+        const __m128i over = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(al, 24), pre(al, cr, fmt.Rshift)),
+                                          _mm_or_si128(pre(al, cg, fmt.Gshift), pre(al, cb, fmt.Bshift)));
+        Uint32 under[4] = {0, 0, 0, 0}, laid[4];
+        std::copy(row + x, row + x + n, under);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(laid),
+                         Over4(over, _mm_loadu_si128(reinterpret_cast<const __m128i*>(under))));
+        std::copy(laid, laid + n, row + x);
+      }
+    };
+    edges(from, runFrom);
+    if (runTo > runFrom) FillOver(row + runFrom, whole, runTo - runFrom);
+    edges(runTo, to);
+#else
     auto edge = [&](int x) {
       const double dx = x + 0.5 - cx;
       const double qx = std::abs(dx * cs + uRow) - ix, qy = std::abs(vRow - dx * sn) - iy;
@@ -484,6 +526,7 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
     for (int x = from; x < runFrom; ++x) edge(x);
     if (runTo > runFrom) FillOver(row + runFrom, whole, runTo - runFrom);
     for (int x = runTo; x < to; ++x) edge(x);
+#endif
   }
   return true;
 }

@@ -326,6 +326,19 @@ const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int
   return own;
 }
 
+void TextureCache::ForgetBlendPixels(long frame) {
+  constexpr long kKeepFrames = 120;
+  for (auto it = blends_.begin(); it != blends_.end();) {
+    if (frame - it->second.used > kKeepFrames) {
+      blendBytes_ -= static_cast<size_t>(it->second.pixels->pitch) * it->second.pixels->h;
+      SDL_FreeSurface(it->second.pixels);
+      it = blends_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void TextureCache::DropDiscs() {
   for (auto& [r, t] : discs_)
     if (t) SDL_DestroyTexture(t);

@@ -47,6 +47,9 @@ class TextureCache {
   // cannot be read: the caller draws it the usual way).
   const SDL_Surface* BlendPixels(const std::string& path, int w, int h, long frame);
   size_t BlendPixelsBytes() const { return blendBytes_; }
+  // Gives back the pixels of pictures not copied by hand for a while (the logo once it has
+  // faded, an icon now kept in the backdrop).
+  void ForgetBlendPixels(long frame);
   // True for a picture that can be drawn, and for one without any transparent pixel (each
   // read when not known yet).
   bool HasPicture(const std::string& path);

@@ -700,6 +700,7 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
 
   // Forget labels and emitters of objects that are gone or no longer shown.
   labels_.Forget(layout, frame_);
+  textures_.ForgetBlendPixels(frame_);
   shower_.ForgetEmitters(frame_);
   return true;
 }
