@@ -316,15 +316,17 @@ void LanguageController::RULangMassive() {
 void LanguageController::SetSelected() {
   struct Marks {
     const char* popup;
+    const char* copy;  // the name of its open copy
     platform::GameObject*& en;
     platform::GameObject*& ru;
   };
-  Marks popups[] = {{"PopupSettings", SelectedEN, SelectedRU}, {"PopupIntro", SelectedIntroEN, SelectedIntroRU}};
+  Marks popups[] = {{"PopupSettings", "PopupSettings(Clone)", SelectedEN, SelectedRU},
+                    {"PopupIntro", "PopupIntro(Clone)", SelectedIntroEN, SelectedIntroRU}};
   auto& scene = TheScene();
   for (Marks& m : popups) {
     // An open copy takes the marks while it exists; the template otherwise, so the next
     // copy starts right.
-    platform::GameObject* popup = scene.Find(std::string(m.popup) + "(Clone)");
+    platform::GameObject* popup = scene.Find(m.copy);
     if (!popup) popup = scene.Find(m.popup);
     if (!popup) continue;
     m.en = popup->FindChild("SelectedEN");

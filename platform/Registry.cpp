@@ -78,18 +78,17 @@ Status Registry::Call(const std::string& name, const std::string& arg, bool hasA
 Status Registry::Resolve(const std::string& name, FieldAccess*& field, int& index) const {
   index = -1;
   auto lb = name.find('[');
-  std::string base;  // the name before an index (a plain name is looked up as it is)
+  std::string_view base = name;  // the name before an index
   if (lb != std::string::npos) {
     if (name.back() != ']') return "bad field name \"" + name + "\"";
     auto idx = ParseNumber<int>(std::string_view(name).substr(lb + 1, name.size() - lb - 2));
     if (!idx || *idx < 0) return "bad index in \"" + name + "\"";
     index = *idx;
-    base = name.substr(0, lb);
+    base = base.substr(0, lb);
   }
-  const std::string& key = lb != std::string::npos ? base : name;
-  auto it = fields_.find(key);
-  if (it == fields_.end()) return "unknown field \"" + key + "\"";
-  if (index >= 0 && !it->second->IsArray()) return "field \"" + key + "\" is not an array";
+  auto it = fields_.find(base);
+  if (it == fields_.end()) return "unknown field \"" + std::string(base) + "\"";
+  if (index >= 0 && !it->second->IsArray()) return "field \"" + std::string(base) + "\" is not an array";
   field = it->second.get();
   return {};
 }

@@ -256,7 +256,7 @@ class Registry {
   std::map<std::string, OpEntry> ops_;
   std::map<std::string, ControllerFactory> controllers_;
   std::vector<std::pair<std::string, std::string>> required_;
-  std::map<std::string, std::unique_ptr<FieldAccess>> fields_;
+  std::map<std::string, std::unique_ptr<FieldAccess>, std::less<>> fields_;
 };
 
 }  // namespace platform

@@ -217,16 +217,17 @@ void Scene::Rename(GameObject* o, const std::string& name) {
   IndexName(o);
 }
 
-Scene::Named Scene::Look(const std::string& name) const {
+Scene::Named Scene::Look(std::string_view name) const {
   auto look = [&]() -> Named {
-    auto it = byName_.find(name);
+    auto it = byName_.find(std::string(name));
     if (it == byName_.end()) return {};
     return it->second.size() == 1 ? Named{it->second.front(), nullptr} : Named{nullptr, &it->second};
   };
   if (name.size() > sizeof(Recent::name)) return look();
   const size_t hash = std::hash<std::string_view>{}(name);
   // Two places for each hash: two names often asked that meet still both stay.
-  Recent* set = &recent_[((hash ^ (hash >> 32)) % (kRecent / 2)) * 2];
+  const uint64_t wide = hash;  // size_t has 32 bits in the browser
+  Recent* set = &recent_[((wide ^ (wide >> 32)) % (kRecent / 2)) * 2];
   for (int way = 0; way < 2; ++way) {
     const Recent& r = set[way];
     if (r.generation == generation_ && r.hash == hash && r.size == name.size() &&
@@ -242,7 +243,7 @@ Scene::Named Scene::Look(const std::string& name) const {
   return r.objects;
 }
 
-GameObject* Scene::Find(const std::string& name) const {
+GameObject* Scene::Find(std::string_view name) const {
   const Named named = Look(name);
   if (named.one) return named.one->ActiveInHierarchy() ? named.one : nullptr;
   if (named.many)
@@ -251,9 +252,10 @@ GameObject* Scene::Find(const std::string& name) const {
   return nullptr;
 }
 
-GameObject* Scene::Get(const std::string& name, std::string_view neededBy) const {
+GameObject* Scene::Get(std::string_view name, std::string_view neededBy) const {
   if (GameObject* o = Find(name)) return o;
-  throw SceneFault("scene has no active object \"" + name + "\" (needed by " + std::string(neededBy) + ")");
+  throw SceneFault("scene has no active object \"" + std::string(name) + "\" (needed by " + std::string(neededBy) +
+                   ")");
 }
 
 GameObject* Scene::FindAny(const std::string& name) const {

@@ -47,10 +47,10 @@ class Scene {
   GameObject* Create(const std::string& name, GameObject* parent = nullptr);
 
   // Returns an active object with this name (the first in scene order), or null quietly.
-  GameObject* Find(const std::string& name) const;
+  GameObject* Find(std::string_view name) const;
   // Returns the active object with this name; a missing one is a fault of the scene:
   // throws SceneFault `scene has no active object "X" (needed by Y)`.
-  GameObject* Get(const std::string& name, std::string_view neededBy) const;
+  GameObject* Get(std::string_view name, std::string_view neededBy) const;
   // Returns any object with this name, active or not (for the loader and tools).
   GameObject* FindAny(const std::string& name) const;
 
@@ -101,7 +101,7 @@ class Scene {
     GameObject* one = nullptr;
     const std::vector<GameObject*>* many = nullptr;
   };
-  Named Look(const std::string& name) const;
+  Named Look(std::string_view name) const;
   bool FindFirst(const std::function<bool(GameObject&)>& pred) const;
   std::unique_ptr<GameObject> CloneTree(const GameObject& src, GameObject* parent, const std::string& name);
   void UnindexTree(GameObject* o);

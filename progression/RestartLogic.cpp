@@ -126,8 +126,10 @@ void RestartLogic::SetRestartFormName() {
   const platform::Color active = TheScene().Get("RestartActive", who)->GetImage(who).color;
   const platform::Color inactive = TheScene().Get("RestartInactive", who)->GetImage(who).color;
   const int rows = std::min<int>(CountRestartProperty, static_cast<int>(RestartPropertyNewCost.size()));
+  std::string rowName;  // one buffer for the names of all rows
   for (int i = 0; i < rows; ++i) {
-    platform::GameObject* row = content->GetChild(platform::RowName("FormOfRestart", i), who);
+    platform::RowNameInto(rowName, "FormOfRestart", i);
+    platform::GameObject* row = content->GetChild(rowName, who);
     platform::TextLabel& title = row->GetChild("RestartTitle", who)->GetLabel(who);
     platform::TextLabel& description = row->GetChild("RestartDescription", who)->GetLabel(who);
     if (LC::PrefferedLanguage == "EN") {

@@ -1,7 +1,6 @@
 #include "app/desktop/ChangeTracker.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace desktop {
@@ -28,10 +27,18 @@ void Mix(uint64_t& h, const void* data, size_t n) {
     MixWord(h, w);
   }
 }
-void Mix(uint64_t& h, double v) { MixWord(h, std::bit_cast<uint64_t>(v)); }
+// The bits of a number as they are (the web's library has no std::bit_cast).
+template <class To, class From>
+To Bits(const From& v) {
+  static_assert(sizeof(To) == sizeof(From));
+  To out;
+  std::memcpy(&out, &v, sizeof out);
+  return out;
+}
+void Mix(uint64_t& h, double v) { MixWord(h, Bits<uint64_t>(v)); }
 void Mix(uint64_t& h, const platform::Color& c) {
-  MixWord(h, static_cast<uint64_t>(std::bit_cast<uint32_t>(c.r)) << 32 | std::bit_cast<uint32_t>(c.g));
-  MixWord(h, static_cast<uint64_t>(std::bit_cast<uint32_t>(c.b)) << 32 | std::bit_cast<uint32_t>(c.a));
+  MixWord(h, static_cast<uint64_t>(Bits<uint32_t>(c.r)) << 32 | Bits<uint32_t>(c.g));
+  MixWord(h, static_cast<uint64_t>(Bits<uint32_t>(c.b)) << 32 | Bits<uint32_t>(c.a));
 }
 void Mix(uint64_t& h, const Box& b) {
   Mix(h, b.left);
