@@ -281,6 +281,20 @@ const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int
   if (w < 0 || h < 0 || static_cast<long>(w) * h > 4096L * 4096L || blendFailed_.count(key)) return nullptr;
   Picture_& pic = pictures_[path];
   if (pic.missing || platform::Env().resources.LoadPicture(path).empty()) return nullptr;
+  // Room is made from the least recently used, never from one this frame still draws; with
+  // no room the picture is not even read (the caller draws it the usual way).
+  auto makeRoom = [&](size_t bytes) {
+    while (blendBytes_ + bytes > kBudget && !blends_.empty()) {
+      auto oldest = std::min_element(blends_.begin(), blends_.end(),
+                                     [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+      if (oldest->second.used >= frame) break;
+      blendBytes_ -= static_cast<size_t>(oldest->second.pixels->pitch) * oldest->second.pixels->h;
+      SDL_FreeSurface(oldest->second.pixels);
+      blends_.erase(oldest);
+    }
+    return blendBytes_ + bytes <= kBudget || blends_.empty();
+  };
+  if (w > 0 && h > 0 && !makeRoom(static_cast<size_t>(w) * h * 4)) return nullptr;
   SDL_Surface* read = IMG_Load(platform::Env().resources.FileOf(path).c_str());
   SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, alphaFormat_, 0) : nullptr;
   SDL_FreeSurface(read);
@@ -303,16 +317,7 @@ const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int
     pictures_[path].opaque = OpaqueSurface(own);
   }
   const size_t bytes = static_cast<size_t>(own->pitch) * own->h;
-  // Room is made from the least recently used, never from one this frame still draws.
-  while (blendBytes_ + bytes > kBudget && !blends_.empty()) {
-    auto oldest = std::min_element(blends_.begin(), blends_.end(),
-                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
-    if (oldest->second.used >= frame) break;
-    blendBytes_ -= static_cast<size_t>(oldest->second.pixels->pitch) * oldest->second.pixels->h;
-    SDL_FreeSurface(oldest->second.pixels);
-    blends_.erase(oldest);
-  }
-  if (blendBytes_ + bytes > kBudget && !blends_.empty()) {
+  if (!makeRoom(bytes)) {
     SDL_FreeSurface(own);
     return nullptr;
   }

@@ -506,16 +506,16 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
     int from = right, to = right;  // the columns the picture holds in this row
     if (base && y >= baseY_ && y < baseY_ + base->h) {
       picture = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(base->pixels) +
-                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch) -
-                baseX_;  // indexed by the window's column
+                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch);
       from = std::clamp(baseX_, on.x, right);
       to = std::clamp(baseX_ + base->w, from, right);
     }
-    // Columns a..b over the picture (under) or over the screen's colour (null).
-    auto lay = [&](int a, int b, const Uint32* under) {
+    // Columns a..b over the picture, or over the screen's colour.
+    auto lay = [&](int a, int b, bool overPicture) {
       if (a >= b) return;
+      auto under = [&](int x) { return overPicture ? picture + (x - baseX_) : nullptr; };
       if (!backdrop) {
-        LayOver(row + a, nullptr, under ? under + a : nullptr, ground, b - a);
+        LayOver(row + a, nullptr, under(a), ground, b - a);
         return;
       }
       for (int k = rowRuns_[y]; k < rowRuns_[y + 1]; ++k) {
@@ -527,12 +527,12 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
         if (r.kind == Run::kSolid)
           LayOver(row + x0, nullptr, over, 0, x1 - x0);  // the backdrop's own colours
         else
-          LayOver(row + x0, r.kind == Run::kClear ? nullptr : over, under ? under + x0 : nullptr, ground, x1 - x0);
+          LayOver(row + x0, r.kind == Run::kClear ? nullptr : over, under(x0), ground, x1 - x0);
       }
     };
-    lay(on.x, from, nullptr);
-    lay(from, to, picture);
-    lay(to, right, nullptr);
+    lay(on.x, from, false);
+    lay(from, to, picture != nullptr);
+    lay(to, right, false);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/desktop/Primitives.h"
 #include "app/desktop/RenderCaches.h"
+#include "tests/render/WindowFixture.h"
 
 namespace desktop {
 namespace {
@@ -209,6 +210,39 @@ TEST_F(HandCopy, TurnedIsWhereTheRenderersTrianglesPutIt) {
     EXPECT_LE(Unlike(byHand, byRenderer, 40), edges) << "turned " << t.angle << ", scale " << t.scale;
     EXPECT_GT(Unlike(byHand, Drawn(true, [](Primitives&) {}), 40), side * side / 2) << "it is drawn at all";
   }
+}
+
+// The pixels of pictures copied by hand are kept within a budget: past it the least recently
+// used go, but never one the frame still draws; with no room left the picture is not read at
+// all (it is drawn the usual way), and once a frame has passed there is room again.
+class BlendPixelsBudget : public WindowTest {};
+
+TEST_F(BlendPixelsBudget, TheLeastUsedGoButNeverOneThisFrameDraws) {
+  TextureCache cache(SDL_GetRenderer(app.Window()));
+  const std::string logo = "OwnGraphics/LOGO/LogoGame";
+  const size_t side = 700, bytes = side * side * 4;  // two fit in the budget, three do not
+  const SDL_Surface* a = cache.BlendPixels(logo, side, side, 1);
+  const SDL_Surface* b = cache.BlendPixels(logo, side + 1, side, 1);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(cache.BlendPixelsBytes(), bytes + (side + 1) * side * 4);
+  EXPECT_EQ(cache.BlendPixels(logo, side, side + 1, 1), nullptr) << "no room while both are drawn this frame";
+  EXPECT_EQ(cache.BlendPixels(logo, side, side, 1), a) << "kept as it was";
+  // The next frame uses only the second: the first makes room for a third.
+  EXPECT_EQ(cache.BlendPixels(logo, side + 1, side, 2), b);
+  const SDL_Surface* c = cache.BlendPixels(logo, side, side + 1, 2);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(cache.BlendPixelsBytes(), 2 * bytes + 2 * side * 4);
+  // Premultiplied: no channel is above the alpha.
+  bool over = false;
+  for (int y = 0; y < c->h && !over; ++y)
+    for (int x = 0; x < c->w; ++x) {
+      const Uint32 v = static_cast<const Uint32*>(c->pixels)[y * c->pitch / 4 + x];
+      if (Channel(v, 0) > v >> 24 || Channel(v, 8) > v >> 24 || Channel(v, 16) > v >> 24) over = true;
+    }
+  EXPECT_FALSE(over);
+  // Unused for a while, all are given back.
+  cache.ForgetBlendPixels(200);
+  EXPECT_EQ(cache.BlendPixelsBytes(), 0u);
 }
 
 }  // namespace
