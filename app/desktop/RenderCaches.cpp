@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 #include "platform/Services.h"
 #include "platform/TextFit.h"
@@ -273,7 +274,7 @@ SDL_Surface* TextureCache::OpaquePixelsAt(const std::string& path, int w, int h)
 const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int h, long frame) {
   // About two screens' worth of 540 x 960 pixels.
   constexpr size_t kBudget = 4u << 20;
-  const auto key = std::make_tuple(path, w, h);
+  const std::tuple<std::string_view, int, int> key{path, w, h};
   if (auto it = blends_.find(key); it != blends_.end()) {
     it->second.used = frame;
     return it->second.pixels;
@@ -309,7 +310,7 @@ const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int
   }
   if (!own) {
     // Drawn the usual way from now on (which says once why the picture cannot be read).
-    blendFailed_.insert(key);
+    blendFailed_.emplace(path, w, h);
     return nullptr;
   }
   if (!pic.known) {
@@ -331,7 +332,7 @@ const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int
     }
   }
   blendBytes_ += bytes;
-  blends_[key] = Blend{own, frame};
+  blends_.emplace(BlendKey{path, w, h}, Blend{own, frame});
   return own;
 }
 

@@ -101,8 +101,10 @@ class TextureCache {
     SDL_Surface* pixels = nullptr;
     long used = 0;
   };
-  std::map<std::tuple<std::string, int, int>, Blend> blends_;
-  std::set<std::tuple<std::string, int, int>> blendFailed_;  // not tried again
+  // Found by a key that borrows the name: a frame's look-ups make no text.
+  using BlendKey = std::tuple<std::string, int, int>;
+  std::map<BlendKey, Blend, std::less<>> blends_;
+  std::set<BlendKey, std::less<>> blendFailed_;  // not tried again
   size_t blendBytes_ = 0;
   std::unordered_set<SDL_Texture*> opaque_;           // pictures without any transparent pixel
   std::unordered_map<uint64_t, SDL_Texture*> discs_;  // by radius and colour

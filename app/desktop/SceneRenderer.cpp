@@ -249,7 +249,7 @@ void SceneRenderer::DrawParticles(const GameObject* from) {
   const auto& particles = shower_.Particles();
   if (particles.empty()) return;
   draw_.SetClip(Placed{});
-  const char* const pictures[2] = {"OwnGraphics/FX/Coin", "OwnGraphics/FX/Banknote"};
+  static const std::string pictures[2] = {"OwnGraphics/FX/Coin", "OwnGraphics/FX/Banknote"};
   // By hand into the window the pictures are turned from their own pixels; else the
   // renderer's textures.
   const bool hand = draw_.ByHand();
