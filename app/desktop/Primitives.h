@@ -13,15 +13,6 @@ namespace desktop {
 
 class TextureCache;
 
-// n pixels of premultiplied colours (over, alpha in the top byte; null: nothing) laid on n
-// pixels of under (or on one colour where under is null), into out; the top byte of out is zero.
-void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n);
-// One premultiplied colour laid over n pixels.
-void FillOver(Uint32* row, Uint32 over, int n);
-// n premultiplied pixels (alpha in the top byte), each channel first weighed by tint's (255:
-// as it is), laid over row; the top byte of row is zero after.
-void TintOver(Uint32* row, const Uint32* over, Uint32 tint, int n);
-
 // Where the logical screen sits in the window's pixels: scaled to fit, centred, the rest
 // letterboxed.
 struct Viewport {

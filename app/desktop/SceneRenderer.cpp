@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/desktop/Spans.h"
 #include "platform/Services.h"
 
 namespace desktop {
@@ -515,7 +516,7 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
       if (a >= b) return;
       auto under = [&](int x) { return overPicture ? picture + (x - baseX_) : nullptr; };
       if (!backdrop) {
-        LayOver(row + a, nullptr, under(a), ground, b - a);
+        Spans().composite(row + a, nullptr, under(a), ground, b - a);
         return;
       }
       for (int k = rowRuns_[y]; k < rowRuns_[y + 1]; ++k) {
@@ -525,9 +526,9 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
         if (x0 >= x1) continue;
         const Uint32* over = overlay_.data() + r.at + (x0 - r.from);
         if (r.kind == Run::kSolid)
-          LayOver(row + x0, nullptr, over, 0, x1 - x0);  // the backdrop's own colours
+          Spans().composite(row + x0, nullptr, over, 0, x1 - x0);  // the backdrop's own colours
         else
-          LayOver(row + x0, r.kind == Run::kClear ? nullptr : over, under(x0), ground, x1 - x0);
+          Spans().composite(row + x0, r.kind == Run::kClear ? nullptr : over, under(x0), ground, x1 - x0);
       }
     };
     lay(on.x, from, false);
