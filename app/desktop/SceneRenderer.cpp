@@ -537,12 +537,14 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
   }
 }
 
-bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& box) {
-  if (coversFrame_ != frame_) {
-    coversFrame_ = frame_;
-    covers_.clear();
+void SceneRenderer::FindCovers(const SceneLayout& layout) {
+  covers_.clear();
+  if (useBackdrop) {
     const auto& entries = layout.Entries();
-    const double margin = 3 / view_.scale;  // the pixels around a change that are drawn again
+    // A cover is drawn at whole pixels, its edges up to half a pixel inside its box, while
+    // what lies under it draws into every pixel its own box reaches: it hides only what
+    // lies a pixel inside its box.
+    const double margin = kCoverMargin / view_.scale;
     const Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
     for (size_t i = 0; i < entries.size(); ++i) {
       const Placed& p = entries[i];
@@ -586,6 +588,9 @@ bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& 
       covers_.push_back(c);
     }
   }
+}
+
+bool SceneRenderer::Covered(size_t after, const Box& box) const {
   auto inside = [](const Box& outer, const Box& in) {
     return outer.left <= in.left && outer.right >= in.right && outer.bottom <= in.bottom && outer.top >= in.top;
   };
@@ -600,7 +605,7 @@ bool SceneRenderer::Hidden(const SceneLayout& layout, size_t i) {
   const GameObject& o = *p.object;
   if (o.text || o.particles || !(o.image || o.slider)) return false;
   Box b = ChangeTracker::DrawnBounds(p).Intersect(dirty_);
-  return !b.Empty() && Covered(layout, i, b);
+  return !b.Empty() && Covered(i, b);
 }
 
 bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
@@ -613,9 +618,9 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
                   static_cast<int>(std::lround(view_.logicalW * view_.scale)),
                   static_cast<int>(std::lround(view_.logicalH * view_.scale))};
   Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
-  std::vector<Box> changed =
-      changes_.Changes(layout, shower_.Particles(), logical, frame_,
-                       [&](size_t after, const Box& box) { return Covered(layout, after, box); });
+  FindCovers(layout);
+  std::vector<Box> changed = changes_.Changes(layout, shower_.Particles(), logical, frame_,
+                                              [&](size_t after, const Box& box) { return Covered(after, box); });
   UpdateBackdrop(layout, screen);
   full = full || invalid_;
   invalid_ = false;
@@ -626,9 +631,10 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       float x0, y0, x1, y1;
       view_.ToPixel(c.left, c.top, x0, y0);
       view_.ToPixel(c.right, c.bottom, x1, y1);
-      SDL_Rect d{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2, 0, 0};
-      d.w = static_cast<int>(std::ceil(x1)) + 2 - d.x;
-      d.h = static_cast<int>(std::ceil(y1)) + 2 - d.y;
+      // Every pixel the change reaches: nothing draws outside the box it is tracked by.
+      SDL_Rect d{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+      d.w = static_cast<int>(std::ceil(x1)) - d.x;
+      d.h = static_cast<int>(std::ceil(y1)) - d.y;
       SDL_Rect on;
       if (!SDL_IntersectRect(&d, &screen, &on)) continue;
       passes.push_back(on);
