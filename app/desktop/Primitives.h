@@ -38,8 +38,8 @@ class Primitives {
   Primitives(SDL_Renderer* sdl, const Viewport& view, TextureCache& textures)
       : sdl_(sdl), view_(view), textures_(textures) {}
 
-  // The software renderer leaves a row unfilled where two triangles meet on a pixel centre:
-  // with snapping every corner goes to a whole pixel.
+  // With snapping every corner goes to a whole pixel (the software renderer also leaves a row
+  // unfilled where two triangles meet on a pixel centre).
   void SetSnap(bool on) { snap_ = on; }
   // See-through fills into the window go straight into its 32-bit pixels (the renderer draws
   // into the window's own framebuffer).

@@ -53,7 +53,9 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
   SDL_RendererInfo info;
   bool software = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
-  draw_.SetSnap(software);
+  // Both paths put every corner on a whole pixel: labels and pictures are then copied pixel
+  // for pixel on either, and turned round shapes come from the same smoothed shapes.
+  draw_.SetSnap(true);
   partial_ = software;
   // Into a window of 32-bit pixels the backdrop is laid over the moving picture by hand.
   const Uint32 window = WindowFormat();
