@@ -11,7 +11,8 @@ if(TARGET zandorix_desktop)
   # more on its way to them), so the test program sets the others itself from these.
   target_compile_definitions(tests_render PRIVATE ZANDORIX_TEST_GENERATED_ASSETS="${CMAKE_BINARY_DIR}/assets"
                                                   ZANDORIX_TEST_RENDER_OUT="${RENDER_OUT}"
-                                                  ZANDORIX_TEST_GAME="$<TARGET_FILE:zandorix>")
+                                                  ZANDORIX_TEST_GAME="$<TARGET_FILE:zandorix>"
+                                                  ZANDORIX_TEST_GL_PROBE="$<TARGET_FILE:zandorix_glprobe>")
   gtest_discover_tests(tests_render PROPERTIES LABELS render TIMEOUT 120 ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
                        DISCOVERY_TIMEOUT 60)
 
