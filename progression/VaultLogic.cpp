@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "screens/MoneyText.h"
+#include "screens/ShopEffects.h"
 
 using platform::Env;
 using platform::TheScene;
@@ -59,6 +60,7 @@ void VaultLogic::ShowMoneyInVault() {
 void VaultLogic::GrabMoney(bool YesOrNot) {
   if (MoneyInVault >= 1 && YesOrNot) {
     GlobalVariables::MoneyFromVaultAdd(MoneyInVault);
+    ShopEffects::MoneyTravels(MoneyInVault);
     MoneyInVault = 0;
   }
 }
