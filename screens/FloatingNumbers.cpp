@@ -31,11 +31,15 @@ void GlobalVariables::NumbersAppear(double MoneyLocal, bool BigNumbers) {
 }
 
 void GlobalVariables::OnClickOnBonus() {
+  // The copy goes only at the end of the frame: a second press before then finds it taken and
+  // pays nothing.
+  GameObject* bonus = TheScene().Find(BonusController::kCopyName);
+  if (bonus && bonus->destroyed) return;
   SoundController::PlaySound(SoundController::BonusClick);
   const double reward = MoneyToCome * 10 + MoneyToComeInSec * 60;
   Money += reward;
   // Written even at 999 or less, unlike the income tick and the circle payment.
   GUIMoneyTextOutput(LabelOf("MoneyText", "GlobalVariables.OnClickOnBonus"), Money, "", "");
-  if (GameObject* bonus = TheScene().Find(BonusController::kCopyName)) TheScene().Destroy(bonus);
+  if (bonus) TheScene().Destroy(bonus);
   NumbersAppear(reward, true);
 }

@@ -8,6 +8,7 @@
 #include "language/LanguageController.h"
 #include "platform/Services.h"
 #include "progression/DiamondLogic.h"
+#include "progression/VaultLogic.h"
 #include "screens/CameraMotion.h"
 
 using platform::TheScene;
@@ -96,6 +97,11 @@ TEST_F(WindowTest, AnAdvertAskedForBeforeItIsReadyFailsAndSaysSo) {
   Frames(2);
   auto* adverts = TheScene().FindController<AdvertismentLogic>();
   ASSERT_NE(adverts, nullptr);
+  // A welcome popup offers the doubling of a time away.
+  VaultLogic::SizeOfVault = 10000;
+  VaultLogic::MoneyInVault = 0;
+  VaultLogic::MoneyAddFromQuitTime = 7200;
+  VaultLogic::AppearPopupVault(TheScene().Find("PopupVault"));
   adverts->AdvertisementStart("DoubleVaultMoney");
   EXPECT_FALSE(app.Adverts().Showing());
   Frames(1);
