@@ -75,8 +75,7 @@ void AdvertismentLogic::Update() {
   const char* who = "AdvertismentLogic.Update";
   platform::AdvertService& service = *Env().adverts;
   if (AdvertTab) AdvertTab->SetActive(service.IsReady(kOneDiamond));
-  if (WaitingForResume && TheScene().Get("POPUpLayer", who)->ChildCount() == 0 &&
-      service.IsReady(kDoubleVaultMoney)) {
+  if (WaitingForResume && TheScene().Get("POPUpLayer", who)->ChildCount() == 0 && service.IsReady(kDoubleVaultMoney)) {
     // The resume popup offers the doubling that failed, with the amount it showed then.
     TheScene().Get(kResumeAmountLabel, who)->GetLabel(who).text = ResumeDoubleText;
     VaultLogic::AppearPopupVaultResume();
@@ -114,7 +113,8 @@ void AdvertismentLogic::ShowRewardedVideo(const std::string& Type) {
   if (Type == "OneDiamond") {
     AdvertType = kOneDiamond;
     Env().adverts->Show(AdvertType, [](platform::AdvertResult r) {
-      if (auto* self = TheScene().FindController<AdvertismentLogic>()) self->HandleShowResultOneDiamond(ResultNumber(r));
+      if (auto* self = TheScene().FindController<AdvertismentLogic>())
+        self->HandleShowResultOneDiamond(ResultNumber(r));
     });
   } else if (Type == "DoubleVaultMoney") {
     // The advert carries the offer of the popup pressed; the offer is gone from the screen, so

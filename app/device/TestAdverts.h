@@ -70,8 +70,8 @@ class TestAdverts : public platform::AdvertService, public platform::ScriptableA
   double now_ = 0;
   double firstReady_ = 0;
   std::map<std::string, double> readyAt_;  // placement -> when it is ready (next)
-  bool showing_ = false;  // the advert covers the game
-  bool ended_ = false;    // its result is given
+  bool showing_ = false;                   // the advert covers the game
+  bool ended_ = false;                     // its result is given
   std::string placement_;
   double shownFor_ = 0;
   std::function<void(platform::AdvertResult)> done_;

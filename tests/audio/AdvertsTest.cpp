@@ -170,7 +170,8 @@ int OpenOffers() {
   int n = 0;
   for (int i = 0; i < Obj("POPUpLayer")->ChildCount(); ++i) {
     const platform::GameObject* c = Obj("POPUpLayer")->Child(i);
-    if (c->ActiveSelf() && !c->destroyed && (c->Name() == "PopupVault(Clone)" || c->Name() == "PopupVaultResume(Clone)"))
+    if (c->ActiveSelf() && !c->destroyed &&
+        (c->Name() == "PopupVault(Clone)" || c->Name() == "PopupVaultResume(Clone)"))
       ++n;
   }
   return n;
