@@ -264,6 +264,11 @@ TEST(StartOrder, TheLanguageAndTheGuideStartWithTheLoadedGameWhereverTheSceneLis
   platform::GameObject* backdrop = platform::TheScene().FindAny("BlackBackground");
   ASSERT_NE(backdrop, nullptr);
   EXPECT_TRUE(backdrop->destroyed) << "a finished guide takes its backdrop away in its start, before any frame";
+  // And among themselves in the order the game has always started them.
+  const auto& r = platform::Registry::Instance();
+  EXPECT_LT(r.StartRank("GlobalVariables"), r.StartRank("LanguageController"));
+  EXPECT_LT(r.StartRank("LanguageController"), r.StartRank("TutorialLogic"));
+  EXPECT_LT(r.StartRank("TutorialLogic"), r.StartRank("BuyLogic"));
 }
 
 // The vault's page buttons say which way they turn, in either language.
