@@ -72,7 +72,7 @@ void Primitives::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, doub
     double wx, wy;
     p.ToWorld(lx[i], ly[i], wx, wy);
     view_.ToPixel(wx, wy, v[i].position.x, v[i].position.y);
-    Snap(v[i].position);
+    SnapTurned(v[i].position);
     v[i].color = c;
     v[i].tex_coord = {tu[i], tv[i]};
   }
@@ -116,7 +116,7 @@ void Primitives::GeometryRoundRect(const Placed& p, double x0, double y0, double
       double wx, wy;
       p.ToWorld(gx[i], -gy[j], wx, wy);
       view_.ToPixel(wx, wy, v.position.x, v.position.y);
-      Snap(v.position);
+      SnapTurned(v.position);
       v.color = c;
       v.tex_coord = {ux[i], uy[j]};
     }
@@ -411,6 +411,9 @@ void Primitives::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& ds
 void Primitives::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
                       float u1, float v1, SDL_Color c) {
   if (!Upright(p)) {
+    // Turned pictures and labels take the nearest pixel on both paths, as the software
+    // renderer's triangles and the copies by hand do (the white disc stays smooth).
+    if (tex != textures_.WhiteDisc()) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     GeometryQuad(tex, p, x0, y0, x1, y1, u0, v0, u1, v1, c);
     return;
   }

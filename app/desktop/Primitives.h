@@ -38,9 +38,11 @@ class Primitives {
   Primitives(SDL_Renderer* sdl, const Viewport& view, TextureCache& textures)
       : sdl_(sdl), view_(view), textures_(textures) {}
 
-  // With snapping every corner goes to a whole pixel (the software renderer also leaves a row
-  // unfilled where two triangles meet on a pixel centre).
+  // With snapping every corner of an upright copy or fill goes to a whole pixel.
   void SetSnap(bool on) { snap_ = on; }
+  // The corners of turned triangles too: the software renderer leaves a row unfilled where two
+  // triangles meet on a pixel centre.
+  void SetSnapTurned(bool on) { snapTurned_ = on; }
   // See-through fills into the window go straight into its 32-bit pixels (the renderer draws
   // into the window's own framebuffer).
   void SetHandFills(bool on) { handFills_ = on; }
@@ -91,6 +93,9 @@ class Primitives {
   // then the pixels this pass may touch.
   SDL_Surface* HandTarget(SDL_Rect& area) const;
   void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);
+  void SnapTurned(SDL_FPoint& p) const {
+    if (snapTurned_) Snap(p);
+  }
   void Snap(SDL_FPoint& p) const {
     if (snap_) p = {std::round(p.x), std::round(p.y)};
   }
@@ -99,6 +104,7 @@ class Primitives {
   const Viewport& view_;
   TextureCache& textures_;
   bool snap_ = false;
+  bool snapTurned_ = false;
   bool handFills_ = false;
   SDL_Rect base_{};  // pixels drawn this pass
   bool clipOn_ = false;

@@ -56,6 +56,7 @@ bool SceneRenderer::Init(std::string& error) {
   // Both paths put every corner on a whole pixel: labels and pictures are then copied pixel
   // for pixel on either, and turned round shapes come from the same smoothed shapes.
   draw_.SetSnap(true);
+  draw_.SetSnapTurned(software);
   partial_ = software;
   // Into a window of 32-bit pixels the backdrop is laid over the moving picture by hand.
   const Uint32 window = WindowFormat();
@@ -147,7 +148,18 @@ void SceneRenderer::DrawImage(const Placed& p) {
         draw_.Reclip();  // a copy made now was drawn in a target of its own
       }
     } else {
-      tex = textures_.Picture(im.picture);
+      // A turned picture is sampled at the nearest pixel from its pixels stretched once to
+      // the size it shows, by hand or by the renderer: the two paths then take the same ones.
+      const double sx = std::abs(p.scaleX) * view_.scale, sy = std::abs(p.scaleY) * view_.scale;
+      const int w = static_cast<int>(std::lround(o.width * sx)), h = static_cast<int>(std::lround(o.height * sy));
+      if (draw_.ByHand() && w > 0 && h > 0) {
+        const SDL_Surface* px = textures_.BlendPixels(im.picture, w, h, frame_);
+        drawn = px && draw_.HandTurnedCopy(px, p, -hw, -hh, hw, hh, c);
+      }
+      if (!drawn) {
+        tex = w > 0 && h > 0 ? textures_.PictureAt(im.picture, w, h) : textures_.Picture(im.picture);
+        draw_.Reclip();
+      }
     }
     if (tex) {
       draw_.Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
