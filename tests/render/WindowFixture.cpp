@@ -72,6 +72,7 @@ void WindowTest::SetUp() {
   o.dataDir = dataDir.string();
   o.seed = 5;
   app.AskForPath(AskedPath());
+  app.PretendScreens(PretendedScreens());
   platform::Status started = app.Open();
   ASSERT_TRUE(started) << started.Error();
   if (app.Path() == desktop::RenderPath::Accelerated) KeepGlDriverLoaded();
