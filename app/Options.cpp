@@ -25,8 +25,8 @@ const char* UsageText() {
          "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--scene FILE] [--renderer software|accelerated]\n"
          "       zandorix --simulate HOURS --report FILE.html|FILE.csv [--strategy cheapest|best-return|tools-first]\n"
          "                [--circles-per-second R] [--frame-rate F] [--seed N] [--clock ...]\n"
-         "       zandorix --export-save FILE|- | --import-save FILE|- | --list-saves | --restore-save YYYY-MM-DD[_HHMMSS]\n"
-         "                [--data-dir DIR] [--clock ...]\n"
+         "       zandorix --export-save FILE|- | --import-save FILE|- | --list-saves\n"
+         "                | --restore-save YYYY-MM-DD[_HHMMSS] [--data-dir DIR] [--clock ...]\n"
          "  with no flags the game opens its window; --headless --script FILE plays a script\n"
          "  without a window (see README.md for the script commands); --simulate plays HOURS of\n"
          "  the game at full speed with a scripted player and writes a balancing report.\n";

@@ -195,7 +195,8 @@ int RunListSavesJob(const Options& o) {
       int32_t exp = e != rows.end() && std::holds_alternative<int32_t>(e->second) ? std::get<int32_t>(e->second) : 0;
       level = std::to_string(LevelForExperience(exp));
       auto g = rows.find("Diamond");
-      diamonds = std::to_string(g != rows.end() && std::holds_alternative<int32_t>(g->second) ? std::get<int32_t>(g->second) : 0);
+      diamonds = std::to_string(
+          g != rows.end() && std::holds_alternative<int32_t>(g->second) ? std::get<int32_t>(g->second) : 0);
     }
     std::printf("%-21s  %-14s  %14s  %5s  %8s  %9ju%s\n", b.name.c_str(), BackupKindText(b.kind), money.c_str(),
                 level.c_str(), diamonds.c_str(), b.size, read ? "" : "  (damaged)");

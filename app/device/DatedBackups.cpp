@@ -70,8 +70,7 @@ bool ParseName(const std::string& name, DatedBackup& b) {
     if (copy < 2) return false;
   }
   int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(13, 2), s = num(15, 2);
-  if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || !platform::MakeDateTime(y, mo, d, h, mi, s))
-    return false;
+  if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || !platform::MakeDateTime(y, mo, d, h, mi, s)) return false;
   b.name = name;
   b.date = name.substr(0, 10);
   b.time = Two(h) + ":" + Two(mi) + ":" + Two(s);

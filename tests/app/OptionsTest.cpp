@@ -65,18 +65,26 @@ const Refused kRefused[] = {
      "--simulate, --export-save, --import-save, --list-saves, --restore-save and --script go alone"},
     {{"--export-save"}, "--export-save needs a value"},
     {{"--import-save", ""}, "--export-save and --import-save need a file"},
-    {{"--restore-save", "2026-02-30"}, "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-02-30\""},
-    {{"--restore-save", "2026-1-5"}, "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-1-5\""},
+    {{"--restore-save", "2026-02-30"},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-02-30\""},
+    {{"--restore-save", "2026-1-5"},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-1-5\""},
     {{"--restore-save", "2026-03-15_250000"},
-     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-03-15_250000\""},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-03-15_250000\""},
     {{"--restore-save", "2026-03-15_0900"},
-     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-03-15_0900\""},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-03-15_0900\""},
     {{"--restore-save", "2026-03-15_090000-1"},
-     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-03-15_090000-1\""},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-03-15_090000-1\""},
     {{"--restore-save", "2026-03-15_090000-02"},
-     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-03-15_090000-02\""},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-03-15_090000-02\""},
     {{"--restore-save", "2026-03-15 09:00:00"},
-     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-03-15 09:00:00\""},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-03-15 "
+     "09:00:00\""},
     {{"--renderer"}, "--renderer needs a value"},
     {{"--renderer", ""}, "--renderer needs software or accelerated, got \"\""},
     {{"--renderer", "Software"}, "--renderer needs software or accelerated, got \"Software\""},

@@ -556,8 +556,7 @@ TEST_F(Store, ARefreshOnAFullDiskLeavesTheLastCopyAndNothingBesideIt) {
     EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "with " << spare << " bytes free";
     if (refreshed) break;
     ++failed;
-    EXPECT_EQ(SqlOn(File() + ".backup", "SELECT value FROM prefs WHERE key = 'Money'"),
-              std::vector<std::string>{"1.0"})
+    EXPECT_EQ(SqlOn(File() + ".backup", "SELECT value FROM prefs WHERE key = 'Money'"), std::vector<std::string>{"1.0"})
         << "with " << spare << " bytes free";
     ASSERT_LT(spare, 1 << 20) << "the copy never fitted";
   }
