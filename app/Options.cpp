@@ -30,7 +30,7 @@ const char* UsageText() {
          "                [--circles-per-second R] [--frame-rate F] [--seed N] [--clock ...]\n"
          "       zandorix --export-save FILE|- | --import-save FILE|- | --list-saves | --restore-save YYYY-MM-DD\n"
          "                [--data-dir DIR] [--clock ...]\n"
-         "       zandorix --help | --version\n"
+         "       zandorix --help | -h | --version\n"
          "  with no flags the game opens its window; --headless --script FILE plays a script\n"
          "  without a window (see README.md for the script commands); --simulate plays HOURS of\n"
          "  the game at full speed with a scripted player and writes a balancing report.\n"
