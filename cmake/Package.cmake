@@ -51,7 +51,8 @@ endforeach()
 
 install(TARGETS zandorix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (the package's) also drops the compiler's notes, as Debian's own tools do.
-install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+if(CMAKE_STRIP)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                           \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zandorix\"
                   RESULT_VARIABLE failed)
@@ -59,6 +60,7 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
     message(FATAL_ERROR \"strip could not drop the notes of zandorix\")
   endif()
 endif()")
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zandorix/assets)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zandorix/assets
         PATTERN ".*" EXCLUDE)

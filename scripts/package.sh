@@ -6,7 +6,7 @@
 # as Debian keeps games; tests and benchmarks are left out of the tree. A ccache on PATH is used unless a compiler launcher is already set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/package}
+build=$(realpath -m "${1:-$root/build/package}")
 jobs=${ZANDORIX_PACKAGE_JOBS:-$(nproc)}
 cd "$root"
 for tool in dpkg-buildflags dpkg-shlibdeps cpack; do
