@@ -136,9 +136,13 @@ bool DisplayFactsFile::Write(const DisplayFacts& facts) const {
 
 std::string ProbeProgram() {
   if (const char* asked = std::getenv("ZANDORIX_GL_PROBE"); asked && *asked) return asked;
+  // Beside the game in its build tree; installed, under libexec beside the game's folder.
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : (self.parent_path() / "zandorix-glprobe").string();
+  if (ec) return "";
+  const std::filesystem::path beside = self.parent_path() / "zandorix-glprobe";
+  if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+  return (self.parent_path().parent_path() / "libexec" / "zandorix" / "zandorix-glprobe").string();
 }
 
 bool DisplayProbe::Start(const DisplayFactsFile& file, const std::string& program) {

@@ -54,7 +54,8 @@ class DisplayFactsFile {
   std::string path_;
 };
 
-// The probe program beside the game (zandorix-glprobe), or ZANDORIX_GL_PROBE when set.
+// The probe program zandorix-glprobe: ZANDORIX_GL_PROBE when set, else beside the game (its
+// build tree), else in ../libexec/zandorix from the game's folder (installed).
 std::string ProbeProgram();
 
 // Finds the display's OpenGL renderer with the probe program, started as a process of its own
