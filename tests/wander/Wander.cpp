@@ -148,7 +148,6 @@ class Launch {
       Fail("relaunched with " + std::to_string(DiamondLogic::Diamond) + " diamonds, quit with " +
            std::to_string(run_.so.diamonds));
     if (run_.so.guidePaid > 0 && !T::TasksDone[6]) Fail("the 3 diamonds were paid but task 6 came back undone");
-    lastShown_ = T::ShownPopups;
   }
 
   void Do(const std::string& line) {
@@ -174,9 +173,31 @@ class Launch {
       if (T::TasksDone[static_cast<size_t>(i)]) return i;
     return -1;
   }
+  // The popup copy that holds an object, or null when it is not in a popup.
+  static GameObject* PopupOf(GameObject* o) {
+    GameObject* layer = Layer();
+    while (o && o->Parent() != layer) o = o->Parent();
+    return o;
+  }
+
+  // Presses a button as a tap does. A popup stays until the end of the frame in which it was
+  // closed; a second tap on it before then must pay nothing.
   bool Press(const std::string& path) {
-    if (!ScriptRunner::Resolve(path)) return false;
+    GameObject* o = ScriptRunner::Resolve(path);
+    if (!o) return false;
+    GameObject* popup = PopupOf(o);
+    const bool closing = popup && std::find(closing_.begin(), closing_.end(), popup) != closing_.end();
+    const double money = GlobalVariables::Money;
+    const int diamonds = DiamondLogic::Diamond;
+    const int64_t currency = GlobalVariables::RestartCurrency;
     Do("press \"" + path + "\"");
+    if (closing && (GlobalVariables::Money != money || DiamondLogic::Diamond != diamonds ||
+                    GlobalVariables::RestartCurrency != currency))
+      Fail("a second tap on " + path + " before its popup left paid again");
+    if (popup && o->button)
+      for (const auto& b : o->button->onClick)
+        if (b.call == "GlobalVariables.ClosePopupWindow" || b.call == "ExperienceLogic.CloseLevelPopup")
+          closing_.push_back(popup);
     return true;
   }
 
@@ -190,6 +211,7 @@ class Launch {
     char line[64];
     std::snprintf(line, sizeof line, "frames 1 %.6f", static_cast<double>(dt));
     Do(line);
+    closing_.clear();
     result_.seconds += dt;
     if (!paid && T::TasksDone[6]) {
       if (DiamondLogic::Diamond - diamonds != 3)
@@ -462,7 +484,7 @@ class Launch {
   std::unique_ptr<ScriptRunner> runner_;
   std::ostringstream out_, err_;
   int lines_ = 0;
-  int lastShown_ = 0;
+  std::vector<GameObject*> closing_;  // popups closed since the last frame
   bool seenText_ = false;
   int offersAtText18_ = 0;  // offers bought in this launch when the text asking for one opened
   LaunchResult result_;
@@ -539,12 +561,17 @@ RunSummary RunOne(uint64_t seed, const std::string& work, bool verbose) {
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);
+  RunSummary s;
+  if (!fs::is_directory(dir)) {
+    std::printf("wander: seed %llu FAILED: no folder %s for its game: %s\n", static_cast<unsigned long long>(seed),
+                dir.c_str(), ec.message().c_str());
+    return s;
+  }
   RunState run;
   run.seed = seed;
   // A clock of its own for every seed, inside a year.
   std::string clock = FormatClock(
       platform::FromSeconds(platform::ToSeconds({2026, 3, 1, 9, 0, 0}) + static_cast<double>(seed % 31536000)));
-  RunSummary s;
   for (run.launch = 0;; ++run.launch) {
     LaunchResult r = RunLaunch(run, dir, clock, verbose);
     ++s.launches;
