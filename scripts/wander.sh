@@ -25,7 +25,7 @@ done | xargs -P "$jobs" -n 2 sh -c '"$0" --seeds "$3-$4" --work "$1/$3" > "$2/$3
 took=$(( $(date +%s) - start ))
 cat "$out"/*.txt | grep -A2 "FAILED" || true
 cat "$out"/*.txt | awk '
-  /^seed [0-9]+: guide done/ { n++; s=$6; if (s > max) { max = s; seed = $2; secs = $9 } }
+  /^seed [0-9]+: guide done/ { n++; s=$6; if (s > max) { max = s; seed = $2; sub(":", "", seed); secs = $8 } }
   /FAILED/ { f++ }
   END { printf "wander: %d runs done, %d failed; longest to the guide'"'"'s end: %d steps (seed %s, %s s of play)\n", n, f, max, seed, secs }'
 echo "wander: $took s with $jobs at a time; the runs' lines are in $out"

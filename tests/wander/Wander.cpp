@@ -331,6 +331,8 @@ class Launch {
       Press("ButtonSettings");
     } else if (r < 89) {
       Press("ButtonRestartMenu");
+    } else if (r < 93) {
+      Press("BuyAmount");  // one, ten or as many as the money allows, in the open panel
     }
     return false;
   }
@@ -467,8 +469,8 @@ class Launch {
   void CheckFinishedGame() {
     if (!T::TutorialDone) Fail("relaunched after the end with the guide not done");
     bool flew = false;
-    for (int i = 0; i < 1200 && !flew; ++i) {
-      Frame(0.1f);
+    for (int i = 0; i < 240 && !flew; ++i) {
+      Frame(0.5f);
       flew = TheScene().Find("BonusMoneyInst(Clone)") != nullptr;
     }
     if (!flew) Fail("no moving bonus came within 120 s after the guide");
