@@ -570,6 +570,35 @@ INSTANTIATE_TEST_SUITE_P(Stages, GuideResume,
                                                          : "task" + std::to_string(info.param.highest);
                          });
 
+// Saved before the tasks kept their order (task 2 done before tasks 0 and 1): the resume rows
+// put it at text 9, and the guide goes on from there without asking for task 1 again.
+TEST_F(Guide, ASaveWithTasksOutOfOrderGoesOnFromItsResumedStage) {
+  auto& p = *platform::Env().prefs;
+  std::vector<bool> done(11, false);
+  done[0] = done[2] = true;
+  p.SetInt("TutorialDone", 0);
+  PackedPrefs::SetBoolArray("TasksDone", done);
+  PackedPrefs::SetBool("TutorialStart", true);
+  p.SetInt("ShownPopups", 5);
+  PackedPrefs::SetBool("BeforeDoneDone", true);
+  StartGame();
+  T::LogoDone = true;
+  EXPECT_EQ(T::ShownPopups, 9);
+  EXPECT_TRUE(T::TasksDone[3]);
+  EXPECT_FALSE(T::TasksDone[1]);
+  RunFrames(1);
+  EXPECT_EQ(TaskText(), TextOf(9));
+  EXPECT_EQ(T::LetterPulse, "L2");
+  GlobalVariables::ClicksOwn[0] = 1;  // task 1's tool: not asked for any more
+  Tab("ButtonVaultMenuTab");
+  CloseTaskPopup();
+  EXPECT_TRUE(T::TasksDone[4]);
+  EXPECT_FALSE(T::TasksDone[1]);
+  EXPECT_EQ(T::LetterPulse, "");
+  RunFrames(1);
+  EXPECT_EQ(TaskText(), TextOf(10));
+}
+
 TEST(GuideLoad, BeforePhaseRepeatsUnlessTheBackdropHadFadedOrAChoiceWasMade) {
   auto& p = *platform::Env().prefs;
   p.SetInt("TutorialDone", 0);
