@@ -25,6 +25,7 @@ struct Options {
   std::string scene;                      // scene file; empty: the game's own
   std::string renderer;                   // "software" or "accelerated"; empty: by the display
   bool help = false;
+  bool version = false;
 
   // Balancing run: hours of play, the buying strategy, circles a second, frames a second,
   // and the report file (.html or .csv).
@@ -44,5 +45,7 @@ struct Options {
 platform::Status ParseOptions(int argc, char** argv, Options& out);
 // The usage text printed for --help and for a bad flag.
 const char* UsageText();
+// The line printed for --version: "zandorix VERSION".
+const char* VersionText();
 // The strategy's name on the command line and in reports.
 const char* StrategyName(BuyStrategy s);
