@@ -54,7 +54,8 @@ using platform::TheScene;
 using T = TutorialLogic;
 
 // The bound on a whole run, in steps (one step: a few curious actions, one purposeful one,
-// 1 to 12 frames). The longest of 2 000 seeds took well under half of it.
+// 1 to 12 frames). The longest of 2 000 seeds took 246 steps (154 s of play), a sixth of it;
+// a stalled guide reaches it in a few seconds.
 constexpr int kMaxSteps = 1500;
 // Launches that may end in a quit; the one after them plays to the end.
 constexpr int kQuittingLaunches = 6;
