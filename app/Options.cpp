@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/device/DatedBackups.h"
 #include "platform/Clock.h"
 #include "platform/NumberText.h"
 
@@ -28,8 +29,8 @@ const char* UsageText() {
          "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--scene FILE] [--renderer software|accelerated]\n"
          "       zandorix --simulate HOURS --report FILE.html|FILE.csv [--strategy cheapest|best-return|tools-first]\n"
          "                [--circles-per-second R] [--frame-rate F] [--seed N] [--clock ...]\n"
-         "       zandorix --export-save FILE|- | --import-save FILE|- | --list-saves | --restore-save YYYY-MM-DD\n"
-         "                [--data-dir DIR] [--clock ...]\n"
+         "       zandorix --export-save FILE|- | --import-save FILE|- | --list-saves\n"
+         "                | --restore-save YYYY-MM-DD[_HHMMSS] [--data-dir DIR] [--clock ...]\n"
          "       zandorix --help | -h | --version\n"
          "  with no flags the game opens its window; --headless --script FILE plays a script\n"
          "  without a window (see README.md for the script commands); --simulate plays HOURS of\n"
@@ -169,8 +170,9 @@ platform::Status ParseOptions(int argc, char** argv, Options& o) {
   }
   if ((o.mode == RunMode::ExportSave || o.mode == RunMode::ImportSave) && o.saveFile.empty())
     return "--export-save and --import-save need a file";
-  if (o.mode == RunMode::RestoreSave &&
+  if (o.mode == RunMode::RestoreSave && !IsBackupName(o.restoreDate) &&
       (o.restoreDate.size() != 10 || !platform::ParseDateTime((o.restoreDate + " 00:00:00").c_str())))
-    return "--restore-save needs a date YYYY-MM-DD, got \"" + o.restoreDate + "\"";
+    return "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"" +
+           o.restoreDate + "\"";
   return {};
 }

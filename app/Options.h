@@ -36,7 +36,8 @@ struct Options {
   std::string report;
 
   // Saved-game jobs: the file to export to ("-" for standard output) or import from, and
-  // the date of the backup to restore ("YYYY-MM-DD").
+  // the backup to restore: its name as --list-saves shows it ("YYYY-MM-DD_HHMMSS"), or a date
+  // ("YYYY-MM-DD") for that day's newest.
   std::string saveFile;
   std::string restoreDate;
 };
