@@ -38,4 +38,9 @@ if(ZANDORIX_SQLITE3)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/save_jobs.sh $<TARGET_FILE:zandorix>
                    ${CMAKE_CURRENT_BINARY_DIR}/save-jobs-data)
   set_tests_properties(saves.move_and_restore PROPERTIES LABELS scenario TIMEOUT 280 ENVIRONMENT "${report_env}")
+  add_test(NAME saves.tools_take_what_the_game_saves
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/save_checks.sh $<TARGET_FILE:zandorix>
+                   ${CMAKE_CURRENT_BINARY_DIR}/save-checks-data)
+  set_tests_properties(saves.tools_take_what_the_game_saves PROPERTIES LABELS scenario TIMEOUT 280
+                       ENVIRONMENT "${report_env}")
 endif()
