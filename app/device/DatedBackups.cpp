@@ -178,7 +178,7 @@ std::string LongTexts(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT rowid, typeof(key), typeof(kind), typeof(value) FROM prefs", -1, &st, nullptr) !=
       SQLITE_OK)
-    return "";  // the reading that follows says what is wrong
+    return std::string("holds no saved game (") + sqlite3_errmsg(db) + ")";
   std::string why;
   const char* columns[] = {"key", "kind", "value"};
   while (why.empty() && sqlite3_step(st) == SQLITE_ROW) {
@@ -187,8 +187,9 @@ std::string LongTexts(sqlite3* db) {
       std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, c + 1));
       if (type != "text" && type != "blob") continue;
       sqlite3_blob* blob = nullptr;
-      if (sqlite3_blob_open(db, "main", "prefs", columns[c], row, 0, &blob) == SQLITE_OK &&
-          static_cast<size_t>(sqlite3_blob_bytes(blob)) > kLongestSavedText)
+      if (sqlite3_blob_open(db, "main", "prefs", columns[c], row, 0, &blob) != SQLITE_OK)
+        why = std::string("cannot be read (") + sqlite3_errmsg(db) + ")";
+      else if (static_cast<size_t>(sqlite3_blob_bytes(blob)) > kLongestSavedText)
         why = std::string("holds a ") + columns[c] + " of " + std::to_string(sqlite3_blob_bytes(blob)) +
               " bytes, far longer than any the game writes";
       sqlite3_blob_close(blob);
