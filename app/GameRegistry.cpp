@@ -17,6 +17,7 @@
 #include "progression/RestartLogic.h"
 #include "progression/VaultLogic.h"
 #include "screens/BonusController.h"
+#include "screens/BuyAmount.h"
 #include "screens/CameraMotion.h"
 #include "screens/MenuController.h"
 #include "screens/ShowcaseMovement.h"
@@ -45,4 +46,5 @@ void RegisterGame() {
   ShowcaseMovement::Register();
   BonusController::Register();
   AdvertismentLogic::Register();
+  BuyAmount::Register();
 }

@@ -95,6 +95,10 @@ void BuyLogic::Register() {
   REGISTER_OP(BuyLogic::BuyClicks);
   REGISTER_OP(BuyLogic::BuyAVault);
   REGISTER_OP(BuyLogic::BuyBVault);
+  REGISTER_OP(BuyLogic::BuyPropertyBatch);
+  REGISTER_OP(BuyLogic::BuyClicksBatch);
+  REGISTER_OP(BuyLogic::BuyAVaultBatch);
+  REGISTER_OP(BuyLogic::BuyBVaultBatch);
 }
 
 void StatisticScript::Register() {

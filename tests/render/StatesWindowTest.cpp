@@ -298,3 +298,67 @@ TEST_F(PanelOrder, TheSidePanelCoveredByABottomPanelIsBroughtBackByItsHandle) {
 }
 
 }  // namespace
+
+// A closed tab carries a red marker while its panel holds something the money buys, and loses
+// it when the money falls below every price or the panel opens.
+TEST_F(ButtonLooks, AClosedTabIsMarkedWhileItsPanelHasSomethingToBuy) {
+  constexpr uint32_t kMarker = 0xff5a4a;
+  GlobalVariables::Money = 9;  // below the cheapest tool (10)
+  Frames(2);
+  Capture();
+  const auto unmarked = Pixels(Object("ButtonTools"));
+  EXPECT_EQ(Near(Object("ButtonTools"), kMarker, 30), 0);
+
+  GlobalVariables::Money = 10;
+  Frames(2);
+  Capture();
+  EXPECT_GT(Near(Object("ButtonTools"), kMarker, 30), 100);
+  EXPECT_EQ(Near(Object("ButtonCrew"), kMarker, 30), 0);  // the first crew member costs 200
+
+  OpenByTab("ButtonTools");
+  Capture();
+  EXPECT_EQ(Near(Object("ButtonTools"), kMarker, 30), 0);
+  OpenByTab("ButtonTools");  // closes it
+  Frames(10);
+  Capture();
+  EXPECT_GT(Near(Object("ButtonTools"), kMarker, 30), 100);
+
+  GlobalVariables::Money = 9;
+  Frames(2);
+  Capture();
+  EXPECT_EQ(Differing(unmarked, Pixels(Object("ButtonTools"))), 0);
+}
+
+// The buy amount button cycles one, ten, Max; a press of ten the money does not cover buys
+// nothing and leaves the screen as it was.
+TEST_F(ButtonLooks, BuyAmountCyclesAndARefusedBatchChangesNothing) {
+  GlobalVariables::Money = 1000;  // one thief (200), not ten (22 652)
+  OpenByTab("ButtonCrew");
+  GameObject& amount = *Object("Property").FindChild("BuyAmount");
+  EXPECT_EQ(amount.GetLabelInOrBelow("test").text, "×1");
+  double x, y;
+  Centre(amount, x, y);
+  Click(x, y);
+  Frames(3);
+  EXPECT_EQ(amount.GetLabelInOrBelow("test").text, "×10");
+  EXPECT_EQ(RowButton("FormOfProperty").GetLabelInOrBelow("test").text, "22.7 K$");
+
+  Capture();
+  const auto row = Pixels(Object("FormOfProperty"));
+  Centre(RowButton("FormOfProperty"), x, y);
+  Click(x, y);
+  Frames(3);
+  Capture();
+  EXPECT_EQ(GlobalVariables::PropertyOwn[0], 0);
+  EXPECT_EQ(GlobalVariables::Money, 1000);
+  EXPECT_EQ(Differing(row, Pixels(Object("FormOfProperty"))), 0);
+
+  Centre(amount, x, y);
+  Click(x, y);
+  Frames(3);
+  EXPECT_EQ(amount.GetLabelInOrBelow("test").text, "×MAX");
+  Centre(RowButton("FormOfProperty"), x, y);
+  Click(x, y);
+  Frames(1);
+  EXPECT_EQ(GlobalVariables::PropertyOwn[0], 3);  // 200 + 300 + 450 of 1 000
+}
