@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 #include "app/Game.h"
@@ -72,15 +73,17 @@ BENCHMARK(BM_SimulateHour)->Arg(6)->Arg(60)->Iterations(3)->Unit(benchmark::kSec
 void BM_HourAfter(benchmark::State& state) {
   const auto after = static_cast<double>(state.range(0));
   if (g_played < after) Play(after - g_played);
-  double real = 0;
+  // Processor time, not the clock's: on a busy machine the clock counts the waits too.
+  double cpu = 0;
   int hours = 0;
   for (auto _ : state) {
-    SimulationResult r = Play(1);
-    real += r.realSeconds;
+    const std::clock_t before = std::clock();
+    Play(1);
+    cpu += static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
     ++hours;
   }
-  g_hourAfter[state.range(0)] = hours ? real / hours : 0;
-  state.counters["real_s_per_hour"] = g_hourAfter[state.range(0)];
+  g_hourAfter[state.range(0)] = hours ? cpu / hours : 0;
+  state.counters["cpu_s_per_hour"] = g_hourAfter[state.range(0)];
 }
 BENCHMARK(BM_HourAfter)->Arg(24)->Arg(2000)->Arg(8784)->Iterations(3)->Unit(benchmark::kSecond);
 
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
       std::printf("24 h of play at %d frames a second: %.1f s (%.0f simulated seconds a second)\n", rate, 86400 / ratio,
                   ratio);
   for (auto [after, seconds] : g_hourAfter)
-    std::printf("an hour of play after %lld h: %.3f s\n", static_cast<long long>(after), seconds);
+    std::printf("an hour of play after %lld h: %.3f s of processor time\n", static_cast<long long>(after), seconds);
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   std::printf("peak memory after %.0f h of play: %.1f MB\n", g_played, use.ru_maxrss / 1024.0);
