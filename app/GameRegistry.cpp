@@ -20,6 +20,7 @@
 #include "screens/BuyAmount.h"
 #include "screens/CameraMotion.h"
 #include "screens/MenuController.h"
+#include "screens/ShopEffects.h"
 #include "screens/ShowcaseMovement.h"
 #include "screens/SkyNumbers.h"
 
@@ -47,4 +48,6 @@ void RegisterGame() {
   BonusController::Register();
   AdvertismentLogic::Register();
   BuyAmount::Register();
+  ShopEffects::Register();
+  MoneyTravel::Register();
 }

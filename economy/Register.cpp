@@ -6,7 +6,8 @@
 
 void GlobalVariables::Register() {
   auto& r = platform::Registry::Instance();
-  r.ControllerClass<GlobalVariables>();
+  // Starts first: its start loads the saved game that other starts read.
+  r.ControllerClass<GlobalVariables>(/*startRank=*/0);
   REGISTER_FIELD(GlobalVariables::Money);
   REGISTER_FIELD(GlobalVariables::MoneyToCome);
   REGISTER_FIELD(GlobalVariables::MoneyToComeInSec);

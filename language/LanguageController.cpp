@@ -347,7 +347,8 @@ void LanguageController::SetSelected() {
 
 void LanguageController::Register() {
   auto& r = platform::Registry::Instance();
-  r.ControllerClass<LanguageController>();
+  // Starts second: its first fill reads the loaded language.
+  r.ControllerClass<LanguageController>(/*startRank=*/1);
   REGISTER_OP(LanguageController::SetLang);
   REGISTER_OP(LanguageController::SetSelected);
   REGISTER_OP(LanguageController::UpdateSettings);

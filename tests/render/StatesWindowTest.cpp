@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "economy/GlobalVariables.h"
 #include "platform/Services.h"
+#include "progression/VaultLogic.h"
 #include "screens/MenuController.h"
 
 using platform::GameObject;
@@ -361,4 +362,61 @@ TEST_F(ButtonLooks, BuyAmountCyclesAndARefusedBatchChangesNothing) {
   Click(x, y);
   Frames(1);
   EXPECT_EQ(GlobalVariables::PropertyOwn[0], 3);  // 200 + 300 + 450 of 1 000
+}
+
+// A purchase pops: a few frames after it the row flashes and its button has grown; a second
+// later both look as before the purchase, and a refused press pops nothing.
+TEST_F(ButtonLooks, APurchasePopsItsRowForAMoment) {
+  GlobalVariables::Money = 500;  // one thief (200), then too little for the second (300)
+  OpenByTab("ButtonCrew");
+  GameObject& row = Object("FormOfProperty");
+  GameObject& button = RowButton("FormOfProperty");
+  const desktop::Box before = Drawn(button);
+  double x, y;
+  Centre(button, x, y);
+  MouseDown(x, y);
+  MouseUp(x, y);
+  Frames(4);
+  ASSERT_EQ(GlobalVariables::PropertyOwn[0], 1);
+  EXPECT_GT(Drawn(button).right - Drawn(button).left, before.right - before.left + 10);
+  Capture();
+  const auto popped = Pixels(row);
+  Frames(56);
+  EXPECT_DOUBLE_EQ(Drawn(button).right - Drawn(button).left, before.right - before.left);
+  EXPECT_EQ(row.FindChild("RowFlash")->image->color.a, 0.0f);
+  GlobalVariables::Money = 100;
+  Frames(2);
+  Capture();
+  const auto settled = Pixels(row);
+  EXPECT_GT(Differing(popped, settled), static_cast<int>(settled.size()) / 4);
+
+  Click(x, y);
+  Frames(4);
+  Capture();
+  EXPECT_EQ(GlobalVariables::PropertyOwn[0], 1);
+  EXPECT_EQ(Differing(settled, Pixels(row)), 0);
+}
+
+// Money grabbed from the offshore account is in the account at once, and its amount flies
+// from the offshore panel up to the money readout, then is gone.
+TEST_F(ButtonLooks, GrabbedMoneyFliesIntoTheAccount) {
+  OpenByTab("ButtonVaultMenuTab");
+  GlobalVariables::Money = 0;
+  GlobalVariables::VaultBOwn[0] = 100;  // room for the money below
+  Frames(2);
+  VaultLogic::MoneyInVault = 5000;
+  double x, y;
+  Centre(Object("ButtonGrabMoney"), x, y);
+  Click(x, y);
+  Frames(1);
+  EXPECT_EQ(VaultLogic::MoneyInVault, 0);
+  GameObject* flying = TheScene().Find("MoneyTravelInst(Clone)");
+  ASSERT_NE(flying, nullptr);
+  EXPECT_EQ(flying->text->text, "+5 K$");
+  const double start = flying->Position().y;
+  Frames(12);
+  EXPECT_GT(flying->Position().y, start + 100);
+  EXPECT_LT(flying->Position().y, Object("MoneyText").Position().y);
+  Frames(40);
+  EXPECT_EQ(TheScene().Find("MoneyTravelInst(Clone)"), nullptr);
 }
