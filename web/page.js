@@ -290,16 +290,26 @@
     location.reload();
     return true;
   }
-  // After the first frame, so that it takes nothing from the first load.
+  // After the first frame, so that it takes nothing from the first load. A site kept already
+  // asks at the player's first touch (browsers look for a new service worker at once only when
+  // the player acts) whether the server has a newer version: that one is fetched whole beside
+  // this one and taken at the next start. The browser also looks by itself when the page is left.
   function keepSite() {
     if (!workers) return;
-    workers
-      .register('sw.js')
+    const kept = !!workers.controller;
+    (kept ? Promise.resolve() : workers.register('sw.js'))
       .then(() => workers.ready)
       .then(() => {
         hooks.offlineReady = true;
       })
       .catch((e) => console.warn('zandorix: the site cannot be kept for playing offline', e));
+    if (kept) document.addEventListener('pointerdown', lookForNewVersion, { once: true, capture: true, passive: true });
+  }
+  function lookForNewVersion() {
+    workers
+      .getRegistration()
+      .then((registration) => registration && registration.update())
+      .catch((e) => console.info('zandorix: no newer version of the site could be looked for', e));
   }
 
   // ---- Storage -------------------------------------------------------------------------
