@@ -126,7 +126,11 @@ void GatherTexts(std::vector<std::string>& texts) {
   auto& registry = platform::Registry::Instance();
   for (const std::string& name : registry.FieldNames()) {
     std::string value;
-    if (registry.GetField(name, value)) texts.push_back(value);
+    try {
+      if (registry.GetField(name, value)) texts.push_back(value);
+    } catch (const platform::SceneFault&) {
+      // A field of a controller whose object is gone now (the intro's): nothing on screen.
+    }
   }
   platform::TheScene().ForEach([&](platform::GameObject& o) {
     if (o.text) texts.push_back(o.text->text);
