@@ -34,8 +34,8 @@ function regularInside(site, file) {
 }
 
 // Serves root on host at port (0: a free one). `transferred` counts the body bytes sent, by
-// path; `onRequest(pathname)` hears of every request.
-export async function serveSite(root, { port = 0, host = '127.0.0.1', onRequest = null } = {}) {
+// path; `onRequest(pathname)` hears of every request; `encodings` are the copies it may send.
+export async function serveSite(root, { port = 0, host = '127.0.0.1', onRequest = null, encodings = ['br', 'gzip'] } = {}) {
   const site = fs.realpathSync(root);
   const transferred = new Map();
   const server = http.createServer((req, res) => {
@@ -60,7 +60,7 @@ export async function serveSite(root, { port = 0, host = '127.0.0.1', onRequest 
     let sent = file;
     let encoding = null;
     for (const [word, ending] of [['br', '.br'], ['gzip', '.gz']]) {
-      if (new RegExp(`\\b${word}\\b`).test(accepts) && regularInside(site, file + ending)) {
+      if (encodings.includes(word) && new RegExp(`\\b${word}\\b`).test(accepts) && regularInside(site, file + ending)) {
         sent = file + ending;
         encoding = word;
         break;

@@ -6,7 +6,9 @@
 - The tunes in LATE/Music go to SITE/music under plain names; the page fetches them after the
   first frame and puts them where the game looks for them.
 - index.html gets the list of what the page loads (file, size in bytes and, for the late ones,
-  the game's path), so the progress bar knows the whole before the first byte arrives.
+  the game's path), so the progress bar knows the whole before the first byte arrives, and
+  page.js itself, so that the game's files are asked for as soon as the page arrives (a
+  script of its own would wait for a round trip behind them on a slow link).
 - sw.js gets every file of the site with its SHA-256 and the version made of them: the service
   worker keeps one cache per version and fills it only with files that match their hashes,
   so an old .wasm never meets a new .js.
@@ -57,6 +59,14 @@ def main(argv):
 
     loads = {name: (site / name).stat().st_size for name in ("zandorix.js", "zandorix.wasm", "zandorix.data")}
     fill(site / "index.html", {"load": loads, "late": late_files})
+    page = site / "index.html"
+    script = (site / "page.js").read_text(encoding="utf-8")
+    tag = '<script src="page.js"></script>'
+    html = page.read_text(encoding="utf-8")
+    if html.count(tag) != 1 or "</script" in script:
+        raise SystemExit("web-site: index.html must load page.js once, and page.js hold no </script")
+    page.write_text(html.replace(tag, f"<script>\n{script}</script>"), encoding="utf-8")
+    (site / "page.js").unlink()
 
     files = {}
     for path in sorted(site.rglob("*")):

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build/web/, a static site: index.html, page.js, sw.js
+# Builds the game for the browser into build/web/, a static site: index.html (with page.js in it), sw.js
 # (the service worker that keeps the site for offline starts), zandorix.js, zandorix.wasm,
 # zandorix.data (the packed scene, pictures, sounds and the fonts cut to the game's glyphs),
 # music/ (the tunes, fetched after the first frame), manifest.webmanifest and the icons, each

@@ -9,14 +9,15 @@ import { expectNoProblems, fail, frames, kPhone, openGame, serveSite, state, tap
 
 const offlineReady = (page, what) => waitFor(page, () => window.zandorix.offlineReady === true, null, what, 60000);
 
-// Which version of page.js and of zandorix.js the page runs (a new version marks both).
+// Which version of the page and of zandorix.js the page runs (a new version marks both).
 const versions = (page) => page.evaluate(() => ({ page: window.zandorixTestPage || 1, game: window.zandorixTestGame || 1 }));
 
-// Makes version 2 of a copied site: page.js and zandorix.js marked, their compressed copies
+// Makes version 2 of a copied site: the page and zandorix.js marked, their compressed copies
 // gone, the service worker's list and version written anew.
 function nextVersion(dir) {
-  for (const [file, mark] of [['page.js', 'zandorixTestPage'], ['zandorix.js', 'zandorixTestGame']]) {
-    fs.appendFileSync(path.join(dir, file), `\nwindow.${mark} = 2;\n`);
+  for (const [file, mark] of [['index.html', 'zandorixTestPage'], ['zandorix.js', 'zandorixTestGame']]) {
+    const text = `window.${mark} = 2;`;
+    fs.appendFileSync(path.join(dir, file), file.endsWith('.html') ? `<script>${text}</script>\n` : `\n${text}\n`);
     for (const copy of ['.gz', '.br']) fs.rmSync(path.join(dir, file + copy), { force: true });
   }
   const swFile = path.join(dir, 'sw.js');
@@ -42,7 +43,7 @@ webTest('offline', async ({ browser, server, url, opts, log }) => {
       const cache = await caches.open(names.find((n) => n.startsWith('zandorix-')));
       return (await cache.keys()).map((r) => new URL(r.url).pathname);
     });
-    for (const file of ['/index.html', '/page.js', '/zandorix.js', '/zandorix.wasm', '/zandorix.data'])
+    for (const file of ['/index.html', '/manifest.webmanifest', '/zandorix.js', '/zandorix.wasm', '/zandorix.data'])
       if (!kept.includes(file)) fail(`the kept site lacks ${file} (kept: ${kept.join(', ')})`);
     expectNoProblems(page, 'the first load');
     await server.close();
@@ -71,7 +72,7 @@ webTest('offline', async ({ browser, server, url, opts, log }) => {
       await page.reload();
       await waitForGame(page);
       const during = await versions(page);
-      if (during.page !== 1 || during.game !== 1) fail(`the start after the site changed runs page.js ${during.page} with zandorix.js ${during.game}, not version 1 whole`);
+      if (during.page !== 1 || during.game !== 1) fail(`the start after the site changed runs page ${during.page} with zandorix.js ${during.game}, not version 1 whole`);
       // The player's first touch has the page look for a new version.
       await tap(page, await touchInput(page), 'ButtonTools');
       await waitFor(
@@ -85,7 +86,7 @@ webTest('offline', async ({ browser, server, url, opts, log }) => {
       await waitFor(page, () => window.zandorixTestPage === 2, null, 'the next start did not take the new version', 30000);
       await waitForGame(page);
       const after = await versions(page);
-      if (after.page !== 2 || after.game !== 2) fail(`the next start runs page.js ${after.page} with zandorix.js ${after.game}, not version 2 whole`);
+      if (after.page !== 2 || after.game !== 2) fail(`the next start runs page ${after.page} with zandorix.js ${after.game}, not version 2 whole`);
       expectNoProblems(page, 'taking the new version');
       await context.close();
     } finally {
