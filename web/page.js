@@ -379,7 +379,7 @@
     let where = null;
     if (offer && hooks.running) {
       const open = (hooks.state() || {}).openPanels || [];
-      if (open.includes('PopupSettings(Clone)')) where = hooks.rectOf('PopupSettings(Clone)');
+      if (open.includes('PopupSettings(Clone)')) where = hooks.rectOf('PopupSettings(Clone)/Panel');
     }
     if (!where) {
       install.hidden = true;
