@@ -17,8 +17,10 @@
 #include "progression/RestartLogic.h"
 #include "progression/VaultLogic.h"
 #include "screens/BonusController.h"
+#include "screens/BuyAmount.h"
 #include "screens/CameraMotion.h"
 #include "screens/MenuController.h"
+#include "screens/ShopEffects.h"
 #include "screens/ShowcaseMovement.h"
 #include "screens/SkyNumbers.h"
 
@@ -45,4 +47,7 @@ void RegisterGame() {
   ShowcaseMovement::Register();
   BonusController::Register();
   AdvertismentLogic::Register();
+  BuyAmount::Register();
+  ShopEffects::Register();
+  MoneyTravel::Register();
 }

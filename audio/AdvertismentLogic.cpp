@@ -18,6 +18,16 @@ namespace {
 
 constexpr const char* kOneDiamond = "oneDiamond";
 constexpr const char* kDoubleVaultMoney = "doubleVaultMoney";
+constexpr const char* kResumeAmountLabel = "PopupMoneyInVaultAddResume";
+// The popups whose double button offers the time-away money.
+constexpr const char* kOfferCopies[] = {"PopupVault(Clone)", "PopupVaultResume(Clone)"};
+
+// A popup offering the doubling is open and not being closed.
+bool OfferOnScreen() {
+  for (const char* name : kOfferCopies)
+    if (const platform::GameObject* copy = TheScene().Find(name); copy && !copy->destroyed) return true;
+  return false;
+}
 
 int ResultNumber(platform::AdvertResult r) {
   switch (r) {
@@ -62,34 +72,61 @@ void AdvertismentLogic::Start() {
 }
 
 void AdvertismentLogic::Update() {
+  const char* who = "AdvertismentLogic.Update";
   platform::AdvertService& service = *Env().adverts;
   if (AdvertTab) AdvertTab->SetActive(service.IsReady(kOneDiamond));
-  if (WaitingForResume && TheScene().Get("POPUpLayer", "AdvertismentLogic.Update")->ChildCount() == 0 &&
-      service.IsReady(kDoubleVaultMoney)) {
+  if (WaitingForResume && TheScene().Get("POPUpLayer", who)->ChildCount() == 0 && service.IsReady(kDoubleVaultMoney)) {
+    // The resume popup offers the doubling that failed, with the amount it showed then.
+    TheScene().Get(kResumeAmountLabel, who)->GetLabel(who).text = ResumeDoubleText;
     VaultLogic::AppearPopupVaultResume();
+    DoubleOnOffer = true;
+    OfferedDouble = ResumeDouble;
+    OfferedDoubleText = ResumeDoubleText;
     WaitingForResume = false;
   }
+}
+
+void AdvertismentLogic::OfferDouble(double amount, const std::string& amountText) {
+  DoubleOnOffer = true;
+  OfferedDouble = amount;
+  OfferedDoubleText = amountText;
+}
+
+void AdvertismentLogic::WithdrawDoubleOffer() {
+  auto& scene = TheScene();
+  for (const char* name : kOfferCopies) {
+    // Out of sight and out of every look-up at once; the copy itself goes at the frame's end.
+    while (platform::GameObject* copy = scene.Find(name)) {
+      copy->SetActive(false);
+      scene.Destroy(copy);
+    }
+  }
+  DoubleOnOffer = false;
 }
 
 void AdvertismentLogic::AdvertisementStart(const std::string& Type) { ShowRewardedVideo(Type); }
 
 void AdvertismentLogic::ShowRewardedVideo(const std::string& Type) {
-  void (AdvertismentLogic::*handler)(int);
-  if (Type == "OneDiamond") {
-    AdvertType = kOneDiamond;
-    handler = &AdvertismentLogic::HandleShowResultOneDiamond;
-  } else if (Type == "DoubleVaultMoney") {
-    AdvertType = kDoubleVaultMoney;
-    handler = &AdvertismentLogic::HandleShowResultDoubleVaultMoney;
-  } else {
-    return;
-  }
   // Readiness is not asked here: an advert that is not ready comes back as failed. The
   // result goes to the advert controller of the scene at the moment it arrives, so a
   // result can never reach an object that is gone.
-  Env().adverts->Show(AdvertType, [handler](platform::AdvertResult r) {
-    if (auto* self = TheScene().FindController<AdvertismentLogic>()) (self->*handler)(ResultNumber(r));
-  });
+  if (Type == "OneDiamond") {
+    AdvertType = kOneDiamond;
+    Env().adverts->Show(AdvertType, [](platform::AdvertResult r) {
+      if (auto* self = TheScene().FindController<AdvertismentLogic>())
+        self->HandleShowResultOneDiamond(ResultNumber(r));
+    });
+  } else if (Type == "DoubleVaultMoney") {
+    // The advert carries the offer of the popup pressed; the offer is gone from the screen, so
+    // a second press (before the popup has closed) shows nothing and no offer pays twice.
+    if (!DoubleOnOffer || !OfferOnScreen()) return;
+    DoubleOnOffer = false;
+    AdvertType = kDoubleVaultMoney;
+    Env().adverts->Show(AdvertType, [amount = OfferedDouble, text = OfferedDoubleText](platform::AdvertResult r) {
+      if (auto* self = TheScene().FindController<AdvertismentLogic>())
+        self->HandleShowResultDoubleVaultMoney(ResultNumber(r), amount, text);
+    });
+  }
 }
 
 void AdvertismentLogic::HandleShowResultOneDiamond(int result) {
@@ -115,7 +152,7 @@ void AdvertismentLogic::HandleShowResultOneDiamond(int result) {
   }
 }
 
-void AdvertismentLogic::HandleShowResultDoubleVaultMoney(int result) {
+void AdvertismentLogic::HandleShowResultDoubleVaultMoney(int result, double amount, const std::string& amountText) {
   using LC = LanguageController;
   auto& log = Env().log;
   switch (result) {
@@ -123,6 +160,8 @@ void AdvertismentLogic::HandleShowResultDoubleVaultMoney(int result) {
       log.Error("Video failed to show");
       Notice(LC::AdvertSorry, LC::AdvertFailedDouble);
       WaitingForResume = true;
+      ResumeDouble = amount;
+      ResumeDoubleText = amountText;
       break;
     case kSkipped:
       log.Warning("Video was skipped - Do NOT reward the player");
@@ -130,9 +169,9 @@ void AdvertismentLogic::HandleShowResultDoubleVaultMoney(int result) {
       break;
     case kFinished:
       log.Info("Video completed - Offer a reward to the player");
-      Notice(LC::AdvertThankYou, GlobalVariables::RoundMoneyText(MoneyHaveEarnedFromExit) + LC::AdvertSuccesDouble);
+      Notice(LC::AdvertThankYou, GlobalVariables::RoundMoneyText(amount) + LC::AdvertSuccesDouble);
       // The vault keeps its own content; the next income tick refreshes the money labels.
-      GlobalVariables::Money += MoneyHaveEarnedFromExit;
+      GlobalVariables::Money += amount;
       break;
     default:
       break;
@@ -143,6 +182,11 @@ void AdvertismentLogic::Register() {
   auto& r = platform::Registry::Instance();
   r.ControllerClass<AdvertismentLogic>();
   REGISTER_FIELD(AdvertismentLogic::MoneyHaveEarnedFromExit);
+  REGISTER_FIELD(AdvertismentLogic::DoubleOnOffer);
+  REGISTER_FIELD(AdvertismentLogic::OfferedDouble);
+  REGISTER_FIELD(AdvertismentLogic::OfferedDoubleText);
+  REGISTER_FIELD(AdvertismentLogic::ResumeDouble);
+  REGISTER_FIELD(AdvertismentLogic::ResumeDoubleText);
   REGISTER_FIELD(AdvertismentLogic::DiamondsToAdd);
   REGISTER_FIELD(AdvertismentLogic::WaitingForResume);
   REGISTER_FIELD(AdvertismentLogic::AdvertType);
@@ -151,7 +195,12 @@ void AdvertismentLogic::Register() {
   REGISTER_OP(AdvertismentLogic::AdvertisementStart);
   REGISTER_OP(AdvertismentLogic::ShowRewardedVideo);
   REGISTER_OP(AdvertismentLogic::HandleShowResultOneDiamond);
-  REGISTER_OP(AdvertismentLogic::HandleShowResultDoubleVaultMoney);
-  for (const char* name : {"TabForAdvert", "POPUpLayer", "PopupAdjText", "PopupVaultResume"})
+  // Called by hand, a result has no advert behind it and so no offer to pay.
+  r.Op(
+      "AdvertismentLogic.HandleShowResultDoubleVaultMoney", +[](int result) {
+        if (auto* self = TheScene().FindController<AdvertismentLogic>())
+          self->HandleShowResultDoubleVaultMoney(result, 0, "0$");
+      });
+  for (const char* name : {"TabForAdvert", "POPUpLayer", "PopupAdjText", "PopupVaultResume", kResumeAmountLabel})
     r.Require(name, AdvertismentLogic::kTypeName);
 }

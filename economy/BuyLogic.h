@@ -17,5 +17,12 @@ class BuyLogic : public platform::ControllerOf<BuyLogic> {
   void BuyAVault(int VaultNum);
   void BuyBVault(int VaultNum);
 
+  // The rows' buy buttons: the purchase above, as many times as the panel's buy amount says
+  // (BuyAmount), in one press. Ten are refused unless the money pays for all of them.
+  void BuyPropertyBatch(int PropertyNum);
+  void BuyClicksBatch(int ClicksNum);
+  void BuyAVaultBatch(int VaultNum);
+  void BuyBVaultBatch(int VaultNum);
+
   static void Register();
 };

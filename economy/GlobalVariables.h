@@ -201,6 +201,9 @@ class GlobalVariables : public platform::ControllerOf<GlobalVariables> {
 
   // Statistics and review prompt.
   static void ReviewCheck();
+  // The first half of the review check: a purchase count on a multiple of 40 asks for the
+  // review. Also run after every unit of a batch, which can pass a multiple within one frame.
+  static void ReviewMilestone();
   static void OnReviewYesClick();
 
   // Saved game.

@@ -6,7 +6,8 @@
 
 void GlobalVariables::Register() {
   auto& r = platform::Registry::Instance();
-  r.ControllerClass<GlobalVariables>();
+  // Starts first: its start loads the saved game that other starts read.
+  r.ControllerClass<GlobalVariables>(/*startRank=*/0);
   REGISTER_FIELD(GlobalVariables::Money);
   REGISTER_FIELD(GlobalVariables::MoneyToCome);
   REGISTER_FIELD(GlobalVariables::MoneyToComeInSec);
@@ -95,6 +96,10 @@ void BuyLogic::Register() {
   REGISTER_OP(BuyLogic::BuyClicks);
   REGISTER_OP(BuyLogic::BuyAVault);
   REGISTER_OP(BuyLogic::BuyBVault);
+  REGISTER_OP(BuyLogic::BuyPropertyBatch);
+  REGISTER_OP(BuyLogic::BuyClicksBatch);
+  REGISTER_OP(BuyLogic::BuyAVaultBatch);
+  REGISTER_OP(BuyLogic::BuyBVaultBatch);
 }
 
 void StatisticScript::Register() {

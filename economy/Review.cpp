@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kReviewInterval = 40;
 }  // namespace
 
-void GlobalVariables::ReviewCheck() {
+void GlobalVariables::ReviewMilestone() {
   int32_t bought = StatisticScript::StatForBuyAllTypes;
   // ShowReviewInt is not saved, so a saved count that is already a multiple asks again on the
   // first frame of the next run.
@@ -18,6 +18,10 @@ void GlobalVariables::ReviewCheck() {
     NeedToShowReview = true;
     ShowReviewInt = bought;
   }
+}
+
+void GlobalVariables::ReviewCheck() {
+  ReviewMilestone();
   if (!YesOnReview && NeedToShowReview) {
     // With another popup open the request is lost until the next multiple.
     StaticShowPopupImpl("PopupLeaveAReview", false);

@@ -82,6 +82,9 @@ const std::array kTexts = {
     TextRow{"PostfixForMax", &L::PostfixForMax, "/MAX", "/МАКС"},
     TextRow{"Own", &L::Own, "Own: ", "Есть: "},
     TextRow{"Max", &L::Max, "MAX", "МАКС"},
+    TextRow{"BuyAmountOne", &L::BuyAmountOne, "×1", "×1"},
+    TextRow{"BuyAmountTen", &L::BuyAmountTen, "×10", "×10"},
+    TextRow{"BuyAmountMax", &L::BuyAmountMax, "×MAX", "×МАКС"},
     TextRow{"Offshore", &L::Offshore, "Offshore account", "Оффшорный счет"},
     TextRow{"BuyOfferText1", &L::BuyOfferText1, "You buy \"", "Вы купили \""},
     TextRow{"BuyOfferText2", &L::BuyOfferText2, " Thank you! Enjoy!", " Спасибо! Наслаждайтесь!"},
@@ -344,7 +347,8 @@ void LanguageController::SetSelected() {
 
 void LanguageController::Register() {
   auto& r = platform::Registry::Instance();
-  r.ControllerClass<LanguageController>();
+  // Starts second: its first fill reads the loaded language.
+  r.ControllerClass<LanguageController>(/*startRank=*/1);
   REGISTER_OP(LanguageController::SetLang);
   REGISTER_OP(LanguageController::SetSelected);
   REGISTER_OP(LanguageController::UpdateSettings);

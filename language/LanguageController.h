@@ -55,6 +55,10 @@ class LanguageController : public platform::ControllerOf<LanguageController> {
   static inline std::string PostfixForMax;
   static inline std::string Own;
   static inline std::string Max;
+  // Captions of the panels' buy amount buttons.
+  static inline std::string BuyAmountOne;
+  static inline std::string BuyAmountTen;
+  static inline std::string BuyAmountMax;
   static inline std::string Offshore;
   static inline std::string BuyOfferText1;
   static inline std::string BuyOfferText2;

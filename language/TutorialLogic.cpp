@@ -383,7 +383,8 @@ void TutorialLogic::ResumeTasks() {
 
 void TutorialLogic::Register() {
   auto& r = platform::Registry::Instance();
-  r.ControllerClass<TutorialLogic>();
+  // Starts third: reads the loaded tutorial state and the filled texts.
+  r.ControllerClass<TutorialLogic>(/*startRank=*/2);
   REGISTER_FIELD(TutorialLogic::LogoDone);
   REGISTER_FIELD(TutorialLogic::SettingsCalled);
   REGISTER_FIELD(TutorialLogic::BeforeStart);

@@ -7,7 +7,7 @@
 namespace platform {
 
 // Sound output for the audio players of the scene. A player is named by its scene object
-// ("MusicController", "SoundController") and plays one clip at a time; the game drives it
+// and plays one clip at a time; the game drives it
 // through AudioSource, the back end makes it heard (or records what would be heard).
 class AudioBackend {
  public:

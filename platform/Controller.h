@@ -29,7 +29,7 @@ class Controller {
   }
   // Makes a new instance with this instance's field values, for a copy of its object.
   virtual std::unique_ptr<Controller> Clone() const = 0;
-  // The registered class name ("GlobalVariables").
+  // The registered class name, as the scene file spells it.
   virtual const char* TypeName() const = 0;
 
   GameObject* gameObject = nullptr;

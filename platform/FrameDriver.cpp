@@ -1,28 +1,24 @@
 #include "platform/FrameDriver.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "platform/Services.h"
 
 namespace platform {
 
-int FrameDriver::StartRank(const char* typeName) {
-  if (std::strcmp(typeName, "GlobalVariables") == 0) return 0;
-  if (std::strcmp(typeName, "LanguageController") == 0) return 1;
-  if (std::strcmp(typeName, "TutorialLogic") == 0) return 2;
-  return 3;
-}
-
 void FrameDriver::StartPending() {
   Scene& scene = TheScene();
-  std::vector<Controller*> pending;
+  // Each class's rank as registered: lower ranks start first, one rank in scene order.
+  const Registry& registry = Registry::Instance();
+  std::vector<std::pair<int, Controller*>> pending;
   for (Controller* c : scene.AllControllers())
-    if (!c->started && !c->removed) pending.push_back(c);
-  std::stable_sort(pending.begin(), pending.end(),
-                   [](Controller* a, Controller* b) { return StartRank(a->TypeName()) < StartRank(b->TypeName()); });
-  for (Controller* c : pending) {
+    if (!c->started && !c->removed) pending.emplace_back(registry.StartRank(c->TypeName()), c);
+  std::stable_sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& entry : pending) {
+    Controller* c = entry.second;
     // A controller on an inactive object starts when its object is first active.
     if (!c->gameObject->ActiveInHierarchy()) continue;
     c->started = true;

@@ -8,8 +8,8 @@ namespace platform {
 // preferences store's writes as one unit.
 class FrameDriver {
  public:
-  // Start steps: GlobalVariables first (it loads the saved game), then LanguageController and
-  // TutorialLogic, then every other controller in scene order.
+  // Start steps by the rank each controller class was registered with (lower first), and in
+  // scene order within one rank.
   void Start();
   // One frame of dt seconds.
   void Frame(float dt);
@@ -20,9 +20,6 @@ class FrameDriver {
   // The headless runner's local clock moves with frame time.
   bool advanceClockWithFrames = false;
   bool Started() const { return started_; }
-
-  // Order of start steps by class; lower first.
-  static int StartRank(const char* typeName);
 
  private:
   void StartPending();

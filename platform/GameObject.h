@@ -14,6 +14,12 @@ namespace platform {
 
 class Scene;
 
+// Where an object stays when the screen's height differs from the scene's own (a tall phone):
+// with the bottom edge (as laid out), with the middle (moves by half the difference), with the
+// top edge (moves by all of it); a stretched object grows by the difference about its own
+// centre, and one that fills the screen grows and stays in its middle.
+enum class Anchor : unsigned char { Bottom, Middle, Top, Stretch, Fill };
+
 // A 2D interface object: a name, an active flag, a parent with ordered children, a local
 // transform, a size for drawing and hit-testing, and optional components. Objects belong to
 // their Scene; create and destroy them through it.
@@ -68,6 +74,8 @@ class GameObject {
   Vec3 localRotation;
   Vec3 localScale{1, 1, 1};
   double width = 0, height = 0;
+  // How the object follows a screen taller or shorter than the scene was laid out for.
+  Anchor anchor = Anchor::Bottom;
 
   // World position (logical screen pixels, origin bottom-left, y up).
   Vec3 Position() const;

@@ -3,21 +3,30 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace platform {
+
+// One draw of a source: the half-open range asked for and the integer given.
+struct RandomDraw {
+  int min, max, value;
+};
 
 // A pseudo-random source of integers in half-open ranges.
 class RandomSource {
  public:
-  explicit RandomSource(uint64_t seed) : engine_(seed) {}
+  // A source that also notes each draw in record, when given.
+  explicit RandomSource(uint64_t seed, std::vector<RandomDraw>* record = nullptr) : engine_(seed), record_(record) {}
   // Returns an integer in [min, max); min when the range is empty.
   int Range(int min, int max) {
-    if (max <= min) return min;
-    return std::uniform_int_distribution<int>(min, max - 1)(engine_);
+    int value = max <= min ? min : std::uniform_int_distribution<int>(min, max - 1)(engine_);
+    if (record_) record_->push_back({min, max, value});
+    return value;
   }
 
  private:
   std::mt19937_64 engine_;
+  std::vector<RandomDraw>* record_;
 };
 
 // Makes random sources: seeded from the clock, or from a fixed seed (the --seed option),
@@ -31,10 +40,14 @@ class RandomFactory {
   }
   // Returns a new source, as if freshly seeded from the clock.
   RandomSource Make();
+  // Every source made from now on notes each of its draws in record (null: no longer), which
+  // outlives them: a test sees what the game drew, where a draw barely shows on the screen.
+  void RecordInto(std::vector<RandomDraw>* record) { record_ = record; }
 
  private:
   std::optional<uint64_t> seed_;
   uint64_t counter_ = 0;
+  std::vector<RandomDraw>* record_ = nullptr;
 };
 
 }  // namespace platform

@@ -48,7 +48,12 @@ std::string Registry::NameOf(std::string_view qualified) {
 std::unique_ptr<Controller> Registry::MakeController(const std::string& type) const {
   auto it = controllers_.find(type);
   if (it == controllers_.end()) return nullptr;
-  return it->second();
+  return it->second.make();
+}
+
+int Registry::StartRank(std::string_view type) const {
+  auto it = controllers_.find(type);
+  return it == controllers_.end() ? kStartInSceneOrder : it->second.startRank;
 }
 
 bool Registry::TakesText(const std::string& name) const {

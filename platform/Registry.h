@@ -17,7 +17,7 @@
 #include "platform/Status.h"
 
 // Registers a class-wide or member field, or an operation, under "Class.Member" with the name
-// spelled once: REGISTER_FIELD(GlobalVariables::Money), REGISTER_OP(BuyLogic::BuyProperty).
+// spelled once: REGISTER_FIELD(Wallet::Money) registers "Wallet.Money", REGISTER_OP(Shop::Buy) "Shop.Buy".
 // Members of a controller (data or functions) reach the first active object carrying it.
 // `&member` must stay bare: in parentheses it would no longer name a member pointer.
 // NOLINTBEGIN(bugprone-macro-parentheses)
@@ -189,15 +189,21 @@ class Registry {
     fields_[name] = std::make_unique<TypedField<F>>(address);
   }
 
-  // Controller classes the scene file may attach, by class name.
+  // Controller classes the scene file may attach, by class name, each with the rank of its
+  // start steps: the frame driver starts lower ranks first and one rank in scene order. A
+  // class whose start reads what another class's start sets up takes a rank above it; every
+  // other class keeps kStartInSceneOrder.
+  static constexpr int kStartInSceneOrder = 100;
   using ControllerFactory = std::function<std::unique_ptr<Controller>()>;
   template <class T>
-  void ControllerClass() {
-    controllers_[T::kTypeName] = [] { return std::make_unique<T>(); };
+  void ControllerClass(int startRank = kStartInSceneOrder) {
+    controllers_[T::kTypeName] = ControllerEntry{[] { return std::make_unique<T>(); }, startRank};
   }
   bool HasControllerClass(const std::string& type) const { return controllers_.count(type) != 0; }
   // Makes a controller of the named class, or null for an unknown class.
   std::unique_ptr<Controller> MakeController(const std::string& type) const;
+  // The start rank of a class; kStartInSceneOrder for a class that was never registered.
+  int StartRank(std::string_view type) const;
 
   // Names the code needs in the scene (active at start), and who needs them. Checked when
   // the scene is loaded.
@@ -254,7 +260,11 @@ class Registry {
   }
 
   std::map<std::string, OpEntry> ops_;
-  std::map<std::string, ControllerFactory> controllers_;
+  struct ControllerEntry {
+    ControllerFactory make;
+    int startRank = kStartInSceneOrder;
+  };
+  std::map<std::string, ControllerEntry, std::less<>> controllers_;
   std::vector<std::pair<std::string, std::string>> required_;
   std::map<std::string, std::unique_ptr<FieldAccess>, std::less<>> fields_;
 };

@@ -185,6 +185,39 @@ Scene::~Scene() = default;
 
 const std::vector<std::unique_ptr<GameObject>>& Scene::Roots() const { return root_->children_; }
 
+namespace {
+
+// Moves or grows the object and everything below it by its anchor for a screen dy pixels taller.
+void FollowScreenHeight(GameObject& o, double dy) {
+  switch (o.anchor) {
+    case Anchor::Bottom:
+      break;
+    case Anchor::Middle:
+      o.localPosition.y += dy / 2;
+      break;
+    case Anchor::Top:
+      o.localPosition.y += dy;
+      break;
+    case Anchor::Stretch:
+      o.height = std::max(0.0, o.height + dy);
+      break;
+    case Anchor::Fill:
+      o.localPosition.y += dy / 2;
+      o.height = std::max(0.0, o.height + dy);
+      break;
+  }
+  for (const auto& child : o.Children()) FollowScreenHeight(*child, dy);
+}
+
+}  // namespace
+
+void Scene::SetScreenSize(int w, int h) {
+  const double dy = static_cast<double>(h) - screenHeight_;
+  screenWidth_ = w;
+  screenHeight_ = h;
+  if (dy != 0) FollowScreenHeight(*root_, dy);
+}
+
 GameObject* Scene::Create(const std::string& name, GameObject* parent) {
   if (!parent) parent = root_.get();
   auto o = std::make_unique<GameObject>();
@@ -283,6 +316,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& src, GameObject* 
   o->localScale = src.localScale;
   o->width = src.width;
   o->height = src.height;
+  o->anchor = src.anchor;
   o->text = src.text;
   o->image = src.image;
   o->slider = src.slider;

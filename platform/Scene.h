@@ -38,10 +38,9 @@ class Scene {
   // Logical screen size in pixels (1080 x 1920 unless the front end sets another).
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
-  void SetScreenSize(int w, int h) {
-    screenWidth_ = w;
-    screenHeight_ = h;
-  }
+  // Sets the logical screen size; every object already in the scene, templates and inactive
+  // ones too, follows the change of height by its anchor at once.
+  void SetScreenSize(int w, int h);
 
   // Creates an object under parent (null: the top level), last among its siblings.
   GameObject* Create(const std::string& name, GameObject* parent = nullptr);

@@ -102,14 +102,27 @@ class Loader {
   // The readers of an object's entries, in the order they apply ("name" comes first).
   static const std::vector<std::pair<std::string, Reader>>& Readers() {
     using L = Loader;
-    static const std::vector<std::pair<std::string, Reader>> readers = {
-        {"active", &L::ReadActive},       {"pos", &L::ReadPos},        {"rot", &L::ReadRot},
-        {"scale", &L::ReadScale},         {"size", &L::ReadSize},      {"text", &L::ReadText},
-        {"image", &L::ReadImage},         {"slider", &L::ReadSlider},  {"button", &L::ReadButton},
-        {"states", &L::ReadStates},       {"onDown", &L::ReadPointer}, {"onUp", &L::ReadPointer},
-        {"onEnter", &L::ReadPointer},     {"onExit", &L::ReadPointer}, {"scroll", &L::ReadScroll},
-        {"particles", &L::ReadParticles}, {"audio", &L::ReadAudio},    {"controllers", &L::ReadControllers},
-        {"children", &L::ReadChildren},   {"comment", &L::ReadComment}};
+    static const std::vector<std::pair<std::string, Reader>> readers = {{"active", &L::ReadActive},
+                                                                        {"anchor", &L::ReadAnchor},
+                                                                        {"pos", &L::ReadPos},
+                                                                        {"rot", &L::ReadRot},
+                                                                        {"scale", &L::ReadScale},
+                                                                        {"size", &L::ReadSize},
+                                                                        {"text", &L::ReadText},
+                                                                        {"image", &L::ReadImage},
+                                                                        {"slider", &L::ReadSlider},
+                                                                        {"button", &L::ReadButton},
+                                                                        {"states", &L::ReadStates},
+                                                                        {"onDown", &L::ReadPointer},
+                                                                        {"onUp", &L::ReadPointer},
+                                                                        {"onEnter", &L::ReadPointer},
+                                                                        {"onExit", &L::ReadPointer},
+                                                                        {"scroll", &L::ReadScroll},
+                                                                        {"particles", &L::ReadParticles},
+                                                                        {"audio", &L::ReadAudio},
+                                                                        {"controllers", &L::ReadControllers},
+                                                                        {"children", &L::ReadChildren},
+                                                                        {"comment", &L::ReadComment}};
     return readers;
   }
 
@@ -384,6 +397,21 @@ class Loader {
   void ReadActive(const std::string&, const json& v, GameObject& o, const Where& w) {
     if (!v.is_boolean()) Fail(w, "\"active\" must be true or false");
     o.SetActive(v.get<bool>());
+  }
+
+  void ReadAnchor(const std::string&, const json& v, GameObject& o, const Where& w) {
+    static const std::pair<const char*, Anchor> kAnchors[] = {{"bottom", Anchor::Bottom},
+                                                              {"middle", Anchor::Middle},
+                                                              {"top", Anchor::Top},
+                                                              {"stretch", Anchor::Stretch},
+                                                              {"fill", Anchor::Fill}};
+    if (v.is_string())
+      for (const auto& [name, anchor] : kAnchors)
+        if (v.get<std::string>() == name) {
+          o.anchor = anchor;
+          return;
+        }
+    Fail(w, "\"anchor\" must be \"bottom\", \"middle\", \"top\", \"stretch\" or \"fill\"");
   }
 
   void ReadPos(const std::string&, const json& v, GameObject& o, const Where& w) {

@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "screens/MoneyText.h"
+#include "screens/ShopEffects.h"
 
 using platform::Env;
 using platform::TheScene;
@@ -59,6 +60,7 @@ void VaultLogic::ShowMoneyInVault() {
 void VaultLogic::GrabMoney(bool YesOrNot) {
   if (MoneyInVault >= 1 && YesOrNot) {
     GlobalVariables::MoneyFromVaultAdd(MoneyInVault);
+    ShopEffects::MoneyTravels(MoneyInVault);
     MoneyInVault = 0;
   }
 }
@@ -86,6 +88,9 @@ void VaultLogic::VaultAddFromResume() {
   // Credited at the rate that the loaded catalogue and modifiers give now.
   MoneyAddFromQuitTime = PastHoursFromQuit * (ValueMoneyToVault * 60 * 60);
   if (MoneyAddFromQuitTime > SizeOfVault) MoneyAddFromQuitTime = SizeOfVault;
+  // A clock set back measures a time away below nothing: that earns nothing, and the double
+  // money offer must not hold a debt either.
+  if (!(MoneyAddFromQuitTime > 0)) MoneyAddFromQuitTime = 0;
   AppearPopupVault(popup);
   if (MoneyAddFromQuitTime >= 1) MoneyInVault += MoneyAddFromQuitTime;
   if (MoneyInVault > SizeOfVault) MoneyInVault = SizeOfVault;
@@ -97,15 +102,21 @@ void VaultLogic::AppearPopupVault(platform::GameObject* POPUP) {
   const char* who = "VaultLogic.AppearPopupVault";
   auto& scene = TheScene();
   scene.Get("POPUpLayer", who);
-  platform::TextLabel& amount = TheScene().Get("PopupMoneyInVaultAdd", who)->GetLabel(who);
-  platform::TextLabel& amountResume = TheScene().Get("PopupMoneyInVaultAddResume", who)->GetLabel(who);
   double shown = std::min(MoneyAddFromQuitTime, SizeOfVault - MoneyInVault);
   if (shown < 1) return;
+  // One welcome offer at a time: this credit takes the place of a welcome or resume popup
+  // still open (a reload on focus measures the time away again). Their copies leave the
+  // look-ups at once, so the labels found next are the templates'.
+  AdvertismentLogic::WithdrawDoubleOffer();
+  platform::TextLabel& amount = scene.Get("PopupMoneyInVaultAdd", who)->GetLabel(who);
+  platform::TextLabel& amountResume = scene.Get("PopupMoneyInVaultAddResume", who)->GetLabel(who);
   // Written into the templates before the copy: the copy shows the amount, and the resume
   // template keeps it for a later offer.
   GlobalVariables::GUIMoneyTextOutput(&amount, shown, "", "");
   GlobalVariables::GUIMoneyTextOutput(&amountResume, shown, "", "");
   GlobalVariables::CopyPopup(POPUP);
+  // The doubling pays the whole credit, which may be more than the part that fits and shows.
+  AdvertismentLogic::OfferDouble(MoneyAddFromQuitTime, amount.text);
 }
 
 void VaultLogic::AppearPopupVaultResume() {

@@ -1,5 +1,6 @@
 // The catalogue lists: every visible row is rewritten from the game state each frame.
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
 #include "platform/Services.h"
+#include "screens/BuyAmount.h"
 
 using G = GlobalVariables;
 using L = LanguageController;
@@ -25,6 +27,8 @@ struct Catalogue {
   const char* pictureFolder;  // "OwnGraphics/ICONSproperty/": the English name follows
   const std::string& postfix;
   bool tools;
+  int panel;     // BuyAmount's panel: how many units a press buys
+  float factor;  // price growth per unit
 };
 
 // The children of a row that the refresh writes.
@@ -89,7 +93,10 @@ bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, std::st
     p.picture->picture = resources.LoadPicture(kQuestionMark);
   }
 
-  if (revealed || c.tools) G::GUIMoneyTextOutput(p.price, price, "", "");
+  // The price of what a press buys: one unit, or the panel's batch of them.
+  const int left = c.tools ? (owned < 3 ? 3 - owned : 0) : std::numeric_limits<int32_t>::max();
+  const double pressPrice = BuyAmount::PlanFor(c.panel, price, c.factor, left).total;
+  if (revealed || c.tools) G::GUIMoneyTextOutput(p.price, pressPrice, "", "");
   if (!revealed) SetText(p.price, "?");
 
   if (revealed) {
@@ -108,7 +115,7 @@ bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, std::st
   if (c.tools) path += "/3";
   SetText(p.owned, path);
 
-  p.buyButton->color = G::Money >= static_cast<double>(price) ? Swatch(kCanBuy, who) : Swatch(kCantBuy, who);
+  p.buyButton->color = G::Money >= pressPrice ? Swatch(kCanBuy, who) : Swatch(kCantBuy, who);
   if (!revealed) p.buyButton->color = Swatch(kCantBuy, who);
   // At most three of a tool: the last word, over the hidden state too.
   if (c.tools && owned > 2) {
@@ -136,8 +143,11 @@ bool Revealed(const std::vector<Flag>& flags, int i) {
 
 void GlobalVariables::SetPropertyName() {
   constexpr std::string_view who = "GlobalVariables.SetPropertyName";
-  const Catalogue crew{PropertyNames, L::PropertyNamesRU,           PropertyCostNew,      PropertyIncome,
-                       PropertyOwn,   "OwnGraphics/ICONSproperty/", L::PostfixForSecound, false};
+  const Catalogue crew{PropertyNames,        L::PropertyNamesRU,
+                       PropertyCostNew,      PropertyIncome,
+                       PropertyOwn,          "OwnGraphics/ICONSproperty/",
+                       L::PostfixForSecound, false,
+                       BuyAmount::Crew,      RateToPropertyRise};
   std::string name, text;
   for (int i = 0; i < PropertyCount; ++i) {
     platform::RowNameInto(name, "FormOfProperty", i);
@@ -147,8 +157,11 @@ void GlobalVariables::SetPropertyName() {
 
 void GlobalVariables::SetClickUpgradeName() {
   constexpr std::string_view who = "GlobalVariables.SetClickUpgradeName";
-  const Catalogue tools{ClicksNames, L::ClicksNamesRU,           ClicksCostNew,       ClicksIncome,
-                        ClicksOwn,   "OwnGraphics/ICONSclicks/", L::PostfixForRounds, true};
+  const Catalogue tools{ClicksNames,         L::ClicksNamesRU,
+                        ClicksCostNew,       ClicksIncome,
+                        ClicksOwn,           "OwnGraphics/ICONSclicks/",
+                        L::PostfixForRounds, true,
+                        BuyAmount::Tools,    RateToClicksRise};
   std::string name, text;
   for (int i = 0; i < ClicksCount; ++i) {
     platform::RowNameInto(name, "FormOfClicks", i);
@@ -158,10 +171,16 @@ void GlobalVariables::SetClickUpgradeName() {
 
 void GlobalVariables::SetVaultName() {
   constexpr std::string_view who = "GlobalVariables.SetVaultName";
-  const Catalogue vaultA{VaultANames, L::VaultANamesRU,           VaultACostNew,     VaultAIncome,
-                         VaultAOwn,   "OwnGraphics/ICONSvaultA/", L::PostfixForHour, false};
-  const Catalogue vaultB{VaultBNames, L::VaultBNamesRU,           VaultBCostNew,    VaultBIncome,
-                         VaultBOwn,   "OwnGraphics/ICONSvaultB/", L::PostfixForMax, false};
+  const Catalogue vaultA{VaultANames,       L::VaultANamesRU,
+                         VaultACostNew,     VaultAIncome,
+                         VaultAOwn,         "OwnGraphics/ICONSvaultA/",
+                         L::PostfixForHour, false,
+                         BuyAmount::Vault,  RateToVaultRise};
+  const Catalogue vaultB{VaultBNames,      L::VaultBNamesRU,
+                         VaultBCostNew,    VaultBIncome,
+                         VaultBOwn,        "OwnGraphics/ICONSvaultB/",
+                         L::PostfixForMax, false,
+                         BuyAmount::Vault, RateToVaultRise};
   auto& scene = platform::TheScene();
 
   AorB.assign(1, 'A');

@@ -6,32 +6,45 @@ namespace desktop {
 
 namespace {
 
-struct Texts {
-  const char* title;
-  const char* body;
-  const char* rewardIn;  // followed by the seconds left
-  const char* seconds;
-  const char* earned;
-  const char* skip;
-  const char* close;
-};
+constexpr AdvertTexts kEnglish{"TEST ADVERT",
+                               "This is a test advert.\nThe desktop game has no advertising network: watching to the "
+                               "end pays the reward, skipping pays nothing.",
+                               "Reward in ",
+                               " s",
+                               "Reward earned!",
+                               "Skip",
+                               "Close"};
+constexpr AdvertTexts kRussian{"ТЕСТОВАЯ РЕКЛАМА",
+                               "Это тестовая реклама.\nУ игры на компьютере нет рекламной сети: досмотрите до конца, "
+                               "чтобы получить награду, пропуск ничего не даёт.",
+                               "Награда через ",
+                               " с",
+                               "Награда получена!",
+                               "Пропустить",
+                               "Закрыть"};
+// The same advert in the browser, which is not "the desktop".
+constexpr AdvertTexts kEnglishBrowser{"TEST ADVERT",
+                                      "This is a test advert.\nThe game in the browser has no advertising network: "
+                                      "watching to the end pays the reward, skipping pays nothing.",
+                                      "Reward in ",
+                                      " s",
+                                      "Reward earned!",
+                                      "Skip",
+                                      "Close"};
+constexpr AdvertTexts kRussianBrowser{"ТЕСТОВАЯ РЕКЛАМА",
+                                      "Это тестовая реклама.\nУ игры в браузере нет рекламной сети: досмотрите до "
+                                      "конца, чтобы получить награду, пропуск ничего не даёт.",
+                                      "Награда через ",
+                                      " с",
+                                      "Награда получена!",
+                                      "Пропустить",
+                                      "Закрыть"};
 
-constexpr Texts kEnglish{"TEST ADVERT",
-                         "This is a test advert.\nThe desktop game has no advertising network: watching to the end "
-                         "pays the reward, skipping pays nothing.",
-                         "Reward in ",
-                         " s",
-                         "Reward earned!",
-                         "Skip",
-                         "Close"};
-constexpr Texts kRussian{"ТЕСТОВАЯ РЕКЛАМА",
-                         "Это тестовая реклама.\nУ игры на компьютере нет рекламной сети: досмотрите до конца, чтобы "
-                         "получить награду, пропуск ничего не даёт.",
-                         "Награда через ",
-                         " с",
-                         "Награда получена!",
-                         "Пропустить",
-                         "Закрыть"};
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
 
 platform::TextLabel Label(int size, const char* color, bool bold) {
   platform::TextLabel t;
@@ -50,6 +63,11 @@ platform::Image Fill(float r, float g, float b, int radius = 0) {
 }
 
 }  // namespace
+
+const AdvertTexts& AdvertTextsFor(const std::string& language, bool inBrowser) {
+  if (language == "RU") return inBrowser ? kRussianBrowser : kRussian;
+  return inBrowser ? kEnglishBrowser : kEnglish;
+}
 
 platform::GameObject* AdvertScreen::Add(const std::string& name, platform::GameObject* parent, double x, double y,
                                         double w, double h) {
@@ -98,7 +116,7 @@ void AdvertScreen::Build(int width, int height) {
 }
 
 void AdvertScreen::Update(const TestAdverts& adverts, const std::string& language) {
-  const Texts& t = language == "RU" ? kRussian : kEnglish;
+  const AdvertTexts& t = AdvertTextsFor(language, kInBrowser);
   title_->text->text = t.title;
   body_->text->text = t.body;
   const bool over = adverts.Over();

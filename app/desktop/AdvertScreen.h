@@ -12,6 +12,19 @@
 
 namespace desktop {
 
+// What the test advert says, in English or Russian ("EN"/"RU"), on the desktop or in the
+// browser.
+struct AdvertTexts {
+  const char* title;
+  const char* body;
+  const char* rewardIn;  // followed by the seconds left
+  const char* seconds;
+  const char* earned;
+  const char* skip;
+  const char* close;
+};
+const AdvertTexts& AdvertTextsFor(const std::string& language, bool inBrowser);
+
 // The test advert as the window shows it: it covers the whole game, says plainly that it is a
 // test advert, counts down, offers Skip while the countdown runs and Close at its end. Made of
 // a small scene of its own, drawn by its own renderer.

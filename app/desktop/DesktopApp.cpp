@@ -19,6 +19,7 @@
 #ifdef __EMSCRIPTEN__
 #include "app/web/Browser.h"
 #endif
+#include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
 #include "platform/RecordingAudio.h"
 #include "platform/Services.h"
@@ -273,12 +274,16 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE:
           CloseWindow();
           break;
+        // Under a test advert the game has no focus whatever the window's; it gets the
+        // window's back when the advert goes.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Driver().Focus(true);
+          windowFocus_ = true;
+          if (!covered_) Driver().Focus(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          windowFocus_ = false;
           pointer_.Cancel();
-          Driver().Focus(false);
+          if (!covered_) Driver().Focus(false);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -388,6 +393,14 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void DesktopApp::FollowAdvert() {
+  const bool covered = AdvertShowing();
+  if (covered == covered_) return;
+  covered_ = covered;
+  if (auto* mixer = dynamic_cast<MixerAudio*>(platform::Env().audio.get())) mixer->Pause(covered);
+  if (windowFocus_) Driver().Focus(!covered);
 }
 
 void DesktopApp::AdvertPointer(double x, double y, bool released) {
@@ -503,10 +516,17 @@ void DesktopApp::Step(float dt, bool pace) {
     return;
   }
   UpdateKeys();
+  FollowAdvert();
   // Advert results reach the game between frames, on its own thread.
   if (adverts_) adverts_->Deliver();
-  Driver().Frame(dt);
-  if (adverts_) adverts_->Tick(dt);
+  if (!covered_) Driver().Frame(dt);
+  if (adverts_ && adverts_->Tick(dt)) {
+    // The countdown has ended and says "Reward earned!": the reward is paid and saved now,
+    // whether or not the player ever presses Close.
+    adverts_->Deliver();
+    GlobalVariables::SaveGame();
+    platform::Env().prefs->Commit();
+  }
   auto& scene = platform::TheScene();
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();

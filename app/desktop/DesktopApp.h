@@ -66,6 +66,8 @@ class DesktopApp : public ScriptHost {
   bool Minimised() const { return minimised_; }
   // The test adverts of the desktop (the environment's advert service).
   TestAdverts& Adverts() { return *adverts_; }
+  // A test advert covers the game.
+  bool Covered() const { return covered_; }
 
  private:
   void PumpEvents();
@@ -89,6 +91,9 @@ class DesktopApp : public ScriptHost {
   // A press or release while a test advert covers the game goes to the advert's buttons.
   void AdvertPointer(double x, double y, bool released);
   bool AdvertShowing() const { return adverts_ && adverts_->Showing(); }
+  // A test advert takes the screen as a phone's advert does: the game loses focus as it
+  // opens, runs no frames and is silent under it, and gets focus back as it goes.
+  void FollowAdvert();
   // Draws the test advert over the whole window, or the game.
   bool DrawFrame(float dt, bool full);
 
@@ -101,6 +106,8 @@ class DesktopApp : public ScriptHost {
   TestAdverts* adverts_ = nullptr;
   std::unique_ptr<AdvertScreen> advertScreen_;
   bool advertShown_ = false;  // the last frame drawn was the advert
+  bool covered_ = false;      // an advert covers the game: it has no focus and runs no frames
+  bool windowFocus_ = true;   // the window's own focus, as its last event said
   bool running_ = true;
   bool minimised_ = false;
   std::string placeDir_;  // where the window's size and place are kept; empty: not kept

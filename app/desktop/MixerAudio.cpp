@@ -119,6 +119,12 @@ void MixerAudio::Play(const std::string& playerName, const platform::AudioPlayer
     started = Mix_PlayChannel(ch, c->chunk, player.loop ? -1 : 0) == ch;
     onMusic_[playerName] = false;
   }
+  if (started && paused_) {
+    if (c->music)
+      Mix_PauseMusic();
+    else
+      Mix_Pause(ChannelOf(playerName));
+  }
   if (started)
     plays.push_back(playerName + ":" + player.clip);
   else if (c->music || c->chunk)
@@ -135,6 +141,19 @@ void MixerAudio::Stop(const std::string& playerName) {
     musicPlayer_.clear();
   }
   if (auto it = channels_.find(playerName); it != channels_.end()) Mix_HaltChannel(it->second);
+}
+
+void MixerAudio::Pause(bool paused) {
+  paused_ = paused;
+  // Silent, the players keep frame time, and no frames run under the cover.
+  if (!open_) return;
+  if (paused) {
+    Mix_PauseMusic();
+    Mix_Pause(-1);
+  } else {
+    Mix_ResumeMusic();
+    Mix_Resume(-1);
+  }
 }
 
 bool MixerAudio::IsPlaying(const std::string& playerName) const {

@@ -35,6 +35,11 @@ class MixerAudio : public platform::AudioBackend {
   bool IsPlaying(const std::string& playerName) const override;
   void Apply(const std::string& playerName, const platform::AudioPlayer& player) override;
 
+  // While the game is covered (by a test advert) everything it plays holds still where it
+  // is, and what starts meanwhile starts held; it all goes on when the cover goes.
+  void Pause(bool paused);
+  bool Paused() const { return paused_; }
+
   // Every play the mixer started (or, silent, was asked for) as "player:clip", for the tests.
   std::vector<std::string> plays;
 
@@ -50,6 +55,7 @@ class MixerAudio : public platform::AudioBackend {
 
   bool open_ = false;
   bool sdlAudio_ = false;
+  bool paused_ = false;
   platform::RecordingAudio silent_;
   std::map<std::string, Clip> clips_;
   std::map<std::string, int> channels_;

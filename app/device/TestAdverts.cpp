@@ -35,6 +35,7 @@ void TestAdverts::Show(const std::string& placement, std::function<void(AdvertRe
     return;
   }
   showing_ = true;
+  ended_ = false;
   placement_ = placement;
   shownFor_ = 0;
   done_ = std::move(done);
@@ -42,28 +43,36 @@ void TestAdverts::Show(const std::string& placement, std::function<void(AdvertRe
 
 void TestAdverts::SetReady(const std::string& placement, bool ready) { readyAt_[placement] = ready ? now_ : kNever; }
 
-void TestAdverts::End(AdvertResult result) {
+void TestAdverts::Give(AdvertResult result) {
+  if (ended_) return;
+  ended_ = true;
   results_.push_back({std::move(done_), result});
   done_ = nullptr;
+}
+
+void TestAdverts::TakeDown() {
   showing_ = false;
   readyAt_[placement_] = now_ + kReadyAgainSeconds;
 }
 
 bool TestAdverts::Finish(AdvertResult result) {
   if (!showing_) return false;
-  End(result);
+  // At the end of the countdown the result is given already; the advert only goes.
+  Give(result);
+  TakeDown();
   return true;
 }
 
 bool TestAdverts::Skip() {
   if (!showing_ || Over()) return false;
-  End(AdvertResult::Skipped);
+  Give(AdvertResult::Skipped);
+  TakeDown();
   return true;
 }
 
 bool TestAdverts::Close() {
   if (!Over()) return false;
-  End(AdvertResult::Finished);
+  TakeDown();
   return true;
 }
 
@@ -72,10 +81,14 @@ int TestAdverts::SecondsLeft() const {
   return static_cast<int>(std::ceil(std::max(0.0, kAdvertSeconds - shownFor_)));
 }
 
-void TestAdverts::Tick(double seconds) {
-  if (!(seconds > 0)) return;
+bool TestAdverts::Tick(double seconds) {
+  if (!(seconds > 0)) return false;
   now_ += seconds;
-  if (showing_) shownFor_ += seconds;
+  if (!showing_) return false;
+  shownFor_ += seconds;
+  if (ended_ || !Over()) return false;
+  Give(AdvertResult::Finished);  // "Reward earned!" is shown from now on
+  return true;
 }
 
 void TestAdverts::Deliver() {

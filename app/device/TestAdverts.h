@@ -10,10 +10,12 @@
 
 // The desktop's advertising service. There is no advertising network on the desktop, so
 // every advert is a test advert that the window draws over the game: a countdown, a Skip
-// button while it runs and a Close button at its end. Placements become ready a few seconds
-// after initialisation and again a while after each show. Time is the game's frame time,
-// given by the front end; results wait until the front end delivers them between frames, on
-// the game thread, each exactly once.
+// button while it runs and a Close button at its end. The reward is earned when the countdown
+// reaches its end (the result is finished from then on, whatever follows); Close only takes
+// the advert off the screen. Placements become ready a few seconds after initialisation and
+// again a while after each advert. Time is the real time of the window's steps, given by the
+// front end; results wait until the front end delivers them between frames, on the game
+// thread, each exactly once.
 class TestAdverts : public platform::AdvertService, public platform::ScriptableAdverts {
  public:
   static constexpr double kFirstReadySeconds = 3;
@@ -32,13 +34,15 @@ class TestAdverts : public platform::AdvertService, public platform::ScriptableA
   void SetReady(const std::string& placement, bool ready) override;
   bool Finish(platform::AdvertResult result) override;
 
-  // Moves the service's clock on by the frame's seconds.
-  void Tick(double seconds);
+  // Moves the service's clock on by the step's seconds. True when this step brought the
+  // countdown to its end: the finished result is then waiting for delivery.
+  bool Tick(double seconds);
   // Runs the results that have come in, oldest first; each callback runs once.
   void Deliver();
 
-  // The player's buttons on the advert: Skip while the countdown runs, Close at its end.
-  // Each returns false when that button is not there.
+  // The player's buttons on the advert: Skip while the countdown runs (skipped), Close at its
+  // end (the advert goes; its result was given when the countdown ended). Each returns false
+  // when that button is not there.
   bool Skip();
   bool Close();
 
@@ -53,7 +57,9 @@ class TestAdverts : public platform::AdvertService, public platform::ScriptableA
   size_t PendingResults() const { return results_.size(); }
 
  private:
-  void End(platform::AdvertResult result);
+  // The advert's result, given once; the screen stays until TakeDown.
+  void Give(platform::AdvertResult result);
+  void TakeDown();
   double ReadyAt(const std::string& placement) const;
 
   struct Result {
@@ -64,7 +70,8 @@ class TestAdverts : public platform::AdvertService, public platform::ScriptableA
   double now_ = 0;
   double firstReady_ = 0;
   std::map<std::string, double> readyAt_;  // placement -> when it is ready (next)
-  bool showing_ = false;
+  bool showing_ = false;                   // the advert covers the game
+  bool ended_ = false;                     // its result is given
   std::string placement_;
   double shownFor_ = 0;
   std::function<void(platform::AdvertResult)> done_;

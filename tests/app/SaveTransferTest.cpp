@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/device/SaveStore.h"
 #include "app/device/SaveTransfer.h"
@@ -49,6 +50,59 @@ TEST(SaveText, RoundTripGivesTheSameGameKeyForKey) {
   EXPECT_EQ(std::get<double>(back["Money"]), 1234567.890123);
 }
 
+// A memory store that notes the keys in the order they are written.
+class KeyOrder : public platform::MemoryPrefs {
+ public:
+  void SetInt(const std::string& k, int32_t v) override { keys.push_back(k), MemoryPrefs::SetInt(k, v); }
+  void SetFloat(const std::string& k, float v) override { keys.push_back(k), MemoryPrefs::SetFloat(k, v); }
+  void SetString(const std::string& k, const std::string& v) override {
+    keys.push_back(k), MemoryPrefs::SetString(k, v);
+  }
+  void SetDouble(const std::string& k, double v) override { keys.push_back(k), MemoryPrefs::SetDouble(k, v); }
+  std::vector<std::string> keys;
+};
+
+// The export, the import and the backups list the keys by the table: it must follow the
+// order in which the game itself saves them.
+TEST(SaveText, ListsTheKeysInTheOrderTheGameSavesThem) {
+  StartGame();
+  platform::Env().log.SetEcho(false);
+  auto store = std::make_unique<KeyOrder>();
+  KeyOrder& written = *store;
+  platform::Env().prefs = std::move(store);
+  GlobalVariables::SaveGame();
+  ASSERT_EQ(written.keys.size(), SavedKeys().size());
+
+  std::string text = EncodeSaveText(ReadSavedRows(*platform::Env().prefs));
+  auto content = PackedPrefs::DecodeBase64(text.substr(text.rfind('.') + 1));
+  ASSERT_TRUE(content.has_value());
+  std::vector<std::string> exported;
+  std::string line;
+  for (uint8_t byte : *content) {
+    if (byte != '\n') {
+      line += static_cast<char>(byte);
+      continue;
+    }
+    exported.push_back(line.substr(0, line.find('\t')));
+    line.clear();
+  }
+  EXPECT_EQ(exported, written.keys);
+}
+
+// Values at the ends of their ranges are a saved game like any other.
+TEST(SaveText, ValuesAtTheEndsOfTheirRangesAreTakenIn) {
+  for (const char* line : {"RYear\tint\t1\n", "RYear\tint\t9999\n", "RMonth\tint\t1\n", "RMonth\tint\t12\n",
+                           "RDay\tint\t1\n", "RDay\tint\t31\n", "RHour\tint\t0\n", "RHour\tint\t23\n",
+                           "RMinute\tint\t0\n", "RMinute\tint\t59\n", "RSecond\tint\t0\n",
+                           "RSecond\tint\t59\n", "Diamond\tint\t0\n", "Diamond\tint\t2147483647\n",
+                           "SoundMuted\tflag\t0\n", "PrefferedLanguage\tstring\t\n"}) {
+    SavedRows rows;
+    platform::Status read =
+        DecodeSaveText(WrapSaveContent(std::string("Money\tdouble\t0\nTutorialDone\tflag\t1\n") + line), rows);
+    EXPECT_TRUE(read.Ok()) << line << read.Error();
+  }
+}
+
 struct Damaged {
   const char* what;
   std::string text;
@@ -84,6 +138,10 @@ std::vector<Damaged> DamagedTexts() {
       {"beyond 32 bits", Edited("Diamond\tint\t4294967296\n"), "\"Diamond\" holds \"4294967296\", not a int"},
       {"negative count", Edited("Diamond\tint\t-1\n"), "\"Diamond\" -1 is below 0"},
       {"month 13", Edited("RMonth\tint\t13\n"), "\"RMonth\" 13 is not from 1 to 12"},
+      {"month 0", Edited("RMonth\tint\t0\n"), "\"RMonth\" 0 is not from 1 to 12"},
+      {"hour 24", Edited("RHour\tint\t24\n"), "\"RHour\" 24 is not from 0 to 23"},
+      {"hour below 0", Edited("RHour\tint\t-1\n"), "\"RHour\" -1 is not from 0 to 23"},
+      {"second 60", Edited("RSecond\tint\t60\n"), "\"RSecond\" 60 is not from 0 to 59"},
       {"flag 2", Edited("SoundMuted\tflag\t2\n"), "\"SoundMuted\" is a flag and holds 2"},
       {"infinite vault", Edited("MoneyInVault\tfloat\tinf\n"), "\"MoneyInVault\" is not a finite number"},
       {"language", Edited("PrefferedLanguage\tstring\tDE\n"), "\"PrefferedLanguage\" is \"DE\", not EN or RU"},

@@ -59,16 +59,31 @@ TEST(TestAdverts, SkipWhileItRunsCloseAtItsEnd) {
   ads.Show("oneDiamond", r.Callback());
   EXPECT_EQ(ads.SecondsLeft(), static_cast<int>(TestAdverts::kAdvertSeconds));
   EXPECT_FALSE(ads.Close()) << "no Close button during the countdown";
-  ads.Tick(TestAdverts::kAdvertSeconds - 0.5);
+  EXPECT_FALSE(ads.Tick(TestAdverts::kAdvertSeconds - 0.5));
   EXPECT_EQ(ads.SecondsLeft(), 1);
   EXPECT_FALSE(ads.Over());
-  ads.Tick(0.5);
+  EXPECT_EQ(ads.PendingResults(), 0u);
+  // The tick that ends the countdown earns the reward: the result waits from then on.
+  EXPECT_TRUE(ads.Tick(0.5));
   EXPECT_TRUE(ads.Over());
-  EXPECT_FALSE(ads.Skip()) << "no Skip button at the end";
-  EXPECT_TRUE(ads.Close());
-  EXPECT_FALSE(ads.Close());
+  EXPECT_TRUE(ads.Showing()) << "until Close";
   ads.Deliver();
   EXPECT_EQ(r.got, (std::vector<AdvertResult>{AdvertResult::Finished}));
+  EXPECT_FALSE(ads.Tick(1)) << "earned once";
+  EXPECT_FALSE(ads.Skip()) << "no Skip button at the end";
+  EXPECT_TRUE(ads.Finish(AdvertResult::Skipped)) << "a script ends it as Close would";
+  EXPECT_FALSE(ads.Showing());
+  EXPECT_FALSE(ads.Close());
+  ads.Deliver();
+  EXPECT_EQ(r.got, (std::vector<AdvertResult>{AdvertResult::Finished})) << "no second result";
+
+  ads.SetReady("oneDiamond", true);
+  ads.Show("oneDiamond", r.Callback());
+  ads.Tick(TestAdverts::kAdvertSeconds);
+  EXPECT_TRUE(ads.Close()) << "Close only takes the advert away";
+  EXPECT_FALSE(ads.Showing());
+  ads.Deliver();
+  EXPECT_EQ(r.got, (std::vector<AdvertResult>{AdvertResult::Finished, AdvertResult::Finished}));
 
   ads.SetReady("oneDiamond", true);
   ads.Show("oneDiamond", r.Callback());

@@ -150,51 +150,160 @@ INSTANTIATE_TEST_SUITE_P(
                                 "AD isn't loaded. Please wait and try again", LogLevel::Error, "Video failed to show"}),
     [](const testing::TestParamInfo<DiamondCase>& i) { return std::string(i.param.name); });
 
-TEST(DoubleMoneyAdvert, AWatchedAdvertPaysTheTimeAwayMoneyAgainAndLeavesTheVault) {
+// A returning player's credit for `hours` away at 3 600 an hour, as loading or a reload on
+// focus makes it: the vault is credited and the welcome popup opens with its offer.
+void Welcome(double hours, double inVault = 0, double capacity = 1e9) {
+  VaultLogic::ValueMoneyToVault = 1;
+  VaultLogic::SizeOfVault = capacity;
+  VaultLogic::MoneyInVault = inVault;
+  VaultLogic::PastHoursFromQuit = hours;
+  VaultLogic::VaultAddFromResume();
+}
+
+// The double button of the open welcome (or resume) popup, as the scene binds it.
+void PressDouble(const char* popup = "PopupVault") {
+  Adverts().AdvertisementStart("DoubleVaultMoney");
+  G::StaticClosePopupWindow(popup);
+}
+
+int OpenOffers() {
+  int n = 0;
+  for (int i = 0; i < Obj("POPUpLayer")->ChildCount(); ++i) {
+    const platform::GameObject* c = Obj("POPUpLayer")->Child(i);
+    if (c->ActiveSelf() && !c->destroyed &&
+        (c->Name() == "PopupVault(Clone)" || c->Name() == "PopupVaultResume(Clone)"))
+      ++n;
+  }
+  return n;
+}
+
+TEST(DoubleMoneyAdvert, AWatchedAdvertPaysTheOfferOnceAndLeavesTheVault) {
   LoadAdvertScene();
   RunFrames(1);
-  A::MoneyHaveEarnedFromExit = 7200;
-  VaultLogic::MoneyInVault = 10000;
+  Welcome(2, 5000);
+  ASSERT_EQ(OpenOffers(), 1);
   G::Money = 50;
-  Adverts().AdvertisementStart("DoubleVaultMoney");
+  PressDouble();
   EXPECT_EQ(Service().lastShown, "doubleVaultMoney");
   ASSERT_TRUE(Service().Finish(AdvertResult::Finished));
   EXPECT_EQ(G::Money, 7250.0);
-  EXPECT_EQ(VaultLogic::MoneyInVault, 10000.0);
+  EXPECT_EQ(VaultLogic::MoneyInVault, 12200.0);
   EXPECT_EQ(NoticeHeader(), "Thank you!");
   EXPECT_EQ(NoticeText(), "7.2 K$ were added to your account. Also you can take more from Offshore Account");
   EXPECT_FALSE(Adverts().WaitingForResume);
-  // Watched again, it pays again: the amount stays until the next time away.
-  Adverts().AdvertisementStart("DoubleVaultMoney");
-  ASSERT_TRUE(Service().Finish(AdvertResult::Finished));
-  EXPECT_EQ(G::Money, 14450.0);
+  // The offer is spent: asking again, in this frame or a later one, shows no advert.
+  for (int frame = 0; frame < 2; ++frame) {
+    Adverts().AdvertisementStart("DoubleVaultMoney");
+    EXPECT_FALSE(Service().Showing()) << frame;
+    RunFrames(1);
+  }
+  EXPECT_EQ(G::Money, 7250.0);
 }
 
-TEST(DoubleMoneyAdvert, ASkippedAdvertPaysNothingAndOffersNothingAgain) {
+TEST(DoubleMoneyAdvert, TwoPressesBeforeThePopupClosesShowOneAdvert) {
   LoadAdvertScene();
   RunFrames(1);
-  A::MoneyHaveEarnedFromExit = 7200;
-  G::Money = 50;
-  Adverts().AdvertisementStart("DoubleVaultMoney");
-  ASSERT_TRUE(Service().Finish(AdvertResult::Skipped));
-  EXPECT_EQ(G::Money, 50.0);
-  EXPECT_EQ(NoticeHeader(), "Sorry");
-  EXPECT_EQ(NoticeText(), "You skip AD (double)");
-  EXPECT_TRUE(Env().log.Has(LogLevel::Warning, "Video was skipped - Do NOT reward the player"));
-  EXPECT_FALSE(Adverts().WaitingForResume);
+  Welcome(2);
+  G::Money = 0;
+  PressDouble();
+  ASSERT_TRUE(Service().Finish(AdvertResult::Finished));
+  PressDouble();  // the popup is still there until the frame ends
+  EXPECT_FALSE(Service().Finish(AdvertResult::Finished)) << "no second advert";
+  EXPECT_EQ(G::Money, 7200.0);
 }
+
+TEST(DoubleMoneyAdvert, AReloadWhileTheAdvertShowsLeavesItsAmountAlone) {
+  LoadAdvertScene();
+  RunFrames(1);
+  Welcome(2);
+  G::Money = 0;
+  PressDouble();
+  RunFrames(1);
+  // Focus comes back more than 250 s after the last save while the advert shows: the vault is
+  // loaded again and a new, smaller credit opens its own popup.
+  Welcome(601.0 / 3600);
+  EXPECT_EQ(A::MoneyHaveEarnedFromExit, 601.0);
+  ASSERT_TRUE(Service().Finish(AdvertResult::Finished));
+  EXPECT_EQ(G::Money, 7200.0) << "the advert pays what the pressed popup offered";
+  EXPECT_EQ(NoticeText(), "7.2 K$ were added to your account. Also you can take more from Offshore Account");
+  ASSERT_EQ(OpenOffers(), 1);
+  PressDouble();
+  ASSERT_TRUE(Service().Finish(AdvertResult::Finished));
+  EXPECT_EQ(G::Money, 7801.0) << "the newer offer pays its own amount, once";
+  PressDouble();
+  EXPECT_FALSE(Service().Showing());
+}
+
+TEST(DoubleMoneyAdvert, ASecondWelcomePopupTakesThePlaceOfTheFirst) {
+  LoadAdvertScene();
+  RunFrames(1);
+  Welcome(2);
+  Welcome(2.5);  // the same time away measured again a little later
+  EXPECT_EQ(OpenOffers(), 1) << "no popup stacks over another";
+  RunFrames(1);
+  ASSERT_EQ(Obj("POPUpLayer")->ChildCount(), 1);
+  EXPECT_EQ(TextBelow("PopupVault(Clone)", "PopupMoneyInVaultAdd"), "9 K$");
+  G::Money = 0;
+  PressDouble();
+  ASSERT_TRUE(Service().Finish(AdvertResult::Finished));
+  EXPECT_EQ(G::Money, 9000.0);
+  RunFrames(1);
+  EXPECT_EQ(OpenOffers(), 0);
+  PressDouble();
+  EXPECT_FALSE(Service().Showing()) << "the first popup's offer went with it";
+}
+
+struct Unpaid {
+  const char* name;
+  AdvertResult result;  // of the advert that ends; with `abandoned`, of the second one
+  bool abandoned;       // the service gives the pressed advert up for another
+  const char* notice;
+  bool waits;
+  friend void PrintTo(const Unpaid& u, std::ostream* os) { *os << u.name; }
+};
+
+class UnpaidDoubling : public testing::TestWithParam<Unpaid> {};
+
+TEST_P(UnpaidDoubling, PaysNothingAndNeverLater) {
+  const Unpaid& c = GetParam();
+  LoadAdvertScene();
+  RunFrames(1);
+  Welcome(2);
+  G::Money = 50;
+  PressDouble();
+  if (c.abandoned) {
+    RunFrames(1);
+    Welcome(1);
+    PressDouble();
+  }
+  ASSERT_TRUE(Service().Finish(c.result));
+  EXPECT_EQ(NoticeText(), c.notice);
+  EXPECT_EQ(G::Money, 50.0);
+  EXPECT_EQ(Adverts().WaitingForResume, c.waits);
+  EXPECT_FALSE(Service().Finish(AdvertResult::Finished)) << "the first advert's result never comes";
+  RunFrames(2);
+  EXPECT_EQ(G::Money, 50.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, UnpaidDoubling,
+    testing::Values(Unpaid{"Skipped", AdvertResult::Skipped, false, "You skip AD (double)", false},
+                    Unpaid{"Failed", AdvertResult::Failed, false, "AD isn't loaded (double)", true},
+                    Unpaid{"Abandoned", AdvertResult::Skipped, true, "You skip AD (double)", false}),
+    [](const testing::TestParamInfo<Unpaid>& i) { return std::string(i.param.name); });
 
 TEST(DoubleMoneyAdvert, AfterAFailureTheOfferWaitsForNoPopupAndAReadyAdvert) {
   LoadAdvertScene();
   RunFrames(1);
-  A::MoneyHaveEarnedFromExit = 7200;
+  Welcome(2, 5000, 10000);  // shows 5 K$, offers 7 200
   G::Money = 50;
   auto& scene = platform::TheScene();
   GlobalVariables::CopyPopup(scene.Find("PopupLevel"));
-  Adverts().AdvertisementStart("DoubleVaultMoney");
+  PressDouble();
   ASSERT_TRUE(Service().Finish(AdvertResult::Failed));
   EXPECT_EQ(G::Money, 50.0);
   EXPECT_TRUE(Env().log.Has(LogLevel::Error, "Video failed to show"));
+  RunFrames(1);
   EXPECT_EQ(OpenPopups(), 2) << "the failure notice opens over the open popup";
   EXPECT_EQ(NoticeText(), "AD isn't loaded (double)");
   EXPECT_TRUE(Adverts().WaitingForResume);
@@ -207,15 +316,23 @@ TEST(DoubleMoneyAdvert, AfterAFailureTheOfferWaitsForNoPopupAndAReadyAdvert) {
   EXPECT_EQ(Obj("PopupVaultResume(Clone)"), nullptr) << "the level popup is still open";
   Service().SetReady("doubleVaultMoney", false);
   GlobalVariables::StaticClosePopupWindow("PopupLevel");
+  // Meanwhile a small credit comes and goes unanswered; the failed offer still waits.
+  Welcome(0.1, 0);
+  GlobalVariables::StaticClosePopupWindow("PopupVault");
   RunFrames(3);
   EXPECT_EQ(OpenPopups(), 0);
   EXPECT_TRUE(Adverts().WaitingForResume) << "no advert is ready yet";
   Service().SetReady("doubleVaultMoney", true);
   RunFrames(1);
-  EXPECT_NE(Obj("PopupVaultResume(Clone)"), nullptr);
+  ASSERT_NE(Obj("PopupVaultResume(Clone)"), nullptr);
+  EXPECT_EQ(TextBelow("PopupVaultResume(Clone)", "PopupMoneyInVaultAddResume"), "5 K$")
+      << "the amount the failed offer showed, not the later credit's";
   EXPECT_FALSE(Adverts().WaitingForResume);
   RunFrames(3);
   EXPECT_EQ(OpenPopups(), 1) << "offered once";
+  PressDouble("PopupVaultResume");
+  ASSERT_TRUE(Service().Finish(AdvertResult::Finished));
+  EXPECT_EQ(G::Money, 7250.0) << "the whole credit of the offer that failed";
 }
 
 TEST(AdvertRequests, AnyOtherTypeShowsNothing) {
@@ -233,12 +350,11 @@ TEST(AdvertResults, UnknownResultNumbersAreIgnored) {
   LoadAdvertScene();
   RunFrames(1);
   DiamondLogic::Diamond = 5;
-  A::MoneyHaveEarnedFromExit = 7200;
   G::Money = 50;
   Env().log.Clear();
   for (int result : {-1, 3, 255}) {
     Adverts().HandleShowResultOneDiamond(result);
-    Adverts().HandleShowResultDoubleVaultMoney(result);
+    Adverts().HandleShowResultDoubleVaultMoney(result, 7200, "7.2 K$");
   }
   EXPECT_EQ(DiamondLogic::Diamond, 5);
   EXPECT_EQ(G::Money, 50.0);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "economy/EconomyFixture.h"
+#include "persistence/PackedPrefs.h"
 #include "language/LanguageController.h"
 
 using G = GlobalVariables;
@@ -8,20 +9,38 @@ using G = GlobalVariables;
 namespace {
 
 TEST(Income, FirstRunStartsFromTheInitialState) {
+  // A store that holds values but no saved game: the first run reads none of them.
+  platform::Env().prefs->SetDouble("Money", 5000);
+  PackedPrefs::SetIntArray("PropertyOwn", std::vector<int32_t>(30, 4));
   LoadEconomyScene();
   RunFrames(1);
   EXPECT_EQ(G::Money, 0.0);
   EXPECT_EQ(G::MoneyToCome, 1.0);
   EXPECT_EQ(G::MoneyToComeInSec, 0.0);
+  // Every catalogue sized by the start, nothing owned, only its first item unlocked.
+  for (auto* own : {&G::PropertyOwn, &G::ClicksOwn, &G::VaultAOwn, &G::VaultBOwn})
+    EXPECT_EQ(*own, std::vector<int32_t>(30, 0));
   for (auto* v : {&G::PropertyCanBuy, &G::VaultACanBuy, &G::VaultBCanBuy}) {
     EXPECT_EQ((*v)[0], 1);
     EXPECT_EQ(std::count(v->begin(), v->end(), 1), 1);
   }
+  std::vector<float> toolUnlocks(30, 0.0f);
+  toolUnlocks[0] = 1.0f;
+  EXPECT_EQ(G::ClicksCanBuy, toolUnlocks);
+  // Every current price worked out by the start from nothing owned: the base price, held
+  // as a float (the "Pro Spy" costs 4 499 999 744).
   EXPECT_EQ(G::PropertyCostNew, G::PropertyCost);
+  EXPECT_EQ(G::ClicksCostNew, G::ClicksCost);
+  EXPECT_EQ(G::VaultACostNew, G::VaultACost);
   EXPECT_EQ(G::VaultBCostNew, G::VaultBCost);
+  EXPECT_EQ(static_cast<double>(G::PropertyCostNew[22]), 4499999744.0);
   EXPECT_EQ(Text("MoneyToComeName"), "0$/sec");
   EXPECT_EQ(G::CVaultA, (platform::Color{0.1f, 0.2f, 0.3f, 1}));
   EXPECT_EQ(G::CVaultB, (platform::Color{0.4f, 0.5f, 0.6f, 1}));
+  // A circle brings exactly 1.
+  G::MoneyComeFinger();
+  EXPECT_EQ(G::Money, 1.0);
+  EXPECT_EQ(Text("MoneyFullText"), "1$");
 }
 
 TEST(Income, OneThiefEarnsASixthEachTickOfTenFrames) {

@@ -29,9 +29,15 @@ TEST(Purchases, CrewPricesGrowIterativelyRoundedDown) {
 TEST(Purchases, FourthToolIsRefusedAndThirdUnlocksTheNext) {
   LoadEconomyScene();
   RunFrames(1);
-  EXPECT_EQ(PricesPaid(&BuyLogic::BuyClicks, 3), (std::vector<double>{10, 15, 22}));
+  EXPECT_EQ(PricesPaid(&BuyLogic::BuyClicks, 2), (std::vector<double>{10, 15}));
+  EXPECT_EQ(G::ClicksCanBuy[1], 0.0f) << "two of a tool unlock nothing";
+  G::Money = 1e12;
+  Buyer().BuyClicks(2);
+  EXPECT_EQ(G::ClicksOwn[1], 0);
+  EXPECT_EQ(PricesPaid(&BuyLogic::BuyClicks, 1), (std::vector<double>{22}));
   EXPECT_FLOAT_EQ(G::ClicksCostNew[0], 33.0f);
   EXPECT_EQ(G::ClicksCanBuy[1], 1.0f);
+  EXPECT_EQ(G::ClicksCanBuy[2], 0.0f);
   G::Money = 1e12;
   Buyer().BuyClicks(1);
   EXPECT_EQ(G::Money, 1e12);
@@ -51,6 +57,46 @@ TEST(Purchases, SinglePrecisionPricesAboveTwoToTheTwentyFour) {
   G::UpgradeCostOfAll("Property");
   EXPECT_EQ(static_cast<double>(G::PropertyCostNew[29]), 1295999959040.0);
 }
+
+// Where single precision parts from double: from about 2^23 on a float cannot hold the half
+// of an odd price, and the float product rounds it to even before the floor, where a double
+// product would be floored to the whole number below. Each case is the first step of its
+// sequence where the two differ (the tools' sequences part only beyond their three units).
+struct PriceStep {
+  const char* item;
+  std::vector<float>* costNew;
+  std::vector<int32_t>* own;
+  const char* selector;
+  int index;
+  int owned;
+  double before, price;
+};
+
+class SinglePrecisionSteps : public ::testing::TestWithParam<PriceStep> {};
+
+TEST_P(SinglePrecisionSteps, RoundTheProductToAFloatBeforeTheFloor) {
+  const PriceStep& c = GetParam();
+  LoadEconomyScene();
+  RunFrames(1);
+  (*c.own)[c.index] = c.owned - 1;
+  G::UpgradeCostOfAll(c.selector);
+  EXPECT_EQ(static_cast<double>((*c.costNew)[c.index]), c.before);
+  (*c.own)[c.index] = c.owned;
+  G::UpgradeCostOfAll(c.selector);
+  EXPECT_EQ(static_cast<double>((*c.costNew)[c.index]), c.price) << "not " << c.price - 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, SinglePrecisionSteps,
+    ::testing::Values(
+        PriceStep{"SpecialRobber", &G::PropertyCostNew, &G::PropertyOwn, "Property", 9, 8, 9568125, 14352188},
+        PriceStep{"NewbieBurglar", &G::PropertyCostNew, &G::PropertyOwn, "Property", 1, 23, 6731221, 10096832},
+        PriceStep{"BlackGlasses", &G::ClicksCostNew, &G::ClicksOwn, "Clicks", 9, 6, 7365937, 11048906},
+        PriceStep{"Vase", &G::VaultACostNew, &G::VaultAOwn, "VaultA", 11, 6, 7403905, 11105858},
+        PriceStep{"Bicycle", &G::VaultACostNew, &G::VaultAOwn, "VaultA", 7, 16, 8319897, 12479846},
+        PriceStep{"SilverPlate", &G::VaultBCostNew, &G::VaultBOwn, "VaultB", 12, 4, 9838125, 14757188},
+        PriceStep{"Motocycle", &G::VaultBCostNew, &G::VaultBOwn, "VaultB", 7, 14, 5643937, 8465906}),
+    [](const auto& info) { return std::string(info.param.item); });
 
 TEST(Purchases, ExactMoneyIsEnoughAndLeavesZero) {
   LoadEconomyScene();

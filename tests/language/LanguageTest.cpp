@@ -1,8 +1,10 @@
 #include <map>
 
 #include "language/LanguageFixture.h"
+#include "language/TutorialLogic.h"
 #include "platform/Registry.h"
 #include "progression/RestartLogic.h"
+#include "screens/MenuController.h"
 
 using L = LanguageController;
 using G = GlobalVariables;
@@ -240,5 +242,62 @@ TEST(Language, TheRestartThresholdIsTheOneOfTheLastFill) {
   EXPECT_EQ(L::RestartInfoNoticeNotReach,
             "To make reset your money account you must reach " + G::RoundMoneyText(1000.0));
 }
+
+// The language and the guide read the saved game in their start steps, so they start after
+// the game state has loaded it, wherever the scene lists their objects.
+TEST(StartOrder, TheLanguageAndTheGuideStartWithTheLoadedGameWhereverTheSceneListsThem) {
+  auto& store = *platform::Env().prefs;
+  store.SetInt("TutorialDone", 1);
+  store.SetString("PrefferedLanguage", "RU");
+  LoadTestScene(R"json(
+    {"name": "Guide", "controllers": [{"type": "TutorialLogic", "fields": {"TutorialIsOn": true}}]},
+    {"name": "LanguageController", "controllers": ["LanguageController"]},
+    {"name": "Game", "controllers": ["GlobalVariables"]},
+    {"name": "BlackBackground", "image": {}}, {"name": "RobberClown", "image": {}},
+    {"name": "POPUpLayer"}, {"name": "ScrollViewVault"},
+    {"name": "FormOfVault", "image": {}}, {"name": "FormOfVault (1)", "image": {}},
+    {"name": "MoneyVaultInHour", "text": {}})json");
+  RunFrames(0);  // the start steps only
+  EXPECT_EQ(L::PrefferedLanguage, "RU");
+  EXPECT_EQ(L::Offshore, "Оффшорный счет") << "the first fill is in the saved language";
+  EXPECT_TRUE(TutorialLogic::TutorialDone);
+  platform::GameObject* backdrop = platform::TheScene().FindAny("BlackBackground");
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_TRUE(backdrop->destroyed) << "a finished guide takes its backdrop away in its start, before any frame";
+  // And among themselves in the order the game has always started them.
+  const auto& r = platform::Registry::Instance();
+  EXPECT_LT(r.StartRank("GlobalVariables"), r.StartRank("LanguageController"));
+  EXPECT_LT(r.StartRank("LanguageController"), r.StartRank("TutorialLogic"));
+  EXPECT_LT(r.StartRank("TutorialLogic"), r.StartRank("BuyLogic"));
+}
+
+// The vault's page buttons say which way they turn, in either language.
+struct PageButtonCase {
+  const char* language;
+  int page;
+  const char* button;
+  const char* caption;
+};
+
+class PageButtons : public ::testing::TestWithParam<PageButtonCase> {};
+
+TEST_P(PageButtons, SayWhichWayTheyTurn) {
+  StartGame();
+  Language().SetLang(GetParam().language);
+  platform::TheScene().FindController<MenuController>()->SelectVaultScrollView(GetParam().page);
+  RunFrames(2);
+  platform::GameObject* button = platform::TheScene().FindAny(GetParam().button);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->LabelInOrBelow()->text, GetParam().caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, PageButtons,
+                         ::testing::Values(PageButtonCase{"EN", 1, "ButtonBackToVault2", "NEXT ▸"},
+                                           PageButtonCase{"EN", 2, "ButtonBackToVault1", "◂ PREVIOUS"},
+                                           PageButtonCase{"RU", 1, "ButtonBackToVault2", "СЛЕДУЮЩИЕ ▸"},
+                                           PageButtonCase{"RU", 2, "ButtonBackToVault1", "◂ ПРЕДЫДУЩИЕ"}),
+                         [](const auto& info) {
+                           return std::string(info.param.language) + "Page" + std::to_string(info.param.page);
+                         });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "audio/MusicController.h"
 #include "audio/SoundController.h"
@@ -151,6 +152,26 @@ TEST(SavedGame, SaveWritesTheWholeTableInOrder) {
   EXPECT_EQ(store.GetInt("RHour"), 18);
   EXPECT_EQ(store.GetInt("RMinute"), 45);
   EXPECT_EQ(store.GetInt("RSecond"), 59);
+}
+
+// The clock's fraction of a second is cut off, never rounded into the next second: a save
+// at 10:00:59.9 is a save of 10:00:59.
+TEST(SavedGame, TheSaveTimeKeepsTheWholeSecondsGone) {
+  LoadGameScene();
+  auto& store = UseRecordingStore();
+  for (auto [when, fraction] : {std::pair{"2031-07-09 10:00:59", 0.9}, std::pair{"2031-12-31 23:59:59", 0.999},
+                                std::pair{"2031-07-09 10:00:00", 0.5}}) {
+    UseClock(when);
+    Env().clock->Advance(fraction);
+    G::SaveGame();
+    platform::DateTime t = *platform::ParseDateTime(when);
+    EXPECT_EQ(store.GetInt("RYear"), t.year) << when;
+    EXPECT_EQ(store.GetInt("RMonth"), t.month) << when;
+    EXPECT_EQ(store.GetInt("RDay"), t.day) << when;
+    EXPECT_EQ(store.GetInt("RHour"), t.hour) << when;
+    EXPECT_EQ(store.GetInt("RMinute"), t.minute) << when;
+    EXPECT_EQ(store.GetInt("RSecond"), static_cast<int>(t.second)) << when;
+  }
 }
 
 TEST(SavedGame, LoadRestoresEveryKeyOfTheTable) {

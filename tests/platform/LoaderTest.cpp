@@ -11,6 +11,8 @@
 #include "platform/Services.h"
 #include "support/TestScene.h"
 
+using platform::GameObject;
+
 namespace {
 
 std::string LoadError(const std::string& objects) {
@@ -46,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"name": "C", "image": {"color": [2, 0, 0]}})",
                  "s.json: object \"C\": colour parts must lie between 0 and 1"},
         BadScene{R"({"name": "C", "pos": "left"})", "s.json: object \"C\": \"pos\" must be [x, y] or [x, y, z]"},
+        BadScene{R"({"name": "C", "anchor": "left"})",
+                 "s.json: object \"C\": \"anchor\" must be \"bottom\", \"middle\", \"top\", \"stretch\" or \"fill\""},
+        BadScene{R"({"name": "C", "anchor": 1})",
+                 "s.json: object \"C\": \"anchor\" must be \"bottom\", \"middle\", \"top\", \"stretch\" or \"fill\""},
+        BadScene{R"({"name": "C", "anchor": ""})",
+                 "s.json: object \"C\": \"anchor\" must be \"bottom\", \"middle\", \"top\", \"stretch\" or \"fill\""},
         BadScene{R"({"name": "T", "text": {"size": -3}})",
                  "s.json: object \"T\": font size must be a whole number from 1 to 400"},
         BadScene{R"({"name": "T", "text": {"text": "CREW", "ru": ""}})",
@@ -219,3 +227,45 @@ TEST(SceneFile, OnlyRegularFilesWithinTheLimitAreRead) {
 }
 
 }  // namespace
+
+// A taller screen moves and grows every object by its anchor, templates and inactive objects
+// too; a copy made afterwards keeps what its template became, and going back to the scene's
+// own height puts everything back.
+TEST(SceneFile, AnchoredObjectsFollowTheScreensHeight) {
+  RegisterGame();
+  platform::Scene scene;
+  platform::LoadSceneText(R"({"screen": [1080, 1920], "objects": [
+      {"name": "Low", "pos": [10, 100], "size": [10, 10]},
+      {"name": "Mid", "anchor": "middle", "pos": [10, 960], "size": [10, 10], "active": false},
+      {"name": "High", "anchor": "top", "pos": [10, 1850], "size": [10, 10],
+       "children": [{"name": "Under", "anchor": "top", "pos": [0, -20], "size": [4, 4]}]},
+      {"name": "Tall", "anchor": "stretch", "pos": [-3000, 960], "size": [1080, 1920]},
+      {"name": "Cover", "anchor": "fill", "pos": [540, 960], "size": [1080, 1920]}
+    ]})",
+                          "s.json", ".", scene, false);
+  auto* low = scene.FindAny("Low");
+  auto* mid = scene.FindAny("Mid");
+  auto* high = scene.FindAny("High");
+  auto* under = scene.FindAny("Under");
+  auto* tall = scene.FindAny("Tall");
+  auto* cover = scene.FindAny("Cover");
+  scene.SetScreenSize(1080, 2340);
+  EXPECT_EQ(low->localPosition.y, 100);
+  EXPECT_EQ(mid->localPosition.y, 1170);
+  EXPECT_EQ(high->localPosition.y, 2270);
+  EXPECT_EQ(under->localPosition.y, 400);  // moved with its parent and by its own anchor
+  EXPECT_EQ(tall->localPosition.y, 960);
+  EXPECT_EQ(tall->height, 2340);
+  EXPECT_EQ(cover->localPosition.y, 1170);
+  EXPECT_EQ(cover->height, 2340);
+  EXPECT_EQ(cover->width, 1080);
+
+  GameObject* copy = scene.Instantiate(*tall, {540, 1170, 0}, {}, nullptr);
+  EXPECT_EQ(copy->height, 2340);
+
+  scene.SetScreenSize(1080, 1920);
+  EXPECT_EQ(mid->localPosition.y, 960);
+  EXPECT_EQ(high->localPosition.y, 1850);
+  EXPECT_EQ(cover->height, 1920);
+  EXPECT_EQ(copy->height, 1920);
+}

@@ -242,37 +242,87 @@ TEST(Scene, RotationStaysWithinOneTurn) {
   EXPECT_LT(o->localRotation.z, 360);
 }
 
-// A controller that records the order of its steps.
+// Controllers that record the order of their steps, of classes with several start ranks.
 std::vector<std::string> gSteps;
-struct Probe : platform::ControllerOf<Probe> {
-  static constexpr const char* kTypeName = "Probe";
+template <class Self>
+struct Recorder : platform::ControllerOf<Self> {
   std::string tag;
-  void Start() override { gSteps.push_back("start " + tag); }
-  void Update() override { gSteps.push_back("update " + tag); }
+  void Start() override { gSteps.push_back("start " + std::string(Self::kTypeName) + " " + tag); }
+  void Update() override { gSteps.push_back("update " + std::string(Self::kTypeName) + " " + tag); }
 };
-struct Early : platform::ControllerOf<Early> {
-  static constexpr const char* kTypeName = "GlobalVariables";
-  void Start() override { gSteps.push_back("start first"); }
+struct Probe : Recorder<Probe> {
+  static constexpr const char* kTypeName = "Probe";
+};
+struct Loader : Recorder<Loader> {
+  static constexpr const char* kTypeName = "Loader";
+};
+struct Reader : Recorder<Reader> {
+  static constexpr const char* kTypeName = "Reader";
+};
+struct LateReader : Recorder<LateReader> {
+  static constexpr const char* kTypeName = "LateReader";
+};
+struct Unregistered : Recorder<Unregistered> {
+  static constexpr const char* kTypeName = "Unregistered";
 };
 
-TEST(FrameDriver, StartsTheGameStateFirstAndCopiesBeforeTheirFirstFrame) {
+template <class T>
+platform::GameObject* Carrying(const std::string& tag, platform::GameObject* parent = nullptr) {
   auto& scene = platform::TheScene();
-  auto* a = scene.Create("A");
-  auto p = std::make_unique<Probe>();
-  p->tag = "a";
-  scene.Attach(a, std::move(p));
-  scene.Attach(scene.Create("G"), std::make_unique<Early>());
+  auto* o = scene.Create(std::string(T::kTypeName) + tag, parent);
+  auto c = std::make_unique<T>();
+  c->tag = tag;
+  scene.Attach(o, std::move(c));
+  return o;
+}
+
+TEST(FrameDriver, StartsByRegisteredRankThenInSceneOrder) {
+  auto& r = platform::Registry::Instance();
+  r.ControllerClass<LateReader>(/*startRank=*/2);
+  r.ControllerClass<Loader>(/*startRank=*/0);
+  r.ControllerClass<Reader>(/*startRank=*/1);
+  r.ControllerClass<Probe>();  // no rank: scene order, after every ranked class
+  // Scene order deliberately against the ranks; the unregistered class starts in scene order too.
+  Carrying<Probe>("a");
+  Carrying<LateReader>("a");
+  Carrying<Reader>("a");
+  Carrying<Unregistered>("a");
+  platform::GameObject* hidden = Carrying<Reader>("hidden");
+  hidden->SetActive(false);
+  Carrying<Loader>("a");
+  Carrying<Reader>("b");
+  Carrying<Probe>("b");
   platform::FrameDriver d;
   d.Start();
-  EXPECT_EQ(gSteps, (std::vector<std::string>{"start first", "start a"}));
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"start Loader a", "start Reader a", "start Reader b", "start LateReader a",
+                                              "start Probe a", "start Unregistered a", "start Probe b"}));
+  EXPECT_EQ(r.StartRank("Nothing registered"), platform::Registry::kStartInSceneOrder);
+
+  // Made or activated later: the same ranks order each frame's newcomers.
+  gSteps.clear();
+  hidden->SetActive(true);
+  Carrying<Probe>("c");
+  Carrying<Loader>("b");
+  d.Frame(0.016f);
+  ASSERT_GE(gSteps.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(gSteps.begin(), gSteps.begin() + 3),
+            (std::vector<std::string>{"start Loader b", "start Reader hidden", "start Probe c"}));
+}
+
+TEST(FrameDriver, CopiesStartBeforeTheirFirstFrame) {
+  auto& scene = platform::TheScene();
+  platform::GameObject* a = Carrying<Probe>("a");
+  platform::FrameDriver d;
+  d.Start();
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"start Probe a"}));
   gSteps.clear();
   scene.Instantiate(*a, {0, 0, 0}, {0, 0, 0}, nullptr);
   d.Frame(0.016f);
-  EXPECT_EQ(gSteps, (std::vector<std::string>{"start a", "update a", "update a"}));
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"start Probe a", "update Probe a", "update Probe a"}));
   gSteps.clear();
   a->SetActive(false);
   d.Frame(0.016f);
-  EXPECT_EQ(gSteps, (std::vector<std::string>{"update a"})) << "only the copy is active";
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"update Probe a"})) << "only the copy is active";
 }
 
 }  // namespace

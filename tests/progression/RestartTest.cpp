@@ -30,6 +30,9 @@ TEST(RestartOffer, FollowsTheIncomesAndTheLevelNotTheMoney) {
   VaultLogic::ValueMoneyToVault = 99 * 9999999.0 / 30;  // adds 1 through V / 99
   R::CountRestartIncome();
   EXPECT_EQ(R::RestartCurrencyCanGet, 16);
+  VaultLogic::ValueMoneyToVault = 100 * 99 * 9999999.0 / 30;  // adds 100 through V / 99 (99 through V / 100)
+  R::CountRestartIncome();
+  EXPECT_EQ(R::RestartCurrencyCanGet, 115);
 }
 
 class RestartScreen : public testing::TestWithParam<std::tuple<double, int64_t, std::string, std::string>> {};

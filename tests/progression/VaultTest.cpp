@@ -144,14 +144,20 @@ TEST(TimeAway, ACreditBelowOneOpensNoPopupAndAddsNothing) {
   EXPECT_EQ(AdvertismentLogic::MoneyHaveEarnedFromExit, 0.5) << "set also when it is below 1";
 }
 
-TEST(TimeAway, AClockSetBackAddsNothingAndOpensNoPopup) {
-  TwoHoursAway();
-  SetClock(2026, 12, 23, 9, 0, 0);
-  ASSERT_TRUE(V::OnVaultResume());
-  EXPECT_EQ(V::PastSecondsFromQuit, -3600.0);
-  V::VaultAddFromResume();
-  EXPECT_EQ(V::MoneyInVault, 5000.0);
-  EXPECT_EQ(OpenPopups(), 0);
+TEST(TimeAway, AClockSetBackCreditsNothingAndOffersNothing) {
+  // An hour back, a day back, and the clock reset to 1970.
+  for (int year : {2026, 2025, 1970}) {
+    TwoHoursAway();
+    AdvertismentLogic::MoneyHaveEarnedFromExit = 7200;  // from an earlier time away
+    SetClock(year, 12, 22 + (year == 2026), 9, 0, 0);
+    ASSERT_TRUE(V::OnVaultResume()) << year;
+    EXPECT_LT(V::PastSecondsFromQuit, 0.0) << year;
+    V::VaultAddFromResume();
+    EXPECT_EQ(V::MoneyAddFromQuitTime, 0.0) << year;
+    EXPECT_EQ(AdvertismentLogic::MoneyHaveEarnedFromExit, 0.0) << year << ": no debt to double";
+    EXPECT_EQ(V::MoneyInVault, 5000.0) << year;
+    EXPECT_EQ(OpenPopups(), 0) << year;
+  }
 }
 
 TEST(TimeAway, NoVaultCapacityCreditsNothing) {

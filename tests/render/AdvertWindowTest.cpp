@@ -2,12 +2,16 @@
 #include <cmath>
 #include <numbers>
 
+#include <SDL_mixer.h>
+
 #include "WindowFixture.h"
+#include "app/desktop/MixerAudio.h"
 #include "audio/AdvertismentLogic.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
 #include "platform/Services.h"
 #include "progression/DiamondLogic.h"
+#include "progression/VaultLogic.h"
 #include "screens/CameraMotion.h"
 
 using platform::TheScene;
@@ -92,10 +96,88 @@ TEST_F(WindowTest, TheTestAdvertCoversTheGameAndPaysOnlyWhenWatchedToTheEnd) {
   EXPECT_EQ(DiamondLogic::Diamond, 1) << "paid once";
 }
 
+// As a phone's advert: the game loses focus as the advert opens and runs no frames under it,
+// its music holds still; the reward is paid and saved in the step whose countdown ends, and
+// Close only takes the advert away, giving the focus back.
+TEST_F(WindowTest, TheTestAdvertTakesTheScreenAsAPhonesAdvertDoes) {
+  auto& ads = app.Adverts();
+  auto& env = platform::Env();
+  auto* mixer = dynamic_cast<desktop::MixerAudio*>(env.audio.get());
+  ASSERT_NE(mixer, nullptr);
+  ads.SetReady("oneDiamond", true);
+  Frames(2);
+  DiamondLogic::Diamond = 0;
+  env.log.Clear();
+  ClickObject("TabForAdvert");
+  ASSERT_TRUE(ads.Showing());
+  const long frame = env.time.frameCount;
+  auto focusLines = [&] {
+    std::string said;
+    for (const auto& line : env.log.Lines())
+      if (line.text.rfind("Focus: ", 0) == 0) said += line.text.substr(7) + " ";
+    return said;
+  };
+  EXPECT_EQ(focusLines(), "False ");
+  EXPECT_TRUE(app.Covered());
+  EXPECT_TRUE(mixer->Paused());
+  if (!mixer->Silent()) {
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+  }
+
+  int steps = 0;
+  while (!ads.Over() && steps < 600) {
+    EXPECT_EQ(DiamondLogic::Diamond, 0) << "before the end of the countdown";
+    Frames(1);
+    ++steps;
+  }
+  ASSERT_TRUE(ads.Over());
+  EXPECT_NEAR(steps + 3, TestAdverts::kAdvertSeconds * 60, 1) << "five seconds of steps (three ran with the click)";
+  // The step that ended the countdown paid and saved the reward.
+  EXPECT_EQ(DiamondLogic::Diamond, 1);
+  EXPECT_EQ(env.prefs->GetInt("Diamond"), 1) << "saved with the reward";
+  EXPECT_EQ(Notice(), "1" + LanguageController::AdvertSuccesOne);
+  EXPECT_EQ(env.time.frameCount, frame) << "no frame of the game ran under the advert";
+  EXPECT_EQ(focusLines(), "False ");
+  Capture();
+  EXPECT_GT(CountNear(kSkipOrCloseX, kSkipOrCloseY, 300, 80, 0x3a9e5c, 40), 1000) << "the advert is still up";
+
+  Frames(30);
+  EXPECT_EQ(env.time.frameCount, frame);
+  Click(kSkipOrCloseX, kSkipOrCloseY);  // Close
+  EXPECT_FALSE(ads.Showing());
+  EXPECT_FALSE(app.Covered());
+  EXPECT_FALSE(mixer->Paused());
+  EXPECT_EQ(focusLines(), "False True ");
+  EXPECT_GT(env.time.frameCount, frame) << "the game runs again";
+  Frames(3);
+  EXPECT_EQ(DiamondLogic::Diamond, 1) << "Close pays nothing more";
+  EXPECT_EQ(ads.PendingResults(), 0u);
+}
+
+// The browser shows the same advert: its words fit where it plays.
+TEST(AdvertTexts, SayWhereTheGamePlays) {
+  for (const char* language : {"EN", "RU"}) {
+    const std::string desktop = desktop::AdvertTextsFor(language, false).body;
+    const std::string browser = desktop::AdvertTextsFor(language, true).body;
+    for (const char* word : {"desktop", "компьютер"})
+      EXPECT_EQ(browser.find(word), std::string::npos) << language << ": " << browser;
+    for (const char* word : {"browser", "браузер"})
+      EXPECT_EQ(desktop.find(word), std::string::npos) << language << ": " << desktop;
+    EXPECT_NE(browser, desktop) << language;
+  }
+  EXPECT_NE(std::string(desktop::AdvertTextsFor("RU", true).body).find("браузере"), std::string::npos);
+  EXPECT_NE(std::string(desktop::AdvertTextsFor("EN", true).body).find("browser"), std::string::npos);
+}
+
 TEST_F(WindowTest, AnAdvertAskedForBeforeItIsReadyFailsAndSaysSo) {
   Frames(2);
   auto* adverts = TheScene().FindController<AdvertismentLogic>();
   ASSERT_NE(adverts, nullptr);
+  // A welcome popup offers the doubling of a time away.
+  VaultLogic::SizeOfVault = 10000;
+  VaultLogic::MoneyInVault = 0;
+  VaultLogic::MoneyAddFromQuitTime = 7200;
+  VaultLogic::AppearPopupVault(TheScene().Find("PopupVault"));
   adverts->AdvertisementStart("DoubleVaultMoney");
   EXPECT_FALSE(app.Adverts().Showing());
   Frames(1);

@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "economy/GlobalVariables.h"
 #include "platform/Services.h"
+#include "progression/VaultLogic.h"
 #include "screens/MenuController.h"
 
 using platform::GameObject;
@@ -298,3 +299,124 @@ TEST_F(PanelOrder, TheSidePanelCoveredByABottomPanelIsBroughtBackByItsHandle) {
 }
 
 }  // namespace
+
+// A closed tab carries a red marker while its panel holds something the money buys, and loses
+// it when the money falls below every price or the panel opens.
+TEST_F(ButtonLooks, AClosedTabIsMarkedWhileItsPanelHasSomethingToBuy) {
+  constexpr uint32_t kMarker = 0xff5a4a;
+  GlobalVariables::Money = 9;  // below the cheapest tool (10)
+  Frames(2);
+  Capture();
+  const auto unmarked = Pixels(Object("ButtonTools"));
+  EXPECT_EQ(Near(Object("ButtonTools"), kMarker, 30), 0);
+
+  GlobalVariables::Money = 10;
+  Frames(2);
+  Capture();
+  EXPECT_GT(Near(Object("ButtonTools"), kMarker, 30), 100);
+  EXPECT_EQ(Near(Object("ButtonCrew"), kMarker, 30), 0);  // the first crew member costs 200
+
+  OpenByTab("ButtonTools");
+  Capture();
+  EXPECT_EQ(Near(Object("ButtonTools"), kMarker, 30), 0);
+  OpenByTab("ButtonTools");  // closes it
+  Frames(10);
+  Capture();
+  EXPECT_GT(Near(Object("ButtonTools"), kMarker, 30), 100);
+
+  GlobalVariables::Money = 9;
+  Frames(2);
+  Capture();
+  EXPECT_EQ(Differing(unmarked, Pixels(Object("ButtonTools"))), 0);
+}
+
+// The buy amount button cycles one, ten, Max; a press of ten the money does not cover buys
+// nothing and leaves the screen as it was.
+TEST_F(ButtonLooks, BuyAmountCyclesAndARefusedBatchChangesNothing) {
+  GlobalVariables::Money = 1000;  // one thief (200), not ten (22 652)
+  OpenByTab("ButtonCrew");
+  GameObject& amount = *Object("Property").FindChild("BuyAmount");
+  EXPECT_EQ(amount.GetLabelInOrBelow("test").text, "×1");
+  double x, y;
+  Centre(amount, x, y);
+  Click(x, y);
+  Frames(3);
+  EXPECT_EQ(amount.GetLabelInOrBelow("test").text, "×10");
+  EXPECT_EQ(RowButton("FormOfProperty").GetLabelInOrBelow("test").text, "22.7 K$");
+
+  Capture();
+  const auto row = Pixels(Object("FormOfProperty"));
+  Centre(RowButton("FormOfProperty"), x, y);
+  Click(x, y);
+  Frames(3);
+  Capture();
+  EXPECT_EQ(GlobalVariables::PropertyOwn[0], 0);
+  EXPECT_EQ(GlobalVariables::Money, 1000);
+  EXPECT_EQ(Differing(row, Pixels(Object("FormOfProperty"))), 0);
+
+  Centre(amount, x, y);
+  Click(x, y);
+  Frames(3);
+  EXPECT_EQ(amount.GetLabelInOrBelow("test").text, "×MAX");
+  Centre(RowButton("FormOfProperty"), x, y);
+  Click(x, y);
+  Frames(1);
+  EXPECT_EQ(GlobalVariables::PropertyOwn[0], 3);  // 200 + 300 + 450 of 1 000
+}
+
+// A purchase pops: a few frames after it the row flashes and its button has grown; a second
+// later both look as before the purchase, and a refused press pops nothing.
+TEST_F(ButtonLooks, APurchasePopsItsRowForAMoment) {
+  GlobalVariables::Money = 500;  // one thief (200), then too little for the second (300)
+  OpenByTab("ButtonCrew");
+  GameObject& row = Object("FormOfProperty");
+  GameObject& button = RowButton("FormOfProperty");
+  const desktop::Box before = Drawn(button);
+  double x, y;
+  Centre(button, x, y);
+  MouseDown(x, y);
+  MouseUp(x, y);
+  Frames(4);
+  ASSERT_EQ(GlobalVariables::PropertyOwn[0], 1);
+  EXPECT_GT(Drawn(button).right - Drawn(button).left, before.right - before.left + 10);
+  Capture();
+  const auto popped = Pixels(row);
+  Frames(56);
+  EXPECT_DOUBLE_EQ(Drawn(button).right - Drawn(button).left, before.right - before.left);
+  EXPECT_EQ(row.FindChild("RowFlash")->image->color.a, 0.0f);
+  GlobalVariables::Money = 100;
+  Frames(2);
+  Capture();
+  const auto settled = Pixels(row);
+  EXPECT_GT(Differing(popped, settled), static_cast<int>(settled.size()) / 4);
+
+  Click(x, y);
+  Frames(4);
+  Capture();
+  EXPECT_EQ(GlobalVariables::PropertyOwn[0], 1);
+  EXPECT_EQ(Differing(settled, Pixels(row)), 0);
+}
+
+// Money grabbed from the offshore account is in the account at once, and its amount flies
+// from the offshore panel up to the money readout, then is gone.
+TEST_F(ButtonLooks, GrabbedMoneyFliesIntoTheAccount) {
+  OpenByTab("ButtonVaultMenuTab");
+  GlobalVariables::Money = 0;
+  GlobalVariables::VaultBOwn[0] = 100;  // room for the money below
+  Frames(2);
+  VaultLogic::MoneyInVault = 5000;
+  double x, y;
+  Centre(Object("ButtonGrabMoney"), x, y);
+  Click(x, y);
+  Frames(1);
+  EXPECT_EQ(VaultLogic::MoneyInVault, 0);
+  GameObject* flying = TheScene().Find("MoneyTravelInst(Clone)");
+  ASSERT_NE(flying, nullptr);
+  EXPECT_EQ(flying->text->text, "+5 K$");
+  const double start = flying->Position().y;
+  Frames(12);
+  EXPECT_GT(flying->Position().y, start + 100);
+  EXPECT_LT(flying->Position().y, Object("MoneyText").Position().y);
+  Frames(40);
+  EXPECT_EQ(TheScene().Find("MoneyTravelInst(Clone)"), nullptr);
+}

@@ -71,6 +71,8 @@ void WindowTest::SetUp() {
   Options o;
   o.dataDir = dataDir.string();
   o.seed = 5;
+  o.screenWidth = screenWidth;
+  o.screenHeight = screenHeight;
   app.AskForPath(AskedPath());
   platform::Status started = app.Open();
   ASSERT_TRUE(started) << started.Error();

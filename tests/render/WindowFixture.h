@@ -26,6 +26,8 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
   bool withGuide = false;
+  // The logical screen the game is started on (0 x 0: the scene's own 1080 x 1920).
+  int screenWidth = 0, screenHeight = 0;
   // The drawing path the window is opened with (unset: chosen as in play).
   virtual std::optional<desktop::RenderPath> AskedPath() const { return std::nullopt; }
   // Runs in the fresh data folder before the game starts (files a test puts there first).

@@ -103,20 +103,34 @@ TEST_F(WindowTest, SettingsButtonOpensThePopupAndALanguageButtonSwitchesTheTexts
 }
 
 TEST_F(WindowTest, AnOpenPopupBlocksTheGameBeneath) {
+  // One and a bit turns round the playfield with real mouse events, pressed and released
+  // at the same point.
+  auto circle = [&] {
+    platform::Vec3 c = Object("Playfield").Position();
+    MouseDown(c.x + 300, c.y);
+    for (int k = 1; k <= 40; ++k) {
+      double a = k * 2 * std::numbers::pi / 36;
+      MouseMove(c.x + 300 * std::cos(a), c.y + 300 * std::sin(a));
+      if (k % 4 == 0) Frames(1);
+    }
+    MouseUp(c.x + 300, c.y);
+    Frames(3);
+  };
   Frames(5);
   ClickObject("ButtonSettings");
   ASSERT_NE(TheScene().Find("PopupSettings(Clone)"), nullptr);
   double money = GlobalVariables::Money;
-  platform::Vec3 c = Object("Playfield").Position();
-  MouseDown(c.x + 300, c.y);
-  for (int k = 1; k <= 40; ++k) {
-    double a = k * 2 * std::numbers::pi / 36;
-    MouseMove(c.x + 300 * std::cos(a), c.y + 300 * std::sin(a));
-    if (k % 4 == 0) Frames(1);
-  }
-  MouseUp(c.x + 300, c.y);
-  Frames(3);
-  EXPECT_EQ(GlobalVariables::Money, money);
+  circle();
+  EXPECT_EQ(GlobalVariables::Money, money) << "the popup takes the gesture";
+  ASSERT_NE(TheScene().Find("PopupSettings(Clone)"), nullptr) << "and stays open";
+
+  platform::GameObject* close = TheScene().Find("PopupSettings(Clone)")->FindDescendant("ButtonClose");
+  ASSERT_NE(close, nullptr);
+  platform::Vec3 at = close->Position();
+  Click(at.x, at.y);
+  ASSERT_EQ(Object("POPUpLayer").ChildCount(), 0);
+  circle();
+  EXPECT_GT(GlobalVariables::Money, money) << "with no popup open the same gesture pays";
 }
 
 TEST_F(WindowTest, ClicksFindTheirObjectInALetterboxedWindow) {

@@ -142,6 +142,38 @@ TEST(BonusController, AMissedBonusGoesPastOneAndAHalfScreensAndPaysNothing) {
   EXPECT_EQ(TheScene().Find("NumbersSkyLayer")->ChildCount(), 0);
 }
 
+// The step timer is set back to 0.02 s at each step, the overshoot dropped: at most one step
+// a frame, and after a step at least 0.02 s of frames before the next.
+struct FlightPace {
+  const char* name;
+  float dt;
+  int frames, steps;
+};
+
+class BonusPace : public testing::TestWithParam<FlightPace> {};
+
+TEST_P(BonusPace, StepsAtMostOnceAFrameAndOncePerStepTime) {
+  const FlightPace p = GetParam();
+  LoadBonusScene();
+  TutorialLogic::TutorialDone = true;
+  RunFrames(1, 0.0f);
+  Bonus().CurrentTime = 0.001f;
+  Bonus().MoveTimer = 0.001f;
+  RunFrames(1, p.dt);  // made, and its first step taken
+  GameObject* b = Flying();
+  ASSERT_NE(b, nullptr);
+  const double x = b->Position().x;
+  RunFrames(p.frames, p.dt);
+  ASSERT_EQ(Flying(), b);
+  EXPECT_EQ((b->Position().x - x) / 12, p.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, BonusPace,
+                         testing::Values(FlightPace{"Sixty", 1.0f / 60, 60, 30},  // every second frame
+                                         FlightPace{"SixtySix", 0.015f, 40, 20}, FlightPace{"EightyThree", 0.012f, 30, 15},
+                                         FlightPace{"Forty", 0.025f, 40, 40}, FlightPace{"Ten", 0.1f, 10, 10}),
+                         [](const auto& info) { return std::string(info.param.name) + "FramesASecond"; });
+
 TEST(BonusController, ABonusDueWhileOneStillFliesTakesItsPlace) {
   LoadBonusScene();
   TutorialLogic::TutorialDone = true;

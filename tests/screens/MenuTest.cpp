@@ -147,20 +147,35 @@ TEST_F(Menus, NumbersOutsideTheFourMenusOpenNothing) {
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(MenuController::OpenedMenuGlob[i]);
 }
 
-TEST_F(Menus, AClosingListStaysOnForOneSecond) {
+// Each bottom panel's press starts the one-second countdown again, so its list is switched
+// off one second after the panel starts to close, whenever the last check came.
+struct ClosingCase {
+  int menu;
+  const char* list;
+};
+
+class ClosingList : public Menus, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingList, StaysOnForOneSecond) {
+  const char* list = GetParam().list;
   RunFrames(60);  // the start's countdown switches the unused lists off
-  EXPECT_FALSE(On("ScrollViewProperty"));
-  Menu().OpenMenu(1);
+  EXPECT_FALSE(On(list));
+  Menu().OpenMenu(GetParam().menu);
   RunFrames(1);
-  EXPECT_TRUE(On("ScrollViewProperty"));
+  EXPECT_TRUE(On(list));
   SlideToEnd();
   RunFrames(120);
-  Menu().OpenMenu(1);
+  Menu().OpenMenu(GetParam().menu);
   RunFrames(58);
-  EXPECT_TRUE(On("ScrollViewProperty"));
+  EXPECT_TRUE(On(list));
   RunFrames(3);
-  EXPECT_FALSE(On("ScrollViewProperty"));
+  EXPECT_FALSE(On(list));
 }
+
+INSTANTIATE_TEST_SUITE_P(BottomPanels, ClosingList,
+                         ::testing::Values(ClosingCase{1, "ScrollViewProperty"}, ClosingCase{2, "ScrollViewClicks"},
+                                           ClosingCase{3, "ScrollViewVault"}),
+                         [](const auto& info) { return std::string(info.param.list); });
 
 struct PageCase {
   int selected;

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "economy/GlobalVariables.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
 #include "screens/MoneyText.h"
 
 namespace {
@@ -164,6 +167,39 @@ TEST(FullMoneyLabel, RandomDigitsNeverIncludeNine) {
   std::set<std::string> seen;
   for (int d = 0; d <= 8; ++d) seen.insert(FullMoneyText(1e15, &Digit, &d));
   EXPECT_EQ(seen.size(), 2u);
+}
+
+// The low digits that the full label draws for amounts from 10^15 on come from 0 to 8. A
+// player can hardly tell: only the first drawn digit shows, rounding the fifteenth digit up
+// from 5 on, where a 9 would look just like an 8. It shows in the draws themselves, which
+// the game's random sources note for the test.
+TEST(FullMoneyLabel, DrawsItsLowDigitsFromZeroToEight) {
+  LoadTestScene(R"json({"name": "MoneyFullText", "text": {"text": ""}})json");
+  std::vector<platform::RandomDraw> draws;
+  platform::Env().random.SetSeed(27);
+  platform::Env().random.RecordInto(&draws);
+  std::set<int> digits;
+  // 16 digits: one drawn digit, and it alone decides the last digit shown.
+  GlobalVariables::Money = 1234567890123456.0;
+  for (int call = 0; call < 300; ++call) {
+    draws.clear();
+    GlobalVariables::MoneyFullUpdate();
+    ASSERT_EQ(draws.size(), 1u);
+    digits.insert(draws[0].value);
+    EXPECT_EQ(platform::TheScene().Find("MoneyFullText")->text->text,
+              draws[0].value >= 5 ? "1 234 567 890 123 460$" : "1 234 567 890 123 450$")
+        << "drawn " << draws[0].value;
+  }
+  // 36 digits: 21 of them drawn at every call.
+  GlobalVariables::Money = 2e35;
+  for (int call = 0; call < 30; ++call) {
+    draws.clear();
+    GlobalVariables::MoneyFullUpdate();
+    ASSERT_EQ(draws.size(), 21u);
+    for (const platform::RandomDraw& d : draws) digits.insert(d.value);
+  }
+  platform::Env().random.RecordInto(nullptr);
+  EXPECT_EQ(digits, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 }  // namespace

@@ -123,18 +123,43 @@ void Pictogram(Pen& p, const Ink& k, const std::string& catalogue, const std::st
     p.Poly({{0.05, 0.2}, {0.85, 0.6}, {0.85, -0.6}, {0.05, -0.2}}, Rgba{L.r, L.g, L.b, 0.45f});
     p.Box(-0.35, 0, 0.5, 0.2, 0.1, L);
     p.Box(0.12, 0, 0.08, 0.26, 0.04, L);
-  } else if (Has(n, {"screwdriver", "picklock"})) {
+  } else if (Has(n, {"picklock"})) {
+    // A pick with a wavy tip beside the L of a tension wrench.
+    p.Box(-0.55, -0.55, 0.14, 0.3, 0.08, L, 45);
+    p.Line(-0.35, -0.35, 0.45, 0.45, 0.045, L);
+    p.Line(0.45, 0.45, 0.58, 0.42, 0.045, L);
+    p.Line(0.58, 0.42, 0.62, 0.6, 0.045, L);
+    p.Line(0.62, 0.6, 0.78, 0.62, 0.045, L);
+    p.Line(0.1, -0.75, 0.75, -0.1, 0.045, L);
+    p.Line(0.75, -0.1, 0.62, 0.05, 0.045, L);
+  } else if (Has(n, {"screwdriver"})) {
     p.Line(-0.6, -0.6, 0.0, 0.0, 0.16, L);
     p.Line(0.0, 0.0, 0.7, 0.7, 0.05, L);
-    if (Has(n, {"picklock"})) p.Line(0.55, 0.55, 0.7, 0.45, 0.05, L);
   } else if (Has(n, {"knife", "sword"})) {
     p.Poly({{-0.15, -0.25}, {0.15, -0.25}, {0.1, 0.85}, {-0.15, 0.55}}, L);
     p.Box(0, -0.3, 0.34, 0.06, 0.03, L);
     p.Box(0, -0.62, 0.09, 0.28, 0.06, L);
-  } else if (Has(n, {"tape", "rope"})) {
-    p.Ring(0, 0, 0.6, 0.14, L);
-    p.Ring(0, 0, 0.3, 0.08, L);
-    if (Has(n, {"rope"})) p.Line(0.6, 0, 0.8, -0.7, 0.08, L);
+  } else if (Has(n, {"tape"})) {
+    // A wide roll seen from its side, the strip pulled off it and cut in teeth.
+    p.Circle(-0.15, 0.15, 0.62, L);
+    p.Circle(-0.15, 0.15, 0.3, D);
+    p.Ring(-0.15, 0.15, 0.46, 0.025, D);
+    p.Poly({{0.25, -0.33}, {0.85, -0.62}, {0.8, -0.85}, {0.1, -0.45}}, L);
+    for (int i = 0; i < 3; ++i)
+      p.Poly({{0.85 - i * 0.02, -0.62 + i * 0.0}, {0.95, -0.66 - i * 0.08}, {0.82, -0.7 - i * 0.08}}, L);
+  } else if (Has(n, {"rope"})) {
+    // A coil of twisted rope with its loose end hanging from it, a knot at the end.
+    for (double r : {0.62, 0.42}) {
+      p.Ring(0, 0.12, r, 0.09, L);
+      for (int i = 0; i < 18; ++i) {
+        double a = i * 3.14159265358979 / 9;
+        double x = std::cos(a) * r, y = 0.12 + std::sin(a) * r;
+        p.Line(x - 0.05, y - 0.05, x + 0.05, y + 0.05, 0.018, D);
+      }
+    }
+    p.Line(0.55, -0.15, 0.45, -0.55, 0.08, L);
+    p.Line(0.45, -0.55, 0.62, -0.8, 0.08, L);
+    p.Circle(0.62, -0.82, 0.13, L);
   } else if (Has(n, {"bag"})) {
     p.Ring(0, 0.35, 0.28, 0.07, L);
     p.Box(0, -0.2, 0.7, 0.5, 0.2, L);
@@ -143,12 +168,24 @@ void Pictogram(Pen& p, const Ink& k, const std::string& catalogue, const std::st
     p.Box(0, -0.3, 0.45, 0.45, 0.2, L);
     for (int i = 0; i < 4; ++i) p.Line(-0.33 + i * 0.22, 0, -0.33 + i * 0.22, 0.62, 0.1, L);
     p.Line(-0.45, -0.2, -0.75, 0.2, 0.11, L);
-  } else if (Has(n, {"binocular", "glasses"})) {
-    p.Circle(-0.4, -0.05, 0.34, L);
-    p.Circle(0.4, -0.05, 0.34, L);
-    p.Box(0, 0.12, 0.2, 0.08, 0.04, L);
-    p.Circle(-0.4, -0.05, 0.17, D);
-    p.Circle(0.4, -0.05, 0.17, D);
+  } else if (Has(n, {"glasses"})) {
+    // Dark sunglasses: two wide lenses on a thin bridge, the arms going back.
+    p.Box(-0.42, -0.05, 0.34, 0.24, 0.14, L);
+    p.Box(0.42, -0.05, 0.34, 0.24, 0.14, L);
+    p.Box(-0.42, -0.05, 0.26, 0.17, 0.1, D);
+    p.Box(0.42, -0.05, 0.26, 0.17, 0.1, D);
+    p.Line(-0.1, 0.12, 0.1, 0.12, 0.04, L);
+    p.Line(-0.76, 0.12, -0.92, 0.3, 0.04, L);
+    p.Line(0.76, 0.12, 0.92, 0.3, 0.04, L);
+  } else if (Has(n, {"binocular"})) {
+    // Two tall barrels joined in the middle, their wide lenses below.
+    p.Box(-0.36, 0.2, 0.2, 0.42, 0.12, L);
+    p.Box(0.36, 0.2, 0.2, 0.42, 0.12, L);
+    p.Box(0, 0.3, 0.2, 0.1, 0.04, L);
+    p.Circle(-0.36, -0.35, 0.3, L);
+    p.Circle(0.36, -0.35, 0.3, L);
+    p.Circle(-0.36, -0.35, 0.17, D);
+    p.Circle(0.36, -0.35, 0.17, D);
   } else if (Has(n, {"radio", "phone", "laptop", "computer", "tv", "database", "flashdrive", "atm"})) {
     bool tall = Has(n, {"phone", "radio", "flashdrive", "atm"});
     if (tall) {
@@ -199,6 +236,11 @@ void Pictogram(Pen& p, const Ink& k, const std::string& catalogue, const std::st
       p.Ring(-0.3, 0.5, 0.3, 0.07, L);
       p.Ring(0.3, 0.5, 0.3, 0.07, L);
       p.Box(0, 0.9, 0.7, 0.2, 0.0, D);
+    } else if (Has(n, {"baton"})) {
+      // A straight club with its side grip.
+      p.Line(-0.15, -0.8, -0.15, 0.8, 0.11, L);
+      p.Line(-0.15, -0.3, 0.3, -0.3, 0.09, L);
+      p.Line(0.3, -0.3, 0.3, -0.1, 0.09, L);
     } else {
       p.Line(-0.6, -0.7, 0.55, 0.6, 0.1, L);
       p.Line(0.55, 0.6, 0.25, 0.78, 0.1, L);
@@ -611,21 +653,119 @@ Canvas MaskableIcon(int size) {
   return c;
 }
 
-// The main screen's backdrop: a night-blue gradient with a faint diagonal lattice and a glow
-// where the playfield sits.
+// The main screen's backdrop: the steel wall of a strong room at night, riveted plates in
+// staggered rows, the great round door of the vault behind the playfield, and a glow where
+// the playfield sits.
 Canvas Background() {
-  Canvas c(270, 480);
-  Rgba top = Hex(0x1d2540), bottom = Hex(0x0c0f1a);
+  const int w = 270, h = 480;
+  Canvas c(w, h);
+  Rgba top = Hex(0x1c2436), bottom = Hex(0x0b0e17);
   c.Fill([](double, double) { return -1.0; },
-         [=](double, double y) { return Mix(top, bottom, static_cast<float>(y / 480)); }, 0, 0, 270, 480);
+         [=](double, double y) { return Mix(top, bottom, static_cast<float>(y / h)); }, 0, 0, w, h);
+  const double rowH = 40, plateW = 90;
+  for (int row = 0; row * rowH < h; ++row) {
+    const double y = row * rowH;
+    const double shift = row % 2 ? plateW / 2 : 0;
+    // The seam under a row of plates, dark with a faint light edge below it.
+    c.Fill([=](double, double v) { return std::abs(v - y) - 0.6; }, Rgba{0, 0, 0, 0.35f}, 0, y - 2, w, y + 2);
+    c.Fill([=](double, double v) { return std::abs(v - y - 1.4) - 0.4; }, Rgba{1, 1, 1, 0.04f}, 0, y, w, y + 3);
+    for (double x = -shift; x < w + plateW; x += plateW) {
+      c.Fill([=](double u, double v) { return std::abs(u - x) - 0.6; }, Rgba{0, 0, 0, 0.3f}, x - 2, y, x + 2, y + rowH);
+      for (double rx : {x + 7, x + plateW - 7})
+        for (double ry : {y + 7, y + rowH - 7}) {
+          c.Fill([=](double u, double v) { return Circle(u, v, rx + 0.5, ry + 0.6, 1.7); }, Rgba{0, 0, 0, 0.3f}, rx - 3,
+                 ry - 3, rx + 3, ry + 3);
+          c.Fill([=](double u, double v) { return Circle(u, v, rx, ry, 1.5); }, Rgba{1, 1, 1, 0.1f}, rx - 3, ry - 3,
+                 rx + 3, ry + 3);
+        }
+    }
+  }
+  // The vault's door: a heavy ring with its bolts, dim against the wall.
+  const double cx = 135, cy = 230;
+  c.Fill([=](double u, double v) { return Circle(u, v, cx, cy, 122); }, Rgba{0.02f, 0.03f, 0.05f, 0.45f}, cx - 124,
+         cy - 124, cx + 124, cy + 124);
+  c.Fill([=](double u, double v) { return Ring(u, v, cx, cy, 114, 7); }, Rgba{0.55f, 0.6f, 0.72f, 0.16f}, cx - 124,
+         cy - 124, cx + 124, cy + 124);
+  for (int i = 0; i < 16; ++i) {
+    const double a = i * 3.14159265358979 / 8, bx = cx + std::cos(a) * 114, by = cy + std::sin(a) * 114;
+    c.Fill([=](double u, double v) { return Circle(u, v, bx, by, 3.2); }, Rgba{0.75f, 0.8f, 0.9f, 0.2f}, bx - 5, by - 5,
+           bx + 5, by + 5);
+  }
+  c.Fill([](double x, double y) { return Circle(x, y, 135, 230, 120) / 60.0; }, Rgba{0.35f, 0.45f, 0.9f, 0.1f}, 0, 0, w,
+         h);
+  return c;
+}
+
+// The playfield: the steel door of a safe, a ring of bolts round a dark recess in which the
+// dial turns.
+Canvas SafeDoor() {
+  const double n = 450, m = n / 2;
+  Canvas c(static_cast<int>(n), static_cast<int>(n));
+  c.Fill([=](double u, double v) { return Circle(u, v, m, m, 222); },
+         [=](double u, double v) {
+           // Brushed steel, lit from the top left.
+           const float t = static_cast<float>(std::clamp((u + v) / (2 * n), 0.0, 1.0));
+           return Mix(Hex(0x6b7590), Hex(0x262c3b), t);
+         },
+         0, 0, n, n);
+  c.Fill([=](double u, double v) { return Ring(u, v, m, m, 214, 3); }, Rgba{1, 1, 1, 0.12f}, 0, 0, n, n);
+  for (int i = 0; i < 12; ++i) {
+    const double a = i * 3.14159265358979 / 6 + 0.26, bx = m + std::cos(a) * 196, by = m + std::sin(a) * 196;
+    c.Fill([=](double u, double v) { return Circle(u, v, bx + 1.5, by + 2, 11); }, Rgba{0, 0, 0, 0.35f}, bx - 14,
+           by - 14, bx + 14, by + 14);
+    c.Fill([=](double u, double v) { return Circle(u, v, bx, by, 10); },
+           [=](double u, double v) {
+             return Mix(Hex(0xc9d2e3), Hex(0x6c778f),
+                        static_cast<float>(std::clamp((u - bx + v - by + 20) / 40, 0.0, 1.0)));
+           },
+           bx - 12, by - 12, bx + 12, by + 12);
+  }
+  c.Fill([=](double u, double v) { return Circle(u, v, m, m, 172); }, Hex(0x12161f), 0, 0, n, n);
+  c.Fill([=](double u, double v) { return Ring(u, v, m, m, 172, 2.5); }, Rgba{0, 0, 0, 0.6f}, 0, 0, n, n);
+  c.Fill([=](double u, double v) { return Ring(u, v, m, m, 176, 1.5); }, Rgba{1, 1, 1, 0.1f}, 0, 0, n, n);
+  return c;
+}
+
+// The safe's dial, which turns as circles are drawn: a gold face with its scale of marks, a
+// knurled rim and a raised hub.
+Canvas Dial() {
+  const double n = 320, m = n / 2;
+  Canvas c(static_cast<int>(n), static_cast<int>(n));
+  // The knurled rim: a toothed edge round the face.
+  std::vector<Pt> rim;
+  for (int i = 0; i < 120; ++i) {
+    const double a = i * 3.14159265358979 / 60, r = i % 2 ? 152 : 158;
+    rim.push_back({m + std::cos(a) * r, m + std::sin(a) * r});
+  }
+  c.Fill([rim](double u, double v) { return Polygon(u, v, rim); }, Hex(0x8a6a20), 0, 0, n, n);
+  c.Fill([=](double u, double v) { return Circle(u, v, m, m, 146); },
+         [=](double u, double v) {
+           const float t = static_cast<float>(std::clamp((u + v) / (2 * n), 0.0, 1.0));
+           return Mix(Hex(0xf3cf62), Hex(0xa67b1f), t);
+         },
+         0, 0, n, n);
+  for (int i = 0; i < 100; ++i) {
+    const double a = i * 3.14159265358979 / 50;
+    const bool major = i % 10 == 0, middle = i % 5 == 0;
+    const double r0 = major ? 104 : middle ? 116 : 124, r1 = 140;
+    const Pt p0{m + std::cos(a) * r0, m + std::sin(a) * r0}, p1{m + std::cos(a) * r1, m + std::sin(a) * r1};
+    const double t = major ? 3.2 : 1.6;
+    c.Fill([=](double u, double v) { return Capsule(u, v, p0, p1, t); }, Rgba{0.23f, 0.16f, 0.04f, 0.85f},
+           std::min(p0.x, p1.x) - 4, std::min(p0.y, p1.y) - 4, std::max(p0.x, p1.x) + 4, std::max(p0.y, p1.y) + 4);
+  }
+  // The mark the numbers are read against, and the hub.
   c.Fill(
-      [](double x, double y) {
-        double u = std::fmod(x + y, 30.0), v = std::fmod(x - y + 480, 30.0);
-        return std::min(std::abs(u - 15), std::abs(v - 15)) - 0.5;
+      [=](double u, double v) {
+        return Polygon(u, v, {{m - 9, 16}, {m + 9, 16}, {m, 34}});
       },
-      Rgba{1, 1, 1, 0.025f}, 0, 0, 270, 480);
-  c.Fill([](double x, double y) { return Circle(x, y, 135, 230, 120) / 60.0; }, Rgba{0.35f, 0.45f, 0.9f, 0.12f}, 0, 0,
-         270, 480);
+      Hex(0xd23c4b), m - 10, 14, m + 10, 36);
+  c.Fill([=](double u, double v) { return Circle(u, v, m, m, 62); }, Hex(0x9c741e), 0, 0, n, n);
+  c.Fill([=](double u, double v) { return Circle(u, v, m, m, 54); },
+         [=](double u, double v) {
+           const float t = static_cast<float>(std::clamp((u + v - 2 * (m - 54)) / 216, 0.0, 1.0));
+           return Mix(Hex(0xffe08a), Hex(0xb8891f), t);
+         },
+         0, 0, n, n);
   return c;
 }
 
@@ -718,6 +858,7 @@ int main(int argc, char** argv) {
       CatalogueIcons(root, "ICONSvaultB", "vault", GV::VaultBNames) &&
       Save(QuestionMark(), root, "OwnGraphics/ICONS/QuestionMark") && Save(Coin(), root, "OwnGraphics/FX/Coin") &&
       Save(Banknote(), root, "OwnGraphics/FX/Banknote") && Save(Background(), root, "OwnGraphics/Backgrounds/Main") &&
+      Save(SafeDoor(), root, "OwnGraphics/Playfield/SafeDoor") && Save(Dial(), root, "OwnGraphics/Playfield/Dial") &&
       Save(artgen::Logo(), root, "OwnGraphics/LOGO/LogoGame") &&
       Save(artgen::MusicIcon(), root, "OwnGraphics/ICONS/Music") &&
       Save(artgen::SoundIcon(), root, "OwnGraphics/ICONS/Sound") &&
