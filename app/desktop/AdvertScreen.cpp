@@ -134,15 +134,6 @@ void AdvertScreen::Draw() {
   renderer_.Draw(layout_, 0, true);
 }
 
-std::vector<std::string> AdvertScreen::AllTexts() {
-  std::vector<std::string> all;
-  for (const Texts* t : {&kEnglish, &kRussian})
-    for (const char* text : {t->title, t->body, t->rewardIn, t->seconds, t->earned, t->skip, t->close, "0123456789"})
-      all.emplace_back(text);
-  all.emplace_back("▶");
-  return all;
-}
-
 AdvertScreen::Hit AdvertScreen::At(double x, double y) const {
   for (int i : layout_.HitsAt(x, y)) {
     const platform::GameObject* o = layout_.Entries()[i].object;

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <string>
-#include <vector>
 
 #include "app/desktop/SceneLayout.h"
 #include "app/desktop/SceneRenderer.h"
@@ -43,8 +42,6 @@ class AdvertScreen {
   void Draw();
   // The button under a logical point, as last updated.
   Hit At(double x, double y) const;
-  // Every text the advert can show, in both languages (the seconds as digits).
-  static std::vector<std::string> AllTexts();
 
  private:
   platform::GameObject* Add(const std::string& name, platform::GameObject* parent, double x, double y, double w,

@@ -265,7 +265,12 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_missing_glyphs(const char* extra) {
     Stop(e.what());
     return Answer().c_str();
   }
-  for (const std::string& t : desktop::AdvertScreen::AllTexts()) texts.push_back(t);
+  for (const char* code : {"EN", "RU"})
+    for (bool inBrowser : {true, false}) {
+      const desktop::AdvertTexts& a = desktop::AdvertTextsFor(code, inBrowser);
+      for (const char* t : {a.title, a.body, a.rewardIn, a.seconds, a.earned, a.skip, a.close}) texts.emplace_back(t);
+    }
+  texts.emplace_back("0123456789▶");
   for (double amount = 1; amount < 1e300; amount *= 7.3) {
     texts.push_back(ShortMoneyText(amount, true));
     texts.push_back(NumberText(amount));
