@@ -864,8 +864,8 @@ int main(int argc, char** argv) {
       Save(artgen::SoundIcon(), root, "OwnGraphics/ICONS/Sound") &&
       Save(BonusBag(), root, "OwnGraphics/Bonus/MoneyBag") && Save(AppIcon(), root, "OwnGraphics/ICONS/AppIcon") &&
       Save(AppIcon(192), root, "Site/icon-192") && Save(AppIcon(512), root, "Site/icon-512") &&
-      Save(MaskableIcon(512), root, "Site/icon-maskable-512") &&
-      Save(Robber(), root, "OwnGraphics/Tutorial/Robber") && Save(Arrow(), root, "OwnGraphics/Tutorial/Arrow");
+      Save(MaskableIcon(512), root, "Site/icon-maskable-512") && Save(Robber(), root, "OwnGraphics/Tutorial/Robber") &&
+      Save(Arrow(), root, "OwnGraphics/Tutorial/Arrow");
   for (size_t i = 0; ok && i < DiamondLogic::DiamondOfferNames.size(); ++i)
     ok = Save(Offer(static_cast<int>(i)), root, "OwnGraphics/ICONSDiamondOffer/" + DiamondLogic::DiamondOfferNames[i]);
   return ok ? 0 : 1;
