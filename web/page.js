@@ -283,7 +283,7 @@
     if (!registration || !registration.waiting || !workers.controller) return false;
     const changed = new Promise((resolve) => {
       workers.addEventListener('controllerchange', () => resolve(true), { once: true });
-      setTimeout(() => resolve(false), 3000);
+      setTimeout(() => resolve(false), 10000);
     });
     registration.waiting.postMessage('take-over');
     if (!(await changed)) return false;
@@ -351,8 +351,8 @@
   }
 
   // ---- Install -------------------------------------------------------------------------
-  // Where the browser offers to install the game, the settings show a button for it (over the
-  // settings popup, which the game draws).
+  // Where the browser offers to install the game, the settings show a button for it (below the
+  // settings popup's panel, which the game draws).
   const install = document.getElementById('install');
   let offer = null;
   window.addEventListener('beforeinstallprompt', (e) => {
@@ -390,7 +390,6 @@
       install.style.top = `${where.y + where.height + 12}px`;
       install.hidden = false;
     }
-    requestAnimationFrame(placeInstall);
   }
 
   // ---- The game ------------------------------------------------------------------------
@@ -438,7 +437,10 @@
         progress.hidden = true;
         fetchLate();
         keepSite();
-        requestAnimationFrame(placeInstall);
+        // Looked at four times a second, and only while the browser offers installation.
+        setInterval(() => {
+          if (offer || !install.hidden) placeInstall();
+        }, 250);
       },
       zandorixKeepSave: keepSave,
       zandorixStopped: (why) => {
