@@ -3,8 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/device/DatedBackups.h"
 #include "platform/Clock.h"
 #include "platform/NumberText.h"
+
+#ifndef ZANDORIX_VERSION
+#define ZANDORIX_VERSION "unknown"
+#endif
 
 namespace {
 // A year of play is the longest balancing run that makes sense.
@@ -24,12 +29,17 @@ const char* UsageText() {
          "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--scene FILE] [--renderer software|accelerated]\n"
          "       zandorix --simulate HOURS --report FILE.html|FILE.csv [--strategy cheapest|best-return|tools-first]\n"
          "                [--circles-per-second R] [--frame-rate F] [--seed N] [--clock ...]\n"
-         "       zandorix --export-save FILE|- | --import-save FILE|- | --list-saves | --restore-save YYYY-MM-DD\n"
-         "                [--data-dir DIR] [--clock ...]\n"
+         "       zandorix --export-save FILE|- | --import-save FILE|- | --list-saves\n"
+         "                | --restore-save YYYY-MM-DD[_HHMMSS] [--data-dir DIR] [--clock ...]\n"
+         "       zandorix --help | -h | --version\n"
          "  with no flags the game opens its window; --headless --script FILE plays a script\n"
          "  without a window (see README.md for the script commands); --simulate plays HOURS of\n"
-         "  the game at full speed with a scripted player and writes a balancing report.\n";
+         "  the game at full speed with a scripted player and writes a balancing report.\n"
+         "  The game is saved in $XDG_DATA_HOME/zandorix (by default ~/.local/share/zandorix),\n"
+         "  or in the folder --data-dir names; a script plays in memory unless --data-dir is given.\n";
 }
+
+const char* VersionText() { return "zandorix " ZANDORIX_VERSION "\n"; }
 
 const char* StrategyName(BuyStrategy s) {
   switch (s) {
@@ -61,6 +71,8 @@ platform::Status ParseOptions(int argc, char** argv, Options& o) {
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--script") {
       o.script = v;
     } else if (a == "--data-dir") {
@@ -134,7 +146,7 @@ platform::Status ParseOptions(int argc, char** argv, Options& o) {
       return "unknown option \"" + a + "\"";
     }
   }
-  if (o.help) return {};
+  if (o.help || o.version) return {};
   if (jobs > 1 || (jobs == 1 && (o.headless || !o.script.empty())))
     return "--simulate, --export-save, --import-save, --list-saves, --restore-save and --script go alone";
   if (jobs == 0) {
@@ -158,8 +170,9 @@ platform::Status ParseOptions(int argc, char** argv, Options& o) {
   }
   if ((o.mode == RunMode::ExportSave || o.mode == RunMode::ImportSave) && o.saveFile.empty())
     return "--export-save and --import-save need a file";
-  if (o.mode == RunMode::RestoreSave &&
+  if (o.mode == RunMode::RestoreSave && !IsBackupName(o.restoreDate) &&
       (o.restoreDate.size() != 10 || !platform::ParseDateTime((o.restoreDate + " 00:00:00").c_str())))
-    return "--restore-save needs a date YYYY-MM-DD, got \"" + o.restoreDate + "\"";
+    return "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"" +
+           o.restoreDate + "\"";
   return {};
 }

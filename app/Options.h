@@ -25,6 +25,7 @@ struct Options {
   std::string scene;                      // scene file; empty: the game's own
   std::string renderer;                   // "software" or "accelerated"; empty: by the display
   bool help = false;
+  bool version = false;
 
   // Balancing run: hours of play, the buying strategy, circles a second, frames a second,
   // and the report file (.html or .csv).
@@ -35,7 +36,8 @@ struct Options {
   std::string report;
 
   // Saved-game jobs: the file to export to ("-" for standard output) or import from, and
-  // the date of the backup to restore ("YYYY-MM-DD").
+  // the backup to restore: its name as --list-saves shows it ("YYYY-MM-DD_HHMMSS"), or a date
+  // ("YYYY-MM-DD") for that day's newest.
   std::string saveFile;
   std::string restoreDate;
 };
@@ -44,5 +46,7 @@ struct Options {
 platform::Status ParseOptions(int argc, char** argv, Options& out);
 // The usage text printed for --help and for a bad flag.
 const char* UsageText();
+// The line printed for --version: "zandorix VERSION".
+const char* VersionText();
 // The strategy's name on the command line and in reports.
 const char* StrategyName(BuyStrategy s);

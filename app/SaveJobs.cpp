@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/Jobs.h"
@@ -112,29 +113,32 @@ platform::Status ReadSaveText(const std::string& path, std::string& text) {
   return {};
 }
 
-// Keeps the game in the folder as a dated backup before it is replaced; a folder without a
-// saved game has nothing to keep.
-platform::Status KeepCurrent(SaveStore& store, DatedBackups& backups, const platform::DateTime& now,
-                             std::string& kept) {
+// Keeps the game in the folder as a backup apart from the rotation before it is replaced; a
+// folder without a saved game has nothing to keep. kept is the backup made.
+platform::Status KeepCurrent(SaveStore& store, DatedBackups& backups, const platform::DateTime& now, BackupKind kind,
+                             std::optional<DatedBackup>& kept) {
   if (!store.Values().HasKey(kSavedGameMarker)) return {};
-  if (platform::Status made = backups.Make(store, now); !made) return made;
-  if (auto b = backups.OfDate(backups.List().empty() ? "" : backups.List().back().date)) kept = b->date + " " + b->time;
+  DatedBackup made;
+  if (platform::Status s = backups.Make(store, now, kind, &made); !s) return s;
+  kept = made;
   return {};
 }
 
-int Replace(const Options& o, const SavedRows& rows, const std::string& what) {
+int Replace(const Options& o, const SavedRows& rows, BackupKind kind, const std::string& what) {
   std::string dir = DataDir(o), why;
   auto store = OpenSaveStore(dir, why);
   if (!store) return Refuse(why);
   DatedBackups backups(dir);
   platform::DateTime now = Now(o);
-  std::string kept;
-  if (platform::Status k = KeepCurrent(*store, backups, now, kept); !k)
+  std::optional<DatedBackup> kept;
+  if (platform::Status k = KeepCurrent(*store, backups, now, kind, kept); !k)
     return Refuse(k.Error() + "; nothing was " + what);
   if (!ReplaceSavedRows(*store, rows)) return Refuse("cannot write the saved game in " + dir + "; nothing was " + what);
-  backups.Prune(now);
+  backups.Prune(kept ? kept->path : "");
   std::cerr << "zandorix: the saved game in " << dir << " was " << what;
-  if (!kept.empty()) std::cerr << "; the game before it is kept as the backup of " << kept;
+  if (kept)
+    std::cerr << "; the game before it is kept as " << kept->path << " (--restore-save " << kept->name
+              << " puts it back)";
   std::cerr << "\n";
   return 0;
 }
@@ -165,7 +169,7 @@ int RunImportSaveJob(const Options& o) {
   if (platform::Status r = ReadSaveText(o.saveFile, text); !r) return Refuse(r.Error());
   SavedRows rows;
   if (platform::Status d = DecodeSaveText(text, rows); !d) return Refuse(d.Error() + "; the saved game is unchanged");
-  return Replace(o, rows, "replaced by the imported one");
+  return Replace(o, rows, BackupKind::BeforeImport, "replaced by the imported one");
 }
 
 int RunListSavesJob(const Options& o) {
@@ -176,11 +180,12 @@ int RunListSavesJob(const Options& o) {
     std::cout << "no backups in " << backups.Folder() << "\n";
     return 0;
   }
-  std::printf("%-10s  %-8s  %14s  %5s  %9s\n", "date", "time", "money", "level", "size");
+  // The first column is the name --restore-save takes.
+  std::printf("%-21s  %-14s  %14s  %5s  %8s  %9s\n", "backup", "kept", "money", "level", "diamonds", "size");
   for (const DatedBackup& b : all) {
     SavedRows rows;
     platform::Status read = DatedBackups::ReadRows(b.path, rows);
-    std::string money = "?", level = "?";
+    std::string money = "?", level = "?", diamonds = "?";
     if (read) {
       auto m = rows.find("Money");
       double amount = m != rows.end() && std::holds_alternative<double>(m->second) ? std::get<double>(m->second) : 0;
@@ -189,9 +194,12 @@ int RunListSavesJob(const Options& o) {
       auto e = rows.find("Experience");
       int32_t exp = e != rows.end() && std::holds_alternative<int32_t>(e->second) ? std::get<int32_t>(e->second) : 0;
       level = std::to_string(LevelForExperience(exp));
+      auto g = rows.find("Diamond");
+      diamonds = std::to_string(
+          g != rows.end() && std::holds_alternative<int32_t>(g->second) ? std::get<int32_t>(g->second) : 0);
     }
-    std::printf("%-10s  %-8s  %14s  %5s  %9ju%s\n", b.date.c_str(), b.time.c_str(), money.c_str(), level.c_str(),
-                b.size, read ? "" : "  (damaged)");
+    std::printf("%-21s  %-14s  %14s  %5s  %8s  %9ju%s\n", b.name.c_str(), BackupKindText(b.kind), money.c_str(),
+                level.c_str(), diamonds.c_str(), b.size, read ? "" : "  (damaged)");
   }
   return 0;
 }
@@ -199,7 +207,7 @@ int RunListSavesJob(const Options& o) {
 int RunRestoreSaveJob(const Options& o) {
   std::string dir = DataDir(o);
   DatedBackups backups(dir);
-  auto b = backups.OfDate(o.restoreDate);
+  auto b = backups.Find(o.restoreDate);
   if (!b)
     return Refuse("there is no backup of " + o.restoreDate + " in " + backups.Folder() + " (--list-saves lists them)");
   SavedRows rows;
@@ -207,7 +215,7 @@ int RunRestoreSaveJob(const Options& o) {
     return Refuse(r.Error() + "; the saved game is unchanged");
   if (std::string bad = CheckSavedRows(rows); !bad.empty())
     return Refuse("the backup " + b->path + " is not a sound saved game: " + bad + "; the saved game is unchanged");
-  // The backup is read whole before anything is written, so keeping the current game as
-  // today's backup cannot lose it even when it is today's.
-  return Replace(o, rows, "put back from the backup of " + b->date + " " + b->time);
+  // The backup is read whole before anything is written, so keeping the current game as a
+  // backup cannot lose it, whatever the backup's name.
+  return Replace(o, rows, BackupKind::BeforeRestore, "put back from the backup " + b->name + " (" + b->path + ")");
 }

@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  if (options.version) {
+    std::cout << VersionText();
+    return 0;
+  }
   switch (options.mode) {
     case RunMode::Simulate:
       return RunSimulationJob(options);

@@ -12,7 +12,7 @@ packages=(
   python3 procps
   chromium nodejs
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libglx-mesa0
-  desktop-file-utils
+  desktop-file-utils lintian appstream librsvg2-bin man-db bsdextrautils file
   emscripten node-acorn tcl dpkg-dev debian-archive-keyring ccache
   fonttools pngquant optipng brotli
 )

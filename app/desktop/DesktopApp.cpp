@@ -77,6 +77,7 @@ platform::Status DesktopApp::Open() {
   sdlStarted_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  inMemory_ = offscreen;
   // SDL falls back to drawing offscreen when no display answers; a player would get a game
   // nobody can see. Only an explicit SDL_VIDEODRIVER asks for that.
   if (offscreen && !(asked && *asked)) return std::string("no display to open the window on") + headless;
@@ -182,20 +183,36 @@ platform::Status DesktopApp::Boot(const Options& options) {
   return {};
 }
 
-bool DesktopApp::UseKeptPlace() {
-  RememberPlace();
-  if (placeDir_.empty()) return false;
-  std::string why;
-  std::optional<WindowPlace> kept = ReadWindowPlace(placeDir_, why);
-  if (!kept) {
-    if (!why.empty())
-      platform::Env().log.Info("The window's size and place of the last run are not used (" + why + ")");
-    return false;
-  }
+std::vector<ScreenRect> DesktopApp::Screens() const {
+  if (!pretendScreens_.empty()) return pretendScreens_;
   std::vector<ScreenRect> screens;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) screens.push_back({r.x, r.y, r.w, r.h});
+  }
+  return screens;
+}
+
+bool DesktopApp::UseKeptPlace() {
+  RememberPlace();
+  std::string why;
+  std::optional<WindowPlace> kept;
+  if (!placeDir_.empty()) kept = ReadWindowPlace(placeDir_, why);
+  if (!why.empty()) platform::Env().log.Info("The window's size and place of the last run are not used (" + why + ")");
+  const std::vector<ScreenRect> screens = Screens();
+  if (!kept) {
+    // A first run: fitted onto the screen as a kept place is. A window drawn in memory keeps
+    // its first size (its screen is no screen a player sees); in the browser the page sizes
+    // the canvas.
+#ifndef __EMSCRIPTEN__
+    if (!screens.empty() && (!inMemory_ || !pretendScreens_.empty())) {
+      WindowPlace p = FirstWindowPlace(kFirstWidth, kFirstHeight, screens);
+      SDL_SetWindowSize(window_, p.w, p.h);
+      SDL_SetWindowPosition(window_, p.x, p.y);
+      RememberPlace();
+    }
+#endif
+    return false;
   }
   bool offScreen = false;
   WindowPlace p = FitOnScreens(*kept, screens, offScreen);

@@ -32,6 +32,9 @@ class DesktopApp : public ScriptHost {
 
   // The drawing path Open takes; unset: chosen by the display.
   void AskForPath(std::optional<RenderPath> path) { asked_ = path; }
+  // The screens' usable areas the window is placed on, in place of the display's (for tests
+  // on SDL's in-memory drivers, whose one screen is no screen a player sees).
+  void PretendScreens(std::vector<ScreenRect> screens) { pretendScreens_ = std::move(screens); }
   // Opens the window and its renderer; fails with a one-line reason (no display, ...).
   platform::Status Open();
   // Starts the game as the headless runner does, then checks the scene's pictures; fails with
@@ -82,6 +85,8 @@ class DesktopApp : public ScriptHost {
   // screens; true when it was maximised), written when the window closes.
   bool UseKeptPlace();
   void KeepPlace();
+  // The usable areas of the screens, the first one first.
+  std::vector<ScreenRect> Screens() const;
   // Notes the window's own size and place while it is neither full screen nor maximised.
   void RememberPlace();
   // Pushes what the last draw changed to the display.
@@ -112,6 +117,8 @@ class DesktopApp : public ScriptHost {
   bool minimised_ = false;
   std::string placeDir_;  // where the window's size and place are kept; empty: not kept
   WindowPlace place_;
+  std::vector<ScreenRect> pretendScreens_;
+  bool inMemory_ = false;  // SDL's offscreen or dummy driver
   bool sdlStarted_ = false;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;

@@ -116,4 +116,24 @@ WindowPlace FitOnScreens(WindowPlace p, const std::vector<ScreenRect>& screens, 
   return p;
 }
 
+WindowPlace FirstWindowPlace(int width, int height, const std::vector<ScreenRect>& screens) {
+  WindowPlace p{0, 0, width, height, false};
+  if (screens.empty()) return p;
+  const ScreenRect& s = screens.front();
+  if (s.h < p.h + 60 && s.h > 60) {
+    p.h = s.h - 60;
+    p.w = static_cast<int>(static_cast<long>(p.h) * width / height);
+  }
+  if (p.w > s.w && s.w > 0) {
+    p.w = s.w;
+    p.h = static_cast<int>(static_cast<long>(p.w) * height / width);
+  }
+  p.w = std::max(p.w, 1);
+  p.h = std::max(p.h, 1);
+  p.x = s.x + (s.w - p.w) / 2;
+  p.y = s.y + (s.h - p.h) / 2;
+  bool offScreen = false;
+  return FitOnScreens(p, screens, offScreen);
+}
+
 }  // namespace desktop

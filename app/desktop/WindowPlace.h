@@ -38,4 +38,9 @@ bool WriteWindowPlace(const std::string& dataDir, const WindowPlace& p, std::str
 // screen at all is centred on the first one and offScreen set.
 WindowPlace FitOnScreens(WindowPlace p, const std::vector<ScreenRect>& screens, bool& offScreen);
 
+// The window of a first run (no place kept) on the first screen: width x height, or smaller
+// in the same shape where that screen has not room for it with 60 px to spare in height,
+// centred on the screen's usable area and then fitted onto the screens as a kept place is.
+WindowPlace FirstWindowPlace(int width, int height, const std::vector<ScreenRect>& screens);
+
 }  // namespace desktop

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <set>
@@ -17,9 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDailyDays = 7;
+constexpr int kBackupDays = 7;
 constexpr int kWeeks = 4;
+constexpr size_t kReplacedKept = 10;
+constexpr int kMostCopies = 999;
 constexpr const char* kSuffix = ".sqlite3";
+
+struct KindName {
+  BackupKind kind;
+  const char* suffix;  // between the name and ".sqlite3"
+  const char* text;
+};
+constexpr KindName kKinds[] = {{BackupKind::DayStart, "", "day's start"},
+                               {BackupKind::BeforeImport, ".before-import", "before import"},
+                               {BackupKind::BeforeRestore, ".before-restore", "before restore"}};
 
 bool SyncPath(const std::string& path, bool directory) {
   int fd = ::open(path.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
@@ -35,12 +47,13 @@ std::string Two(int v) {
   return buf;
 }
 
-// "YYYY-MM-DD_HHMMSS.sqlite3" → the backup's date and time; anything else is not ours.
-std::optional<DatedBackup> Parse(const fs::path& p) {
-  std::string name = p.filename().string();
-  if (name.size() != 17 + std::string(kSuffix).size() || name.compare(17, std::string::npos, kSuffix) != 0 ||
-      name[4] != '-' || name[7] != '-' || name[10] != '_')
-    return std::nullopt;
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// "YYYY-MM-DD_HHMMSS" or "YYYY-MM-DD_HHMMSS-N" into b's name, date, time, copy and day.
+bool ParseName(const std::string& name, DatedBackup& b) {
+  if (name.size() < 17 || name[4] != '-' || name[7] != '-' || name[10] != '_') return false;
   auto num = [&](size_t at, size_t n) -> int {
     int v = 0;
     for (size_t i = at; i < at + n; ++i) {
@@ -49,16 +62,47 @@ std::optional<DatedBackup> Parse(const fs::path& p) {
     }
     return v;
   };
+  int copy = 1;
+  if (name.size() > 17) {
+    size_t digits = name.size() - 18;
+    if (name[17] != '-' || digits < 1 || digits > 3 || name[18] == '0') return false;
+    copy = num(18, digits);
+    if (copy < 2) return false;
+  }
   int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(13, 2), s = num(15, 2);
-  if (!platform::MakeDateTime(y, mo, d, h, mi, s)) return std::nullopt;
-  DatedBackup b;
-  b.path = p.string();
+  if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || !platform::MakeDateTime(y, mo, d, h, mi, s)) return false;
+  b.name = name;
   b.date = name.substr(0, 10);
   b.time = Two(h) + ":" + Two(mi) + ":" + Two(s);
+  b.copy = copy;
   b.day = platform::DaysFromCivil(y, mo, d);
+  return true;
+}
+
+// "NAME[.before-import|.before-restore].sqlite3" → the backup; anything else is not ours.
+std::optional<DatedBackup> Parse(const fs::path& p) {
+  std::string file = p.filename().string();
+  if (!EndsWith(file, kSuffix)) return std::nullopt;
+  std::string stem = file.substr(0, file.size() - std::string(kSuffix).size());
+  DatedBackup b;
+  b.kind = BackupKind::DayStart;
+  for (const KindName& k : kKinds)
+    if (*k.suffix && EndsWith(stem, k.suffix)) {
+      b.kind = k.kind;
+      stem.resize(stem.size() - std::strlen(k.suffix));
+      break;
+    }
+  if (!ParseName(stem, b)) return std::nullopt;
+  b.path = p.string();
   std::error_code ec;
   b.size = fs::file_size(p, ec);
   return b;
+}
+
+bool Older(const DatedBackup& a, const DatedBackup& b) {
+  if (a.date != b.date) return a.date < b.date;
+  if (a.time != b.time) return a.time < b.time;
+  return a.copy < b.copy;
 }
 
 std::string DateText(const platform::DateTime& t) {
@@ -67,11 +111,52 @@ std::string DateText(const platform::DateTime& t) {
   return buf;
 }
 
-std::string FileName(const platform::DateTime& t) {
-  return DateText(t) + "_" + Two(t.hour) + Two(t.minute) + Two(static_cast<int>(t.second)) + kSuffix;
+std::string NameOf(const platform::DateTime& t) {
+  return DateText(t) + "_" + Two(t.hour) + Two(t.minute) + Two(static_cast<int>(t.second));
+}
+
+const char* SuffixOf(BackupKind kind) {
+  for (const KindName& k : kKinds)
+    if (k.kind == kind) return k.suffix;
+  return "";
+}
+
+// A SQLite URI of a file, read as a file nobody writes. Every byte that a URI would read as
+// more than itself ('%', '?', '#', spaces, control and non-ASCII bytes) is written as %XX, so
+// a folder named "a#b" or "a%41b" opens itself and no other.
+std::string ImmutableUri(const std::string& path) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c < 0x21 || c > 0x7E || c == '%' || c == '?' || c == '#') {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// The files SQLite may leave beside a database it was writing.
+void RemoveWithSideFiles(const std::string& file) {
+  std::error_code ec;
+  for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(file + side, ec);
 }
 
 }  // namespace
+
+bool IsBackupName(const std::string& name) {
+  DatedBackup b;
+  return ParseName(name, b);
+}
+
+const char* BackupKindText(BackupKind kind) {
+  for (const KindName& k : kKinds)
+    if (k.kind == kind) return k.text;
+  return "";
+}
 
 DatedBackups::DatedBackups(std::string dataDir) : folder_(std::move(dataDir) + "/backups") {}
 
@@ -82,27 +167,33 @@ std::vector<DatedBackup> DatedBackups::List() const {
     if (!it->is_regular_file(ec)) continue;
     if (auto b = Parse(it->path())) all.push_back(*b);
   }
-  std::sort(all.begin(), all.end(), [](const DatedBackup& a, const DatedBackup& b) {
-    return a.date != b.date ? a.date < b.date : a.time < b.time;
-  });
+  std::sort(all.begin(), all.end(), Older);
   return all;
 }
 
-std::optional<DatedBackup> DatedBackups::OfDate(const std::string& date) const {
+std::optional<DatedBackup> DatedBackups::Find(const std::string& nameOrDate) const {
   std::optional<DatedBackup> found;
   for (const DatedBackup& b : List())
-    if (b.date == date) found = b;
+    if (b.name == nameOrDate || (nameOrDate.size() == 10 && b.date == nameOrDate)) found = b;
   return found;
 }
 
-platform::Status DatedBackups::Make(SaveStore& store, const platform::DateTime& now) {
+platform::Status DatedBackups::Make(SaveStore& store, const platform::DateTime& now, BackupKind kind,
+                                    DatedBackup* made) {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (ec) return "cannot make the backup folder " + folder_ + ": " + ec.message();
   if (!store.RefreshSoundCopy()) return "cannot make a sound copy of the saved game in " + store.Dir();
-  const std::string target = folder_ + "/" + FileName(now);
+  // A name of its own: two backups of one second (a clock set back, two jobs in a second)
+  // never replace each other.
+  std::set<std::string> taken;
+  for (const DatedBackup& b : List()) taken.insert(b.name);
+  std::string name = NameOf(now);
+  for (int n = 2; taken.count(name) && n <= kMostCopies; ++n) name = NameOf(now) + "-" + std::to_string(n);
+  if (taken.count(name)) return "cannot name a backup of " + NameOf(now) + " in " + folder_ + ": all names are taken";
+  const std::string target = folder_ + "/" + name + SuffixOf(kind) + kSuffix;
   const std::string fresh = target + ".new";
-  fs::remove(fresh, ec);
+  RemoveWithSideFiles(fresh);
   // The store's copy is complete on the disk and only ever replaced by a rename, so it is
   // read here as a file nobody writes.
   sqlite3 *src = nullptr, *dest = nullptr;
@@ -125,48 +216,70 @@ platform::Status DatedBackups::Make(SaveStore& store, const platform::DateTime& 
     if (ec) why = ec.message();
   }
   if (!ok) {
-    fs::remove(fresh, ec);
+    RemoveWithSideFiles(fresh);
     return "cannot write the backup " + target + (why.empty() ? "" : ": " + why);
+  }
+  if (made) {
+    auto b = Parse(target);
+    if (b) *made = *b;
   }
   return {};
 }
 
 void DatedBackups::KeepDaily(SaveStore& store, const platform::DateTime& now) {
-  if (store.Values().HasKey(kSavedGameMarker) && !OfDate(DateText(now))) {
-    if (platform::Status made = Make(store, now); !made) platform::Env().log.Warning(made.Error());
+  std::string made;
+  if (store.Values().HasKey(kSavedGameMarker)) {
+    bool today = false;
+    for (const DatedBackup& b : List()) today |= b.kind == BackupKind::DayStart && b.date == DateText(now);
+    DatedBackup b;
+    if (!today) {
+      if (platform::Status s = Make(store, now, BackupKind::DayStart, &b); !s)
+        platform::Env().log.Warning(s.Error());
+      else
+        made = b.path;
+    }
   }
-  Prune(now);
+  Prune(made);
 }
 
-void DatedBackups::Prune(const platform::DateTime& today) {
-  const int64_t now = platform::DaysFromCivil(today.year, today.month, today.day);
+void DatedBackups::Prune(const std::string& justMade) {
   // Weeks run from Monday to Sunday; 1 January 2024 was a Monday.
   const int64_t monday = platform::DaysFromCivil(2024, 1, 1);
   auto weekOf = [monday](int64_t day) { return day - ((day - monday) % 7 + 7) % 7; };
-  std::vector<DatedBackup> all = List();
-  std::set<std::string> keep;
-  std::set<std::string> newestOfDay;  // one backup a day: the newest
-  for (size_t i = 0; i < all.size(); ++i)
-    if (i + 1 == all.size() || all[i + 1].date != all[i].date) newestOfDay.insert(all[i].path);
-  for (const DatedBackup& b : all) {
-    if (!newestOfDay.count(b.path)) continue;
-    // A backup dated after today (the clock went back) is kept until its day has passed.
-    if (b.day > now - kDailyDays) keep.insert(b.path);
-  }
-  for (int w = 0; w < kWeeks; ++w) {
-    int64_t start = weekOf(now) - int64_t{7} * w;
-    const DatedBackup* newest = nullptr;
-    for (const DatedBackup& b : all)
-      if (newestOfDay.count(b.path) && b.day >= start && b.day < start + 7) newest = &b;
-    if (newest) keep.insert(newest->path);
+  std::vector<DatedBackup> all = List();  // oldest first
+  std::set<std::string> keep{justMade};
+  // The newest of each of the latest days (or weeks) that hold a backup of the rotation.
+  auto keepNewestOf = [&](auto periodOf, int periods) {
+    std::set<int64_t> seen;
+    for (auto b = all.rbegin(); b != all.rend() && static_cast<int>(seen.size()) <= periods; ++b) {
+      if (b->kind != BackupKind::DayStart || seen.count(periodOf(b->day))) continue;
+      seen.insert(periodOf(b->day));
+      if (static_cast<int>(seen.size()) <= periods) keep.insert(b->path);
+    }
+  };
+  keepNewestOf([](int64_t day) { return day; }, kBackupDays);
+  keepNewestOf(weekOf, kWeeks);
+  // The games an import or a restore replaced: those of the latest days that hold any
+  // backup, and the newest few whatever their days.
+  std::set<int64_t> latestDays;
+  for (auto b = all.rbegin(); b != all.rend() && latestDays.size() < static_cast<size_t>(kBackupDays); ++b)
+    latestDays.insert(b->day);
+  size_t replaced = 0;
+  for (auto b = all.rbegin(); b != all.rend(); ++b) {
+    if (b->kind == BackupKind::DayStart) continue;
+    if (++replaced <= kReplacedKept || latestDays.count(b->day)) keep.insert(b->path);
   }
   std::error_code ec;
   for (const DatedBackup& b : all)
     if (!keep.count(b.path)) fs::remove(b.path, ec);
-  // Copies cut off before their rename.
+  // Copies cut off before their rename, with what SQLite left beside them.
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) fs::remove(it->path(), ec);
+    for (const char* cut : {".new", ".new-journal", ".new-wal", ".new-shm"})
+      if (EndsWith(name, cut)) {
+        fs::remove(it->path(), ec);
+        break;
+      }
   }
 }
 
@@ -175,7 +288,7 @@ platform::Status DatedBackups::ReadRows(const std::string& path, SavedRows& rows
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return path + " is not a file";
   sqlite3* db = nullptr;
-  std::string uri = "file:" + path + "?immutable=1";
+  std::string uri = ImmutableUri(path);
   if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
     std::string why = db ? sqlite3_errmsg(db) : "cannot open";
     sqlite3_close(db);

@@ -962,10 +962,18 @@ bool SqliteStore::RefreshBackupQuietly() {
   lastBackup_ = std::chrono::steady_clock::now();
   if (!db_ || !backupMayRefresh_) return false;
   std::string fresh = BackupPath() + "-new";
+  // What SQLite may leave beside the copy when a write fails (a full disk): the copy takes
+  // the store's log flag with its first page, so it opens a log before it is made a file of
+  // its own.
+  auto removeFresh = [&fresh] {
+    std::error_code gone;
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(fresh + side, gone);
+  };
   std::error_code ec;
-  fs::remove(fresh, ec);
+  removeFresh();
   sqlite3* dest = nullptr;
-  bool ok = sqlite3_open_v2(fresh.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+  const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+  bool ok = sqlite3_open_v2(fresh.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) == SQLITE_OK &&
             sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok) {
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
@@ -981,7 +989,7 @@ bool SqliteStore::RefreshBackupQuietly() {
     fs::rename(fresh, BackupPath(), ec);
     ok = !ec && SyncPath(dir_, true);
   }
-  if (!ok) fs::remove(fresh, ec);
+  if (!ok) removeFresh();
   if (ok) backupChanged_ = true;
   return ok;
 }

@@ -65,8 +65,26 @@ const Refused kRefused[] = {
      "--simulate, --export-save, --import-save, --list-saves, --restore-save and --script go alone"},
     {{"--export-save"}, "--export-save needs a value"},
     {{"--import-save", ""}, "--export-save and --import-save need a file"},
-    {{"--restore-save", "2026-02-30"}, "--restore-save needs a date YYYY-MM-DD, got \"2026-02-30\""},
-    {{"--restore-save", "2026-1-5"}, "--restore-save needs a date YYYY-MM-DD, got \"2026-1-5\""},
+    {{"--restore-save", "2026-02-30"},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-02-30\""},
+    {{"--restore-save", "2026-1-5"},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-1-5\""},
+    {{"--restore-save", "2026-03-15_250000"},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-03-15_250000\""},
+    {{"--restore-save", "2026-03-15_0900"},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-03-15_0900\""},
+    {{"--restore-save", "2026-03-15_090000-1"},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-03-15_090000-1\""},
+    {{"--restore-save", "2026-03-15_090000-02"},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got "
+     "\"2026-03-15_090000-02\""},
+    {{"--restore-save", "2026-03-15 09:00:00"},
+     "--restore-save needs a date YYYY-MM-DD or a backup YYYY-MM-DD_HHMMSS as --list-saves shows it, got \"2026-03-15 "
+     "09:00:00\""},
     {{"--renderer"}, "--renderer needs a value"},
     {{"--renderer", ""}, "--renderer needs software or accelerated, got \"\""},
     {{"--renderer", "Software"}, "--renderer needs software or accelerated, got \"Software\""},
@@ -75,6 +93,18 @@ const Refused kRefused[] = {
 
 INSTANTIATE_TEST_SUITE_P(Options, RefusedOptions, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return CaseName(info.index, info.param.error); });
+
+// A backup is named by its day (the day's newest) or as --list-saves shows it.
+TEST(Options, RestoreTakesADayOrABackupName) {
+  for (const char* name : {"2026-03-15", "2026-03-15_090000", "2026-03-15_235959-2", "9999-12-31_000000-999"}) {
+    bool ok = false;
+    std::string error;
+    Options o = Parse({"--restore-save", name}, ok, error);
+    EXPECT_TRUE(ok) << name << ": " << error;
+    EXPECT_EQ(o.mode, RunMode::RestoreSave);
+    EXPECT_EQ(o.restoreDate, name);
+  }
+}
 
 TEST(Options, RendererTakesEitherPathOrNone) {
   bool ok = false;

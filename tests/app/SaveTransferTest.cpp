@@ -91,11 +91,11 @@ TEST(SaveText, ListsTheKeysInTheOrderTheGameSavesThem) {
 
 // Values at the ends of their ranges are a saved game like any other.
 TEST(SaveText, ValuesAtTheEndsOfTheirRangesAreTakenIn) {
-  for (const char* line : {"RYear\tint\t1\n", "RYear\tint\t9999\n", "RMonth\tint\t1\n", "RMonth\tint\t12\n",
-                           "RDay\tint\t1\n", "RDay\tint\t31\n", "RHour\tint\t0\n", "RHour\tint\t23\n",
-                           "RMinute\tint\t0\n", "RMinute\tint\t59\n", "RSecond\tint\t0\n",
-                           "RSecond\tint\t59\n", "Diamond\tint\t0\n", "Diamond\tint\t2147483647\n",
-                           "SoundMuted\tflag\t0\n", "PrefferedLanguage\tstring\t\n"}) {
+  for (const char* line :
+       {"RYear\tint\t1\n", "RYear\tint\t9999\n", "RMonth\tint\t1\n", "RMonth\tint\t12\n", "RDay\tint\t1\n",
+        "RDay\tint\t31\n", "RHour\tint\t0\n", "RHour\tint\t23\n", "RMinute\tint\t0\n", "RMinute\tint\t59\n",
+        "RSecond\tint\t0\n", "RSecond\tint\t59\n", "Diamond\tint\t0\n", "Diamond\tint\t2147483647\n",
+        "SoundMuted\tflag\t0\n", "PrefferedLanguage\tstring\t\n"}) {
     SavedRows rows;
     platform::Status read =
         DecodeSaveText(WrapSaveContent(std::string("Money\tdouble\t0\nTutorialDone\tflag\t1\n") + line), rows);

@@ -3,6 +3,9 @@
 find_program(ZANDORIX_CLANG_FORMAT NAMES clang-format clang-format-14)
 find_program(ZANDORIX_CLANG_TIDY NAMES clang-tidy clang-tidy-14)
 set(lint_folders economy persistence progression screens language audio platform app tools bench tests)
+# One text with spaces: a list's semicolons inside the shell command would end find's folders
+# at the first one.
+string(REPLACE ";" " " lint_folders "${lint_folders}")
 if(ZANDORIX_CLANG_FORMAT)
   add_test(NAME lint.format
            COMMAND bash -c "find ${lint_folders} \\( -name '*.cpp' -o -name '*.h' \\) -print0 | xargs -0 \"$0\" --dry-run -Werror"

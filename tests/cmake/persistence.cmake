@@ -26,9 +26,11 @@ add_test(NAME crash.kill COMMAND persistence_kill --game $<TARGET_FILE:zandorix>
 set_tests_properties(crash.power_cut crash.power_cut_without_sync crash.io_errors PROPERTIES LABELS crash TIMEOUT 300)
 add_test(NAME crash.kill_in_recovery COMMAND persistence_kill --game $<TARGET_FILE:zandorix> --kills 0 --recoveries 400
                                              --deadline 200 --work ${CMAKE_CURRENT_BINARY_DIR}/kill-recovery-data)
+add_test(NAME crash.kill_in_restore COMMAND persistence_kill --game $<TARGET_FILE:zandorix> --kills 0 --restores 200
+                                           --deadline 200 --work ${CMAKE_CURRENT_BINARY_DIR}/kill-restore-data)
 add_test(NAME crash.pairs COMMAND persistence_pairs --game $<TARGET_FILE:zandorix> --pairs 200
                                  --work ${CMAKE_CURRENT_BINARY_DIR}/pairs-data)
-set_tests_properties(crash.kill crash.kill_in_recovery crash.pairs PROPERTIES LABELS crash TIMEOUT 330 RUN_SERIAL TRUE
+set_tests_properties(crash.kill crash.kill_in_recovery crash.kill_in_restore crash.pairs PROPERTIES LABELS crash TIMEOUT 330 RUN_SERIAL TRUE
                      ENVIRONMENT "ZANDORIX_GENERATED_ASSETS=${CMAKE_BINARY_DIR}/assets;ASAN_OPTIONS=detect_leaks=0")
 
 # The fuzzer is built by clang with libFuzzer in a compile step of its own, so the main

@@ -31,11 +31,15 @@ add_test(NAME report.bad_input
                  ${report_work}/bad)
 set_tests_properties(report.bad_input PROPERTIES LABELS scenario TIMEOUT 120 ENVIRONMENT "${report_env}")
 
-# Export, import, dated backups and their restore, through the real game's command line.
+# Export, import, dated backups and their restore, through the real game's command line; the
+# games kept by two jobs of one day, under any clock and in any folder name.
 find_program(ZANDORIX_SQLITE3 NAMES sqlite3)
 if(ZANDORIX_SQLITE3)
   add_test(NAME saves.move_and_restore
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/save_jobs.sh $<TARGET_FILE:zandorix>
                    ${CMAKE_CURRENT_BINARY_DIR}/save-jobs-data)
-  set_tests_properties(saves.move_and_restore PROPERTIES LABELS scenario TIMEOUT 280 ENVIRONMENT "${report_env}")
+  add_test(NAME saves.kept_games COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/kept_games.sh
+                                          $<TARGET_FILE:zandorix> ${CMAKE_CURRENT_BINARY_DIR}/kept-games-data)
+  set_tests_properties(saves.move_and_restore saves.kept_games PROPERTIES LABELS scenario TIMEOUT 280
+                       ENVIRONMENT "${report_env}")
 endif()

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "economy/EconomyFixture.h"
-#include "persistence/PackedPrefs.h"
 #include "language/LanguageController.h"
+#include "persistence/PackedPrefs.h"
 
 using G = GlobalVariables;
 

@@ -524,6 +524,46 @@ TEST_F(Store, AfterADiskFullSavingResumesOnceThereIsSpace) {
   EXPECT_EQ(again->GetString("Key39"), std::string(300, 'x'));
 }
 
+// The disk fills up while the backup copy is refreshed, at every point of the copy: the
+// refresh fails, the copy of the last refresh stays as it was, and nothing of the new copy
+// is left beside it.
+TEST_F(Store, ARefreshOnAFullDiskLeavesTheLastCopyAndNothingBesideIt) {
+  fault_vfs::Register();
+  fault_vfs::Arm({});
+  SqliteStoreOptions options;
+  options.vfs = "faulty";
+  options.reopenPeriodSeconds = 0;
+  std::string error;
+  auto s = SqliteStore::Open(dir, error, options);
+  for (int k = 0; k < 40; ++k) s->SetString("Key" + std::to_string(k), std::string(300, 'a'));
+  s->SetDouble("Money", 1);
+  s->Commit();
+  ASSERT_TRUE(s->RefreshBackup());
+  s->SetDouble("Money", 2);
+  s->Commit();
+  s->Flush();
+  auto leftovers = [&] {
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("prefs.sqlite3.backup-", 0) == 0) left.push_back(e.path().filename());
+    return left;
+  };
+  int failed = 0;
+  for (long spare = 0;; spare += 256) {
+    fault_vfs::SetByteBudget(fault_vfs::BytesHeld() + spare);
+    bool refreshed = s->RefreshBackup();
+    fault_vfs::SetByteBudget(-1);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "with " << spare << " bytes free";
+    if (refreshed) break;
+    ++failed;
+    EXPECT_EQ(SqlOn(File() + ".backup", "SELECT value FROM prefs WHERE key = 'Money'"), std::vector<std::string>{"1.0"})
+        << "with " << spare << " bytes free";
+    ASSERT_LT(spare, 1 << 20) << "the copy never fitted";
+  }
+  EXPECT_GT(failed, 10);
+  EXPECT_EQ(SqlOn(File() + ".backup", "SELECT value FROM prefs WHERE key = 'Money'"), std::vector<std::string>{"2.0"});
+}
+
 // The store cannot be written (here: its open fails once): the game still shows what the
 // file holds, the log included, in a folder whose name a URI would cut at '#' or '?'.
 TEST_F(Store, ReadOnlyTheGameShowsTheLatestSaveInAnyFolderName) {

@@ -294,8 +294,9 @@ TEST(FrameDriver, StartsByRegisteredRankThenInSceneOrder) {
   Carrying<Probe>("b");
   platform::FrameDriver d;
   d.Start();
-  EXPECT_EQ(gSteps, (std::vector<std::string>{"start Loader a", "start Reader a", "start Reader b", "start LateReader a",
-                                              "start Probe a", "start Unregistered a", "start Probe b"}));
+  EXPECT_EQ(gSteps,
+            (std::vector<std::string>{"start Loader a", "start Reader a", "start Reader b", "start LateReader a",
+                                      "start Probe a", "start Unregistered a", "start Probe b"}));
   EXPECT_EQ(r.StartRank("Nothing registered"), platform::Registry::kStartInSceneOrder);
 
   // Made or activated later: the same ranks order each frame's newcomers.

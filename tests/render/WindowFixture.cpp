@@ -74,6 +74,7 @@ void WindowTest::SetUp() {
   o.screenWidth = screenWidth;
   o.screenHeight = screenHeight;
   app.AskForPath(AskedPath());
+  app.PretendScreens(PretendedScreens());
   platform::Status started = app.Open();
   ASSERT_TRUE(started) << started.Error();
   if (app.Path() == desktop::RenderPath::Accelerated) KeepGlDriverLoaded();

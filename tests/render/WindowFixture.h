@@ -32,6 +32,9 @@ class WindowTest : public ::testing::Test {
   virtual std::optional<desktop::RenderPath> AskedPath() const { return std::nullopt; }
   // Runs in the fresh data folder before the game starts (files a test puts there first).
   virtual void PrepareDataFolder() {}
+  // The screens the window is placed on (none: the in-memory display, where a first window
+  // keeps its first size).
+  virtual std::vector<desktop::ScreenRect> PretendedScreens() const { return {}; }
 
   // Runs n frames of 1/60 s without pacing (events queued so far are handled first).
   void Frames(int n);

@@ -75,6 +75,39 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"OffEveryScreen", {-9000, -9000, 540, 960, false}, {690, 40, 540, 960, false}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct FirstCase {
+  const char* name;
+  std::vector<ScreenRect> screens;
+  WindowPlace first;
+};
+
+void PrintTo(const FirstCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstWindow : public ::testing::TestWithParam<FirstCase> {};
+
+// The first window of a run (540 x 960 asked) lies wholly on the first screen's usable area.
+TEST_P(FirstWindow, LiesWhollyOnTheFirstScreen) {
+  const FirstCase& c = GetParam();
+  WindowPlace p = desktop::FirstWindowPlace(540, 960, c.screens);
+  EXPECT_EQ(p, c.first);
+  const ScreenRect& s = c.screens.front();
+  EXPECT_GE(p.x, s.x);
+  EXPECT_GE(p.y, s.y);
+  EXPECT_LE(p.x + p.w, s.x + s.w);
+  EXPECT_LE(p.y + p.h, s.y + s.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FirstWindow,
+    ::testing::Values(FirstCase{"RoomEnough", {{0, 0, 1920, 1040}}, {690, 40, 540, 960, false}},
+                      FirstCase{"LowWithAPanelAbove", {{0, 100, 1024, 600}}, {360, 130, 303, 540, false}},
+                      FirstCase{"TheSecondScreenLeftOfTheFirst",
+                                {{0, 0, 1366, 728}, {-1920, 0, 1920, 1080}},
+                                {495, 30, 375, 668, false}},
+                      FirstCase{"Narrow", {{0, 0, 400, 1000}}, {0, 144, 400, 711, false}},
+                      FirstCase{"Tiny", {{0, 0, 320, 200}}, {121, 0, 180, 200, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- In the window ----------------------------------------------------------------------
 
 class KeptPlace : public WindowTest {
@@ -117,6 +150,26 @@ TEST_F(KeptPlaceOfLastRun, TheWindowOpensAtItAndClosingKeepsTheNewOne) {
   EXPECT_EQ(kept->w, 450);
   EXPECT_EQ(kept->h, 800);
   EXPECT_FALSE(std::filesystem::exists(dataDir / "window.txt.new"));
+}
+
+// A first run (no window.txt) on a screen lower than the window: the window opens on it,
+// under the panel above it, and that place is kept.
+class FirstRunOnALowScreen : public KeptPlace {
+ protected:
+  std::vector<ScreenRect> PretendedScreens() const override { return {{0, 100, 800, 500}}; }
+};
+
+TEST_F(FirstRunOnALowScreen, TheWindowOpensWhollyOnIt) {
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(app.Window(), &x, &y);
+  SDL_GetWindowSize(app.Window(), &w, &h);
+  EXPECT_EQ(h, 440);
+  EXPECT_EQ(w, 247);
+  EXPECT_EQ(x, 276);
+  EXPECT_EQ(y, 130);
+  Frames(2);
+  CloseAndSave();
+  EXPECT_EQ(FileText(), "276 130 247 440 0\n");
 }
 
 struct HostileCase {

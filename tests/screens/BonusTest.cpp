@@ -170,8 +170,9 @@ TEST_P(BonusPace, StepsAtMostOnceAFrameAndOncePerStepTime) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, BonusPace,
                          testing::Values(FlightPace{"Sixty", 1.0f / 60, 60, 30},  // every second frame
-                                         FlightPace{"SixtySix", 0.015f, 40, 20}, FlightPace{"EightyThree", 0.012f, 30, 15},
-                                         FlightPace{"Forty", 0.025f, 40, 40}, FlightPace{"Ten", 0.1f, 10, 10}),
+                                         FlightPace{"SixtySix", 0.015f, 40, 20},
+                                         FlightPace{"EightyThree", 0.012f, 30, 15}, FlightPace{"Forty", 0.025f, 40, 40},
+                                         FlightPace{"Ten", 0.1f, 10, 10}),
                          [](const auto& info) { return std::string(info.param.name) + "FramesASecond"; });
 
 TEST(BonusController, ABonusDueWhileOneStillFliesTakesItsPlace) {

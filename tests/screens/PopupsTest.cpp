@@ -123,8 +123,9 @@ TEST(Popups, ANoticeWhoseTemplateLacksTheNamedChildIsAFaultOfTheScene) {
     G::ShowAdjPopup("PopupAdjText", "NoticeAdjAHeader", "NoticeAT", "ButtonOK", "H", "T", "OK");
     FAIL() << "expected a scene fault";
   } catch (const platform::SceneFault& e) {
-    EXPECT_STREQ(e.what(),
-                 "scene object \"PopupAdjText\" has no child \"NoticeAdjAHeader\" (needed by GlobalVariables.ShowAdjPopup)");
+    EXPECT_STREQ(
+        e.what(),
+        "scene object \"PopupAdjText\" has no child \"NoticeAdjAHeader\" (needed by GlobalVariables.ShowAdjPopup)");
   }
 }
 

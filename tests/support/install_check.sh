@@ -12,6 +12,8 @@ fail() {
   echo "install check: $*" >&2
   exit 1
 }
+# shellcheck source=installed_game.sh
+source "$(dirname "$0")/installed_game.sh"
 
 "$cmake_bin" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 game=$prefix/bin/zandorix
@@ -35,30 +37,7 @@ fi
 [ -f "$icon" ] || fail "no icon at share/icons/hicolor/256x256/apps/zandorix.png"
 [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "the icon is no PNG"
 
-# The installed game reads its installed assets: it starts from them, and a damaged installed
-# scene stops it naming the installed file.
 work=$prefix/work
 mkdir -p "$work"
-printf 'expect exists ButtonCrew\nframes 30\n' >"$work/start.script"
-env -u ZANDORIX_ASSETS -u ZANDORIX_GENERATED_ASSETS "$game" --headless --script "$work/start.script" \
-  >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; fail "the installed game does not start headless"; }
-cp "$assets/scene.json" "$work/scene.json"
-printf '{' >"$assets/scene.json"
-if env -u ZANDORIX_ASSETS -u ZANDORIX_GENERATED_ASSETS "$game" --headless --script "$work/start.script" \
-  >"$work/out.txt" 2>&1; then
-  fail "a damaged installed scene did not stop the installed game"
-fi
-grep -q "$assets/scene.json" "$work/out.txt" || { cat "$work/out.txt"; fail "the installed game read another scene"; }
-cp "$work/scene.json" "$assets/scene.json"
-
-# In a window drawn in memory, with the installed pictures.
-if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --help 2>/dev/null | grep -q -- '--script'; then
-  printf 'seconds 0.5\nscreenshot %s/shot.png\n' "$work" >"$work/window.script"
-  if ! env -u ZANDORIX_ASSETS -u ZANDORIX_GENERATED_ASSETS SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-    "$game" --script "$work/window.script" >"$work/out.txt" 2>&1; then
-    grep -q 'has no window' "$work/out.txt" || { cat "$work/out.txt"; fail "the installed game's window did not start"; }
-  elif [ ! -s "$work/shot.png" ]; then
-    fail "the installed game's window drew nothing"
-  fi
-fi
+check_installed_game "$game" "$assets" "$work"
 echo "install check: bin, assets, menu entry and icon in place; the installed game starts"

@@ -32,14 +32,15 @@ want=$(for d in 15 22 25 26 27 28 29 30 31; do printf '2026-03-%02d_090000.sqlit
 [ "$kept" = "$want" ] || fail "backups after a month: $kept"
 listing=$("$zandorix" --list-saves --data-dir "$month")
 [ "$(printf '%s\n' "$listing" | wc -l)" = 10 ] || fail "--list-saves: $listing"
-printf '%s\n' "$listing" | grep -Eq '^2026-03-15  09:00:00 +14\$ +1 +[0-9]+$' || fail "--list-saves row of the 15th: $listing"
+printf '%s\n' "$listing" | grep -Eq "^2026-03-15_090000 +day's start +14\\$ +1 +0 +[0-9]+$" || fail "--list-saves row of the 15th: $listing"
 # Going back to the 15th: the game of that morning (money 14); today's game is kept first.
 "$zandorix" --restore-save 2026-03-15 --data-dir "$month" --clock "2026-03-31 18:30:00" 2>"$work/restore.err" ||
   fail "restore failed: $(cat "$work/restore.err")"
 money=$(launch "$month" "2026-03-31 19:00:00" "print field GlobalVariables.Money\n")
 [ "$money" = 14 ] || fail "after the restore the money is $money, expected 14"
-[ -f "$month/backups/2026-03-31_183000.sqlite3" ] || fail "the game before the restore was not kept: $(ls "$month/backups")"
-[ ! -f "$month/backups/2026-03-31_090000.sqlite3" ] || fail "two backups of one day"
+[ -f "$month/backups/2026-03-31_183000.before-restore.sqlite3" ] ||
+  fail "the game before the restore was not kept: $(ls "$month/backups")"
+[ -f "$month/backups/2026-03-31_090000.sqlite3" ] || fail "the restore took the day's backup: $(ls "$month/backups")"
 "$zandorix" --restore-save 2026-03-31 --data-dir "$month" --clock "2026-03-31 19:30:00" 2>/dev/null
 money=$(launch "$month" "2026-03-31 20:00:00" "print field GlobalVariables.Money\n")
 [ "$money" = 31 ] || fail "back to the game before the restore: money $money, expected 31"

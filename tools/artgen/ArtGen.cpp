@@ -1,6 +1,8 @@
 // Makes the game's pictures at build time: one badge per catalogue item (colour by tier,
 // pictogram by what the item is), the question mark, the diamond offers, the money shower's
-// coin and banknote, the moving bonus and the main background. Usage: zandorix_artgen OUTPUT_FOLDER
+// coin and banknote, the moving bonus and the main background. Usage: zandorix_artgen OUTPUT_FOLDER;
+// zandorix_artgen --icons ICON_FOLDER writes the desktop's icons (hicolor/SIZE/apps/zandorix.png
+// and hicolor/scalable/apps/zandorix.svg).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,6 +13,7 @@
 
 #include "Canvas.h"
 #include "Logo.h"
+#include "Svg.h"
 #include "economy/GlobalVariables.h"
 #include "progression/DiamondLogic.h"
 
@@ -23,32 +26,38 @@ constexpr int kIcon = 160;
 // Newbie, Special, Great, Pro, Master: the same five bands for crew, tools and the vault.
 const unsigned kTierColors[5] = {0x3fa34d, 0x2f7fd8, 0x8e4fd6, 0xe0832f, 0xd23c4b};
 
-// Draws in unit coordinates (-1..1, y up) around a centre.
+// Draws in unit coordinates (-1..1, y up) around a centre; with an SVG beside the canvas,
+// every shape goes into both.
 struct Pen {
   Canvas& c;
   double cx, cy, s;
+  Svg* svg = nullptr;
   double X(double x) const { return cx + x * s; }
   double Y(double y) const { return cy - y * s; }
   void Circle(double x, double y, double r, Rgba col) {
     double px = X(x), py = Y(y), pr = r * s;
     c.Fill([=](double u, double v) { return artgen::Circle(u, v, px, py, pr); }, col, px - pr, py - pr, px + pr,
            py + pr);
+    if (svg) svg->Circle(px, py, pr, col);
   }
   void Ring(double x, double y, double r, double t, Rgba col) {
     double px = X(x), py = Y(y), pr = r * s, pt = t * s;
     c.Fill([=](double u, double v) { return artgen::Ring(u, v, px, py, pr, pt); }, col, px - pr - pt, py - pr - pt,
            px + pr + pt, py + pr + pt);
+    if (svg) svg->Ring(px, py, pr, pt, col);
   }
   void Box(double x, double y, double hw, double hh, double r, Rgba col, double angle = 0) {
     double px = X(x), py = Y(y), w = hw * s, h = hh * s, pr = r * s, e = std::hypot(w, h);
     c.Fill([=](double u, double v) { return artgen::RoundBox(u, v, px, py, w, h, pr, -angle); }, col, px - e, py - e,
            px + e, py + e);
+    if (svg) svg->Box(px, py, w, h, pr, -angle, col);
   }
   void Line(double x0, double y0, double x1, double y1, double r, Rgba col) {
     Pt a{X(x0), Y(y0)}, b{X(x1), Y(y1)};
     double pr = r * s;
     c.Fill([=](double u, double v) { return artgen::Capsule(u, v, a, b, pr); }, col, std::min(a.x, b.x) - pr,
            std::min(a.y, b.y) - pr, std::max(a.x, b.x) + pr, std::max(a.y, b.y) + pr);
+    if (svg) svg->Line(a, b, pr, col);
   }
   void Poly(std::vector<Pt> pts, Rgba col) {
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
@@ -60,6 +69,7 @@ struct Pen {
       y1 = std::max(y1, p.y);
     }
     c.Fill([pts](double u, double v) { return artgen::Polygon(u, v, pts); }, col, x0, y0, x1, y1);
+    if (svg) svg->Polygon(pts, col);
   }
 };
 
@@ -627,14 +637,14 @@ Canvas BonusBag() {
 }
 
 // The window's and the desktop menu's icon: the money bag on the game's night-blue tile with
-// a gold rim, SIZE pixels square.
-Canvas AppIcon(int size = 256) {
+// a gold rim, drawn at SIZE pixels (designed at 256), and into the SVG when one is given.
+Canvas AppIcon(int size = 256, Svg* svg = nullptr) {
   Canvas c(size, size);
-  const double s = size / 256.0;
-  Pen tile{c, 128 * s, 128 * s, 128 * s};
+  const double u = size / 256.0;
+  Pen tile{c, 128 * u, 128 * u, 128 * u, svg};
   tile.Box(0, 0, 0.96, 0.96, 0.26, Hex(0xffd54a));
   tile.Box(0, 0, 0.9, 0.9, 0.22, Hex(0x1f2740));
-  Pen bag{c, 128 * s, 136 * s, 96 * s};
+  Pen bag{c, 128 * u, 136 * u, 96 * u, svg};
   MoneyBag(bag);
   return c;
 }
@@ -651,6 +661,28 @@ Canvas MaskableIcon(int size) {
   Pen bag{c, 128 * s, 134 * s, 68 * s};
   MoneyBag(bag);
   return c;
+}
+
+// The desktop's icon theme folders: the icon at each size a menu, a dock or a software
+// centre asks for, and as an SVG for any other size.
+constexpr int kDesktopIconSizes[] = {48, 64, 128, 256, 512};
+
+bool DesktopIcons(const std::filesystem::path& root) {
+  for (int size : kDesktopIconSizes) {
+    std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    if (!Save(AppIcon(size), root, "hicolor/" + folder + "/apps/zandorix")) return false;
+  }
+  Svg svg(256, 256);
+  AppIcon(256, &svg);
+  std::filesystem::path file = root / "hicolor/scalable/apps/zandorix.svg";
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::string error;
+  if (!svg.Save(file.string(), error)) {
+    std::cerr << "zandorix_artgen: " << error << "\n";
+    return false;
+  }
+  return true;
 }
 
 // The main screen's backdrop: the steel wall of a strong room at night, riveted plates in
@@ -845,8 +877,9 @@ Canvas Arrow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icons") return DesktopIcons(argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::cerr << "usage: zandorix_artgen OUTPUT_FOLDER\n";
+    std::cerr << "usage: zandorix_artgen OUTPUT_FOLDER | --icons ICON_FOLDER\n";
     return 2;
   }
   std::filesystem::path root = argv[1];

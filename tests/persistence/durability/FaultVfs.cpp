@@ -146,8 +146,28 @@ int FileControl(sqlite3_file* f, int op, void* arg) { return R(f)->pMethods->xFi
 int SectorSize(sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); }
 int DeviceCharacteristics(sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); }
 
-// No shared memory: the store runs in exclusive locking mode, where WAL needs none.
-const sqlite3_io_methods kMethods = {1,
+// Shared memory is the real file's: the store runs in exclusive locking mode, where WAL needs
+// none, but the copy it refreshes opens its log the ordinary way for a moment. Its -shm file
+// takes room on the disk like any other (growing it fails on a full disk, as on Linux).
+int ShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  State& s = S();
+  if (s.cut) return SQLITE_IOERR_SHMMAP;
+  sqlite3_int64& held = s.sizes[*reinterpret_cast<File*>(f)->path + "-shm"];
+  sqlite3_int64 end = static_cast<sqlite3_int64>(page + 1) * size;
+  if (extend && end > held && s.plan.byteBudget >= 0 && Held() + (end - held) > s.plan.byteBudget)
+    return SQLITE_IOERR_SHMSIZE;
+  int rc = R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
+  if (rc == SQLITE_OK && extend && end > held) held = end;
+  return rc;
+}
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return R(f)->pMethods->xShmLock(R(f), offset, n, flags); }
+void ShmBarrier(sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); }
+int ShmUnmap(sqlite3_file* f, int deleteFlag) {
+  if (deleteFlag) S().sizes.erase(*reinterpret_cast<File*>(f)->path + "-shm");
+  return R(f)->pMethods->xShmUnmap(R(f), deleteFlag);
+}
+
+const sqlite3_io_methods kMethods = {2,
                                      Close,
                                      Read,
                                      Write,
@@ -160,10 +180,10 @@ const sqlite3_io_methods kMethods = {1,
                                      FileControl,
                                      SectorSize,
                                      DeviceCharacteristics,
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
+                                     ShmMap,
+                                     ShmLock,
+                                     ShmBarrier,
+                                     ShmUnmap,
                                      nullptr,
                                      nullptr};
 

@@ -15,6 +15,13 @@
 // makes in the folder (seen with inotify), and one in three of the starts after it is
 // killed the same way. The store is then opened as the next start opens it, and must hold
 // the saved game of the backup copy, never less.
+//
+// With --restores M, M more runs of --restore-save are killed, each the second restore of a
+// day: games A, B and C (A in the store, B and C in backups of two days), B put back, then C,
+// killed right after a random one of the changes it makes in the folder or its backups. The
+// folder is then opened as the next start opens it: the store holds B or C and nothing else,
+// and every one of A, B and C is in the store or in a sound backup; the restore run again
+// then ends with C, A and B both kept.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/device/DatedBackups.h"
 #include "app/device/SqliteStore.h"
 #include "platform/Services.h"
 
@@ -341,11 +349,134 @@ void RecoveryWorker(int id, const std::string& game, const std::string& work, in
   }
 }
 
+// ---- Kills inside the second restore of a day ----------------------------------------------
+
+std::atomic<int> restoreRuns{0}, restoreKills{0}, restoreRounds{0}, restoresCut{0};
+
+// Runs the game with args and kills it right after the k-th change in any of the folders;
+// true when the kill came before the game ended by itself (then ok is the exit status).
+bool RunAndKillAt(const std::vector<std::string>& args, const std::vector<std::string>& folders, int k,
+                  std::mt19937& random, bool& ok) {
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  for (const std::string& folder : folders)
+    inotify_add_watch(watch, folder.c_str(),
+                      IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ok = false;
+  if (!started) {
+    ::close(watch);
+    Fail("cannot start " + args[0]);
+    return false;
+  }
+  ++restoreRuns;
+  int seen = 0, status = 0;
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  alignas(inotify_event) char buf[4096];
+  while (seen < k && std::chrono::steady_clock::now() < giveUp) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ::close(watch);
+      ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      return false;
+    }
+    pollfd p{watch, POLLIN, 0};
+    if (poll(&p, 1, 5) <= 0) continue;
+    ssize_t n = ::read(watch, buf, sizeof buf);
+    for (ssize_t at = 0; at < n && seen < k; ++seen)
+      at += static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buf + at)->len);
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
+  ::kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  ::close(watch);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+  ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return false;
+}
+
+// The diamonds of every game the folder holds: the store (as the next start opens it) and
+// every sound backup; -1 for the store when it cannot be opened.
+long StoreDiamonds(const std::string& dir, std::vector<long>& backups) {
+  backups.clear();
+  for (const DatedBackup& b : DatedBackups(dir).List()) {
+    SavedRows rows;
+    if (!DatedBackups::ReadRows(b.path, rows)) continue;
+    auto d = rows.find("Diamond");
+    if (d != rows.end() && std::holds_alternative<int32_t>(d->second)) backups.push_back(std::get<int32_t>(d->second));
+  }
+  std::lock_guard<std::mutex> lock(opening);
+  std::string error;
+  auto store = SqliteStore::Open(dir, error);
+  long held = store && store->HasKey("TutorialDone") ? store->GetInt("Diamond") : -1;
+  store.reset();
+  platform::Env().log.Clear();
+  return held;
+}
+
+void RestoreWorker(int id, const std::string& game, const std::string& work, int target,
+                   std::chrono::steady_clock::time_point deadline) {
+  std::string dir = work + "/s" + std::to_string(id);
+  std::mt19937 random(9000 + id);
+  auto restore = [&](const char* day, const char* clock) {
+    return std::vector<std::string>{game, "--restore-save", day, "--data-dir", dir, "--clock", clock};
+  };
+  for (long round = 1; restoreKills < target && std::chrono::steady_clock::now() < deadline; ++round) {
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/backups");
+    long a = (id + 1) * 1000000L + round * 10, b = a + 1, c = a + 2;
+    WriteBackup(dir + "/prefs.sqlite3", a);
+    WriteBackup(dir + "/backups/2026-04-02_100000.sqlite3", b);
+    WriteBackup(dir + "/backups/2026-04-03_100000.sqlite3", c);
+    std::string at = "restore round " + std::to_string(round) + " of worker " + std::to_string(id);
+    bool ok = false;
+    if (RunAndKillAt(restore("2026-04-02", "2026-04-04 10:00:00"), {dir, dir + "/backups"}, 1 << 20, random, ok) ||
+        !ok) {
+      Fail(at + ": the first restore failed");
+      continue;
+    }
+    ++restoreRounds;
+    // The second restore of the day, killed; one in three of the runs after it too.
+    bool killed = false;
+    for (int run = 0; run == 0 || (killed && random() % 3 == 0); ++run) {
+      int k = 1 + static_cast<int>(random() % 60);
+      killed = RunAndKillAt(restore("2026-04-03", "2026-04-04 10:05:00"), {dir, dir + "/backups"}, k, random, ok);
+      if (killed) ++restoreKills;
+      if (!killed && !ok) Fail(at + ": the second restore, not killed, failed");
+    }
+    std::vector<long> kept;
+    long store = StoreDiamonds(dir, kept);
+    auto holds = [&](long g) { return store == g || std::find(kept.begin(), kept.end(), g) != kept.end(); };
+    if (store != b && store != c) Fail(at + ": after the kill the store holds " + std::to_string(store));
+    if (store == b) ++restoresCut;
+    for (long g : {a, b, c})
+      if (!holds(g)) Fail(at + ": after the kill the game " + std::to_string(g) + " is in no backup and not the store");
+    // Run again to its end: C in the store, A and B kept.
+    if (RunAndKillAt(restore("2026-04-03", "2026-04-04 10:06:00"), {dir}, 1 << 20, random, ok) || !ok) {
+      Fail(at + ": the restore run again failed");
+      continue;
+    }
+    store = StoreDiamonds(dir, kept);
+    if (store != c) Fail(at + ": the restore run again left " + std::to_string(store) + " in the store");
+    for (long g : {a, b})
+      if (std::find(kept.begin(), kept.end(), g) == kept.end())
+        Fail(at + ": after the restore ran again the game " + std::to_string(g) + " is in no backup");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string game, work = fs::temp_directory_path().string() + "/zandorix-kill";
-  int target = 1000, recoveries = 0;
+  int target = 1000, recoveries = 0, restores = 0;
   double deadlineSeconds = 240;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--game"))
@@ -358,6 +489,8 @@ int main(int argc, char** argv) {
       work = argv[i + 1];
     else if (!std::strcmp(argv[i], "--recoveries"))
       recoveries = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--restores"))
+      restores = std::atoi(argv[i + 1]);
   }
   if (game.empty()) {
     std::fprintf(stderr, "usage: persistence_kill --game ZANDORIX [--kills N] [--deadline S] [--work DIR]\n");
@@ -383,6 +516,16 @@ int main(int argc, char** argv) {
         "%d, loads with less than the backup held: %d\n",
         recoveryKills.load(), recoveryStarts.load(), cutMidway.load(), recoveryLoads.load(), loadedLess.load());
   }
+  if (restores > 0) {
+    platform::Env().log.SetEcho(false);
+    threads.clear();
+    for (int w = 0; w < workers; ++w) threads.emplace_back(RestoreWorker, w, game, work, restores, deadline);
+    for (auto& t : threads) t.join();
+    std::printf(
+        "kills inside a second restore of a day: %d (runs %d, rounds %d, %d of them found the store before the "
+        "second restore)\n",
+        restoreKills.load(), restoreRuns.load(), restoreRounds.load(), restoresCut.load());
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
       "kills: %d (launches %d, %d ended before their kill; %d in the start, %d after a save of their launch), "
@@ -392,7 +535,9 @@ int main(int argc, char** argv) {
   if (kills < target) std::printf("only %d of %d kills before the deadline\n", kills.load(), target);
   if (recoveryKills < recoveries)
     std::printf("only %d of %d kills inside recovery before the deadline\n", recoveryKills.load(), recoveries);
-  bool done = failures == 0 && kills >= target && recoveryKills >= recoveries;
+  if (restoreKills < restores)
+    std::printf("only %d of %d kills inside a second restore before the deadline\n", restoreKills.load(), restores);
+  bool done = failures == 0 && kills >= target && recoveryKills >= recoveries && restoreKills >= restores;
   if (done) fs::remove_all(work);
   return done ? 0 : 1;
 }
