@@ -30,11 +30,8 @@ set_target_properties(web::sdl PROPERTIES
   INTERFACE_LINK_LIBRARIES "${libs}/libSDL2_ttf.a;${libs}/libfreetype.a;${libs}/libSDL2_image.a;${libs}/libSDL2_mixer.a;${libs}/libSDL2.a")
 
 # The site: zandorix.js, .wasm and .data (the scene, the made pictures and sounds and the two
-<<<<<<< HEAD
-# fonts, packed where the game looks for them), the page, its service worker and its manifest.
-=======
-# fonts, packed), the page, its manifest, the icon and the screenshots.
->>>>>>> main
+# fonts, packed where the game looks for them), the page, its service worker, its manifest and
+# the screenshots.
 function(zandorix_web_site)
   file(GLOB desktop_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/desktop/*.cpp)
   file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
@@ -58,13 +55,9 @@ function(zandorix_web_site)
   foreach(page index.html page.js sw.js manifest.webmanifest)
     configure_file(${CMAKE_SOURCE_DIR}/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
   endforeach()
-<<<<<<< HEAD
-=======
-  configure_file(${ZANDORIX_WEB_ASSETS}/OwnGraphics/ICONS/AppIcon.png ${CMAKE_BINARY_DIR}/icon.png COPYONLY)
   # The README's screenshots, which the package's software centre entry links at the home
   # page's screenshots/ (the page itself never loads them).
   foreach(shot screenshot.png screenshot-ru.png)
     configure_file(${CMAKE_SOURCE_DIR}/docs/${shot} ${CMAKE_BINARY_DIR}/screenshots/${shot} COPYONLY)
   endforeach()
->>>>>>> main
 endfunction()

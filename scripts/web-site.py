@@ -71,7 +71,8 @@ def main(argv):
     files = {}
     for path in sorted(site.rglob("*")):
         rel = path.relative_to(site).as_posix()
-        if path.is_file() and rel != "sw.js":
+        # The screenshots are for the package's software centre entry, not for playing.
+        if path.is_file() and rel != "sw.js" and not rel.startswith("screenshots/"):
             files[rel] = sha256(path)
     version = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:16]
     fill(site / "sw.js", {"version": version, "files": files})

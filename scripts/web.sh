@@ -83,6 +83,8 @@ for f in index.html page.js sw.js manifest.webmanifest zandorix.js zandorix.wasm
 done
 cp "$made/OwnGraphics/ICONS/AppIcon.png" "$site.new/icon.png"
 for icon in icon-192 icon-512 icon-maskable-512; do cp "$made/Site/$icon.png" "$site.new/$icon.png"; done
+# The README's screenshots, for the package's software centre entry (the page never loads them).
+if [ -d build/web-obj/screenshots ]; then cp -r build/web-obj/screenshots "$site.new/screenshots"; fi
 # The list of the site's files with their sizes and hashes goes into the page and the service
 # worker; then every file gets its compressed copies.
 python3 scripts/web-site.py "$site.new" "$stage/late"
