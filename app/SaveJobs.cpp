@@ -26,8 +26,20 @@ namespace {
 // A save text is a few kilobytes; anything far larger is not one.
 constexpr uintmax_t kMaxSaveText = 1 << 20;
 
+// One line, whatever the paths and values in it hold: control bytes are written as \xNN.
 int Refuse(const std::string& why) {
-  std::cerr << "zandorix: " << why << "\n";
+  static const char* hex = "0123456789abcdef";
+  std::string line;
+  for (unsigned char c : why) {
+    if (c < 0x20 || c == 0x7f) {
+      line += "\\x";
+      line += hex[c >> 4];
+      line += hex[c & 15];
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  std::cerr << "zandorix: " << line << "\n";
   return 1;
 }
 

@@ -17,6 +17,10 @@ void MusicController::Start() {
   LogoGame = TheScene().Find("LogoGame");
   if (LogoScreen && LogoScreen->image) LogoScreenColor = LogoScreen->image->color;
   if (LogoGame && LogoGame->image) LogoGameColor = LogoGame->image->color;
+  // The saved switch to the game tune follows where the loaded guide stands: a game closed
+  // while the backdrop was fading plays the before phase again, and its end must switch
+  // the tune again; a guide past it goes from the sting straight to the game tune.
+  TutorialDone = TutorialLogic::BeforeDone;
 }
 
 void MusicController::Update() {

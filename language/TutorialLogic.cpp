@@ -182,6 +182,9 @@ void TutorialLogic::ShowPopup(const std::string& NamePopup, const std::string& N
 }
 
 void TutorialLogic::SetStateOfTutorial(bool State) {
+  // One choice a game: a second press of the welcome popup's buttons before it has left
+  // would count a popup that never opened and pass by the first task's text.
+  if (TutorialStart || TutorialDone) return;
   TutorialDone = !State;
   TutorialStart = State;
   PopupAlreadyShown = false;
@@ -277,42 +280,78 @@ void TutorialLogic::TaskCompleted(int task) {
   PopupAlreadyShown = false;
 }
 
+int TutorialLogic::PopupsBeforeTask(int task) {
+  // The popup count once the last text that asks for the task has been shown.
+  static constexpr int32_t kAfterTexts[10] = {2, 4, 6, 9, 10, 12, 14, 16, 18, 19};
+  return task >= 0 && task < 10 ? kAfterTexts[task] : 0;
+}
+
 void TutorialLogic::CheckTaskCompleted() {
   using G = GlobalVariables;
   using S = StatisticScript;
   if (TasksDone.size() < kTaskFlags) TasksDone.resize(kTaskFlags, false);
-  const auto& t = TasksDone;
+  // Only the task after the highest finished one can finish, and only once every text that
+  // asks for it has been shown and closed: a task done early, or already done when its text
+  // opens, counts in the first frame after that text was closed, and no text is passed by.
+  const int task = HighestTaskDone() + 1;
+  if (task > 9 || PopupAlreadyShown || ShownPopups < PopupsBeforeTask(task)) return;
   const int32_t circles = TaskRequement.empty() ? 10 : TaskRequement[0];
-  // The first rule that holds marks its task; one task a frame. The first six rules do not
-  // ask for the task before them.
-  if (!t[0] && static_cast<int64_t>(S::StatFingerCircles) >= static_cast<int64_t>(StatTempFingerCircles) + circles) {
-    TaskCompleted(0);
-  } else if (!t[1] && FirstOwned(G::ClicksOwn) && !MenuOpen(1)) {
-    TaskCompleted(1);
-    ArrowOff("C");
-  } else if (!t[2] && MenuOpen(0)) {
-    TaskCompleted(2);
-    ArrowOff("L");
-  } else if (!t[3] && !MenuOpen(0) && ShownPopups == 9) {
-    TaskCompleted(3);
-  } else if (!t[4] && MenuOpen(3)) {
-    TaskCompleted(4);
-    ArrowOff("L2");
-  } else if (!t[5] && !MenuOpen(3) && ShownPopups == 12) {
-    TaskCompleted(5);
-    ArrowOff("R2");
-  } else if (!t[6] && t[5] && FirstOwned(G::PropertyOwn) && !MenuOpen(0)) {
-    TaskCompleted(6);
-    DiamondLogic::DiamondAdd(3);
-    CounterOfDiamondStat = S::StatForDiamondsBuy;
-  } else if (!t[7] && t[6] && MenuOpen(2)) {
-    TaskCompleted(7);
-    ArrowOff("R");
-  } else if (!t[8] && t[7] && MenuOpen(2) && MenuController::SelectedInVault == 3 && LayerEmpty()) {
-    TaskCompleted(8);
-  } else if (!t[9] && t[8] && !MenuOpen(2) &&
-             static_cast<int64_t>(S::StatForDiamondsBuy) >= static_cast<int64_t>(CounterOfDiamondStat) + 1) {
-    TaskCompleted(9);
+  switch (task) {
+    case 0:
+      if (static_cast<int64_t>(S::StatFingerCircles) >= static_cast<int64_t>(StatTempFingerCircles) + circles)
+        TaskCompleted(0);
+      break;
+    case 1:
+      if (FirstOwned(G::ClicksOwn) && !MenuOpen(1)) {
+        TaskCompleted(1);
+        ArrowOff("C");
+      }
+      break;
+    case 2:
+      if (MenuOpen(0)) {
+        TaskCompleted(2);
+        ArrowOff("L");
+      }
+      break;
+    case 3:
+      if (!MenuOpen(0)) TaskCompleted(3);
+      break;
+    case 4:
+      if (MenuOpen(3)) {
+        TaskCompleted(4);
+        ArrowOff("L2");
+      }
+      break;
+    case 5:
+      if (!MenuOpen(3)) {
+        TaskCompleted(5);
+        ArrowOff("R2");
+      }
+      break;
+    case 6:
+      if (FirstOwned(G::PropertyOwn) && !MenuOpen(0)) {
+        TaskCompleted(6);
+        DiamondLogic::DiamondAdd(3);
+        CounterOfDiamondStat = S::StatForDiamondsBuy;
+        DiamondCountTaken = true;
+      }
+      break;
+    case 7:
+      if (MenuOpen(2)) {
+        TaskCompleted(7);
+        ArrowOff("R");
+      }
+      break;
+    case 8:
+      if (MenuOpen(2) && MenuController::SelectedInVault == 3 && LayerEmpty()) TaskCompleted(8);
+      break;
+    default:
+      // The offers counted here are those of this run; when task 6 finished in an earlier
+      // run its count is gone, and the vault closed after the last text is enough.
+      if (!MenuOpen(2) && (!DiamondCountTaken || static_cast<int64_t>(S::StatForDiamondsBuy) >=
+                                                     static_cast<int64_t>(CounterOfDiamondStat) + 1))
+        TaskCompleted(9);
+      break;
   }
 }
 
@@ -404,6 +443,7 @@ void TutorialLogic::Register() {
   REGISTER_FIELD(TutorialLogic::FadeOrNot);
   REGISTER_FIELD(TutorialLogic::TutorialIsOn);
   REGISTER_FIELD(TutorialLogic::CounterOfDiamondStat);
+  REGISTER_FIELD(TutorialLogic::DiamondCountTaken);
   REGISTER_FIELD(TutorialLogic::StartBackgroundColor);
   REGISTER_FIELD(TutorialLogic::ClownImageColor);
 

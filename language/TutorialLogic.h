@@ -45,6 +45,8 @@ class TutorialLogic : public platform::ControllerOf<TutorialLogic> {
   platform::GameObject* ClownImage = nullptr;
   platform::Color ClownImageColor;
   int32_t CounterOfDiamondStat = 0;
+  // CounterOfDiamondStat was taken in this run (task 6 finished in it); not saved.
+  bool DiamondCountTaken = false;
 
   void Start() override;
   // Removals, the before phase, the welcome popup, the backdrop fade, then the task steps.
@@ -89,6 +91,8 @@ class TutorialLogic : public platform::ControllerOf<TutorialLogic> {
  private:
   // The index of the highest finished task, or -1 for none.
   static int HighestTaskDone();
+  // ShownPopups once every text that asks for the task has been shown.
+  static int PopupsBeforeTask(int task);
   static bool LayerEmpty();
   // Opens task popup k (1 to 20) and counts it.
   static void ShowText(int k);

@@ -89,11 +89,60 @@ std::string CheckArray(const SavedKey& k, const PackedPrefs::Unpacked<T>& u) {
   return "";
 }
 
-bool IsUnlockArray(std::string_view key) { return key.size() > 6 && key.substr(key.size() - 6) == "CanBuy"; }
+bool EndsWith(std::string_view key, std::string_view end) {
+  return key.size() > end.size() && key.substr(key.size() - end.size()) == end;
+}
+bool IsUnlockArray(std::string_view key) { return EndsWith(key, "CanBuy"); }
+// The current prices: worked out again from the base prices and owned counts at every load.
+bool IsPriceArray(std::string_view key) { return EndsWith(key, "CostNew"); }
+
+// Bytes a refusal quotes of a key or value.
+constexpr size_t kQuotedBytes = 40;
+
+// The length of the well-formed UTF-8 character at the start of s that is not a control
+// character, a quote or a backslash, or 0.
+size_t PrintableCharacter(std::string_view s) {
+  auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char c = b(0);
+  if (c >= 0x20 && c < 0x7f) return c == '"' || c == '\\' ? 0 : 1;
+  size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  for (size_t i = 1; i < n; ++i)
+    if ((b(i) & 0xc0) != 0x80) return 0;
+  uint32_t cp = n == 2 ? (c & 0x1fu) : n == 3 ? (c & 0x0fu) : (c & 0x07u);
+  for (size_t i = 1; i < n; ++i) cp = cp << 6 | (b(i) & 0x3fu);
+  bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+  bool bad = overlong || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff) || (cp >= 0x80 && cp <= 0x9f);
+  return bad ? 0 : n;
+}
 
 }  // namespace
 
 const std::vector<SavedKey>& SavedKeys() { return kKeys; }
+
+std::string QuotedForMessage(std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  std::string out = "\"";
+  size_t at = 0;
+  while (at < text.size() && at < kQuotedBytes) {
+    size_t n = PrintableCharacter(text.substr(at));
+    if (n == 0) {
+      auto c = static_cast<unsigned char>(text[at]);
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+      n = 1;
+    } else if (at + n > kQuotedBytes) {
+      break;
+    } else {
+      out.append(text.substr(at, n));
+    }
+    at += n;
+  }
+  out += "\"";
+  if (at < text.size()) out.insert(out.size() - 1, "...").append(" (" + std::to_string(text.size()) + " bytes)");
+  return out;
+}
 
 const SavedKey* FindSavedKey(std::string_view key) {
   for (const SavedKey& k : kKeys)
@@ -157,8 +206,11 @@ std::string CheckSavedValue(const SavedKey& k, const SavedValue& value) {
     case K::String: {
       const auto* v = std::get_if<std::string>(&value);
       if (!v) return name + "is not a text";
-      // The language code is the one text the game saves.
-      if (*v != "EN" && *v != "RU" && !v->empty()) return name + "is \"" + *v + "\", not EN or RU";
+      // The language code is the one text the game saves. The load keeps any code (the game
+      // shows its texts only for EN and RU) and the next save writes it back, so any short
+      // text is a code a saved game can hold.
+      if (v->size() > kLongestSavedText)
+        return name + "is a text of " + std::to_string(v->size()) + " bytes, far longer than any the game writes";
       return "";
     }
     case K::FloatArray:
@@ -168,13 +220,16 @@ std::string CheckSavedValue(const SavedKey& k, const SavedValue& value) {
   }
   const auto* text = std::get_if<std::string>(&value);
   if (!text) return name + "is not a packed array text";
+  if (text->size() > kLongestSavedText)
+    return name + "is a text of " + std::to_string(text->size()) + " bytes, far longer than any packed array";
   auto block = PackedPrefs::DecodeBase64(*text);
   if (!block) return name + "is not Base64 text";
   std::string why;
   if (k.kind == K::FloatArray) {
     auto u = PackedPrefs::UnpackFloats(*block);
     why = CheckArray(k, u);
-    for (size_t i = 0; why.empty() && i < u.values.size(); ++i) {
+    // Prices are not checked: whatever a price holds, the load replaces it.
+    for (size_t i = 0; why.empty() && !IsPriceArray(k.key) && i < u.values.size(); ++i) {
       float v = u.values[i];
       std::string bad = Amount(v);
       if (bad.empty() && IsUnlockArray(k.key) && v != 0.0f && v != 1.0f) bad = "is an unlock flag other than 0 or 1";

@@ -31,9 +31,22 @@ const SavedKey* FindSavedKey(std::string_view key);
 // "int", "float", "double", "string", "flag", "float array", "int array", "bool array".
 const char* SavedKindName(SavedKind kind);
 std::optional<SavedKind> SavedKindFromName(std::string_view name);
-// Checks that value is of the key's kind as the store keeps it and in the range the game
-// gives it (flags 0 or 1, counts from 0, dates that can be dates, arrays that unpack and are
-// no longer than their catalogue). Returns the empty text, or what is wrong.
+// Checks that value is of the key's kind as the store keeps it and that a load takes it as it
+// is or repairs it to the same game: flags 0 or 1, counts from 0, dates that can be dates,
+// arrays that unpack and are no longer than their catalogue. Current prices may hold any
+// number, since the load works them out again from the owned counts (an infinite price is
+// what buying past the largest float leaves); the language may be any short text, since the
+// load keeps whatever it finds and the game saves it back. Returns the empty text, or what
+// is wrong.
 std::string CheckSavedValue(const SavedKey& key, const SavedValue& value);
+
+// No key or text value of a saved game is near this long: the longest the game writes is a
+// packed catalogue array of 164 characters. Readers refuse anything longer before reading
+// it whole.
+inline constexpr size_t kLongestSavedText = 1024;
+// A key or value as a refusal quotes it: in double quotes, its first few dozen bytes with
+// control bytes (and bytes that are not UTF-8) written as \xNN, "..." and its length when
+// cut.
+std::string QuotedForMessage(std::string_view text);
 // The key that marks a saved game.
 inline constexpr const char* kSavedGameMarker = "TutorialDone";

@@ -7,6 +7,17 @@
 
 namespace platform {
 
+namespace {
+
+// Drops the older half of a full record in one step, as the log does.
+void Record(std::vector<std::string>& history, std::string entry) {
+  if (history.size() >= 2 * RecordingAudio::kHistory)
+    history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(RecordingAudio::kHistory));
+  history.push_back(std::move(entry));
+}
+
+}  // namespace
+
 double RecordingAudio::LengthOf(const std::string& clip) const {
   auto it = lengths_.find(clip);
   return it == lengths_.end() ? -1 : it->second;
@@ -22,12 +33,12 @@ double RecordingAudio::Lookup(const std::string& clip) {
 }
 
 double RecordingAudio::Load(const std::string& clip) {
-  loads.push_back(clip);
+  Record(loads, clip);
   return Lookup(clip);
 }
 
 void RecordingAudio::Play(const std::string& playerName, const AudioPlayer& player) {
-  plays.push_back(playerName + ":" + player.clip + (player.mute ? " (muted)" : ""));
+  Record(plays, playerName + ":" + player.clip + (player.mute ? " (muted)" : ""));
   Playing& p = players_[playerName];
   p.clip = player.clip;
   p.startedAt = Env().time.sinceStart;

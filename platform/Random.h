@@ -16,7 +16,7 @@ struct RandomDraw {
 class RandomSource {
  public:
   // A source that also notes each draw in record, when given.
-  explicit RandomSource(uint64_t seed, std::vector<RandomDraw>* record = nullptr) : engine_(seed), record_(record) {}
+  explicit RandomSource(uint64_t seed, std::vector<RandomDraw>* record = nullptr) : engine_{seed}, record_(record) {}
   // Returns an integer in [min, max); min when the range is empty.
   int Range(int min, int max) {
     int value = max <= min ? min : std::uniform_int_distribution<int>(min, max - 1)(engine_);
@@ -25,7 +25,22 @@ class RandomSource {
   }
 
  private:
-  std::mt19937_64 engine_;
+  // SplitMix64: a state moved on by a fixed odd step and mixed into each output. It is made
+  // and seeded in a few instructions, where a Mersenne Twister fills and stirs 312 words
+  // before its first number: the game makes a new source for every full money text.
+  struct SplitMix64 {
+    using result_type = uint64_t;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return ~result_type{0}; }
+    result_type operator()() {
+      uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      return z ^ (z >> 31);
+    }
+    uint64_t state;
+  };
+  SplitMix64 engine_;
   std::vector<RandomDraw>* record_;
 };
 

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// The headless back end: nothing is heard. Every load and play is kept for the runner and
+// The headless back end: nothing is heard. The latest loads and plays are kept for the runner and
 // the tests, and a player "plays" for its clip's real length (read from the clip's file)
 // against the frame time, so a clip ends headless when it would end in the window.
 class RecordingAudio : public AudioBackend {
@@ -25,7 +25,9 @@ class RecordingAudio : public AudioBackend {
   double LengthOf(const std::string& clip) const;
 
   // Every Load so far, in order, and every Play as "player:clip", with " (muted)" after a
-  // play that nobody hears.
+  // play that nobody hears. Each keeps its newest kHistory entries at least and never more
+  // than twice as many, so a game played headless for hours does not grow without limit.
+  static constexpr size_t kHistory = 50000;
   std::vector<std::string> loads;
   std::vector<std::string> plays;
 

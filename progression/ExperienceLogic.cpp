@@ -95,12 +95,21 @@ void ExperienceLogic::LevelAppearPopup(double Value, bool Diamonds) {
 }
 
 void ExperienceLogic::CloseLevelPopup(const std::string& GO) {
+  // Each open copy pays once: a copy closed in this frame stays until its end, and a second
+  // tap on its button before then finds no copy left to close and pays nothing.
+  platform::GameObject* copy = nullptr;
+  if (platform::GameObject* layer = TheScene().Find("POPUpLayer"))
+    for (const auto& child : layer->Children())
+      if (!child->destroyed && child->Name() == GO + "(Clone)") {
+        copy = child.get();
+        break;
+      }
+  if (!copy) return;
   // The pending reward is not cleared; the next SetReward replaces it.
   if (RewardD != 0)
     GiveReward(RewardD, true);
   else if (RewardM != 0)
     GiveReward(RewardM, false);
-  platform::GameObject* copy = TheScene().Find(GO + "(Clone)");
   SoundController::PlaySound(SoundController::ButtonPress);
   TheScene().Destroy(copy);
 }

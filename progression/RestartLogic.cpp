@@ -112,10 +112,23 @@ void RestartLogic::RecountCostOfRestartProperty() {
   const size_t n = RestartPropertyName.size();
   ResizeTo(RestartPropertyNewCost, n);
   ResizeTo(RestartPropertyOwn, n);
+  // The screen asks every frame; a price is grown again only when its base, its levels or
+  // the growth factor changed (a long game owns dozens of levels, one step each).
+  struct Grown {
+    int32_t base, levels;
+    float rate;
+    int32_t price;
+  };
+  static std::vector<Grown> known;
+  known.resize(n, Grown{0, 0, 0.0f, 0});
   for (size_t i = 0; i < n; ++i) {
     // Each level: 1.5 x price in single precision, rounded down.
-    RestartPropertyNewCost[i] =
-        GrownPrice(i < RestartPropertyCost.size() ? RestartPropertyCost[i] : 0, RestartPropertyOwn[i]);
+    const int32_t base = i < RestartPropertyCost.size() ? RestartPropertyCost[i] : 0;
+    Grown& k = known[i];
+    if (k.base != base || k.levels != RestartPropertyOwn[i] || k.rate != GlobalVariables::RateToRestartIncrease)
+      k = {base, RestartPropertyOwn[i], GlobalVariables::RateToRestartIncrease,
+           GrownPrice(base, RestartPropertyOwn[i])};
+    RestartPropertyNewCost[i] = k.price;
   }
 }
 

@@ -283,6 +283,37 @@ void DatedBackups::Prune(const std::string& justMade) {
   }
 }
 
+namespace {
+
+// Finds a key, kind or value far longer than any the game writes, from the lengths SQLite
+// keeps in each row, so that none is read whole. The empty text when every one is short.
+std::string LongTexts(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT rowid, typeof(key), typeof(kind), typeof(value) FROM prefs", -1, &st, nullptr) !=
+      SQLITE_OK)
+    return std::string("holds no saved game (") + sqlite3_errmsg(db) + ")";
+  std::string why;
+  const char* columns[] = {"key", "kind", "value"};
+  while (why.empty() && sqlite3_step(st) == SQLITE_ROW) {
+    sqlite3_int64 row = sqlite3_column_int64(st, 0);
+    for (int c = 0; c < 3 && why.empty(); ++c) {
+      std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, c + 1));
+      if (type != "text" && type != "blob") continue;
+      sqlite3_blob* blob = nullptr;
+      if (sqlite3_blob_open(db, "main", "prefs", columns[c], row, 0, &blob) != SQLITE_OK)
+        why = std::string("cannot be read (") + sqlite3_errmsg(db) + ")";
+      else if (static_cast<size_t>(sqlite3_blob_bytes(blob)) > kLongestSavedText)
+        why = std::string("holds a ") + columns[c] + " of " + std::to_string(sqlite3_blob_bytes(blob)) +
+              " bytes, far longer than any the game writes";
+      sqlite3_blob_close(blob);
+    }
+  }
+  sqlite3_finalize(st);
+  return why;
+}
+
+}  // namespace
+
 platform::Status DatedBackups::ReadRows(const std::string& path, SavedRows& rows) {
   rows.clear();
   std::error_code ec;
@@ -301,6 +332,7 @@ platform::Status DatedBackups::ReadRows(const std::string& path, SavedRows& rows
     why = "is damaged (" + std::string(sqlite3_errmsg(db)) + ")";
   sqlite3_finalize(st);
   st = nullptr;
+  if (why.empty()) why = LongTexts(db);
   if (why.empty() && sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK)
     why = std::string("holds no saved game (") + sqlite3_errmsg(db) + ")";
   int rc = SQLITE_DONE;
@@ -313,7 +345,7 @@ platform::Status DatedBackups::ReadRows(const std::string& path, SavedRows& rows
       sqlite3_int64 v = sqlite3_column_int64(st, 2);
       if (sqlite3_column_type(st, 2) != SQLITE_INTEGER || v < std::numeric_limits<int32_t>::min() ||
           v > std::numeric_limits<int32_t>::max())
-        why = "holds \"" + key + "\" that is not a 32-bit integer";
+        why = "holds " + QuotedForMessage(key) + " that is not a 32-bit integer";
       rows[key] = static_cast<int32_t>(v);
     } else if (kd == "float") {
       rows[key] = static_cast<float>(sqlite3_column_double(st, 2));
@@ -323,7 +355,7 @@ platform::Status DatedBackups::ReadRows(const std::string& path, SavedRows& rows
       auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
       rows[key] = t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(st, 2))) : std::string();
     } else {
-      why = "holds \"" + key + "\" of the unknown kind \"" + kd + "\"";
+      why = "holds " + QuotedForMessage(key) + " of the unknown kind " + QuotedForMessage(kd);
     }
   }
   if (why.empty() && rc != SQLITE_DONE) why = std::string("cannot be read (") + sqlite3_errmsg(db) + ")";

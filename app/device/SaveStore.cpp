@@ -63,7 +63,7 @@ SavedRows ReadSavedRows(const platform::Prefs& prefs) {
 std::string CheckSavedRows(const SavedRows& rows) {
   for (const auto& [key, value] : rows) {
     const SavedKey* k = FindSavedKey(key);
-    if (!k) return "unknown key \"" + key + "\"";
+    if (!k) return "unknown key " + QuotedForMessage(key);
     std::string why = CheckSavedValue(*k, value);
     if (!why.empty()) return why;
   }

@@ -132,12 +132,12 @@ platform::Status DecodeSaveText(std::string_view text, SavedRows& rows) {
     std::string key(row.substr(0, t1));
     std::string_view kindName = row.substr(t1 + 1, t2 - t1 - 1), value = row.substr(t2 + 1);
     const SavedKey* k = FindSavedKey(key);
-    if (!k) return "the save text holds the unknown key \"" + key + "\"";
+    if (!k) return "the save text holds the unknown key " + QuotedForMessage(key);
     if (rows.count(key)) return "the save text holds the key \"" + key + "\" twice";
     auto kind = SavedKindFromName(kindName);
     if (!kind || *kind != k->kind)
-      return "\"" + key + "\" is of kind " + SavedKindName(k->kind) + ", the save text says \"" +
-             std::string(kindName) + "\"";
+      return "\"" + key + "\" is of kind " + SavedKindName(k->kind) + ", the save text says " +
+             QuotedForMessage(kindName);
     SavedValue v;
     bool read = true;
     switch (k->kind) {
@@ -166,8 +166,7 @@ platform::Status DecodeSaveText(std::string_view text, SavedRows& rows) {
         v = s;
       }
     }
-    if (!read)
-      return "\"" + key + "\" holds \"" + std::string(value.substr(0, 40)) + "\", not a " + SavedKindName(k->kind);
+    if (!read) return "\"" + key + "\" holds " + QuotedForMessage(value) + ", not a " + SavedKindName(k->kind);
     std::string why = CheckSavedValue(*k, v);
     if (!why.empty()) return why;
     rows[key] = std::move(v);

@@ -133,4 +133,21 @@ TEST_F(SimulationTest, PopupsAreAnsweredAndTheReviewDeclined) {
   EXPECT_FALSE(std::filesystem::exists(home_ / "zandorix"));
 }
 
+// A run's report holds a few thousand points a series whatever its length: the samples are
+// spread over the run, and the other series hold one point an event.
+TEST_F(SimulationTest, TheReportsSeriesStayAFewThousandPointsLong) {
+  // 36 minutes: long enough that the samples are thinned to one every 1.08 s.
+  const double seconds = 0.6 * 3600;
+  SimulationResult r = Run(0.6, BuyStrategy::BestReturn, 4);
+  EXPECT_GE(r.samples.size(), 1900u);
+  EXPECT_LE(r.samples.size(), 2002u);
+  EXPECT_DOUBLE_EQ(r.samples.front().seconds, 0);
+  EXPECT_DOUBLE_EQ(r.samples.back().seconds, seconds);
+  for (size_t i = 1; i + 1 < r.samples.size(); ++i)
+    ASSERT_NEAR(r.samples[i].seconds - r.samples[i - 1].seconds, seconds / 2000, 0.2) << i;
+  EXPECT_LE(r.firstPurchases.size(), 120u);
+  EXPECT_LT(r.levels.size(), 2000u);
+  EXPECT_LE(platform::Env().log.Lines().size(), 100000u);
+}
+
 }  // namespace

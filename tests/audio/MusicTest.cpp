@@ -87,6 +87,21 @@ TEST(Music, ASavedGamePastTheTutorialGoesFromTheStingStraightToTheGameTune) {
   for (const auto& p : PlaysOf("MusicController")) EXPECT_NE(p, kBefore);
 }
 
+// Closed while the backdrop faded: the switch to the game tune was saved, but the guide plays
+// its before phase again; the tune follows the guide, not the saved switch.
+TEST(Music, AfterARelaunchTheTuneFollowsWhereTheGuideIs) {
+  LoadMusicScene(false);
+  M::TutorialDone = true;             // as loaded from "TutorialDOne"
+  TutorialLogic::BeforeDone = false;  // as the guide's load leaves it
+  RunFrames(2);
+  EXPECT_EQ(Heard(), kBefore + " playing looping");
+  EXPECT_FALSE(M::TutorialDone);
+  TutorialLogic::BeforeDone = true;
+  RunFrames(1);
+  EXPECT_EQ(Heard(), kGame + " playing looping");
+  EXPECT_TRUE(M::TutorialDone);
+}
+
 TEST(Music, MutingKeepsTheTunePlayingWhereItIs) {
   LoadMusicScene(false);
   RunFrames(2);

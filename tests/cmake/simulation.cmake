@@ -40,6 +40,10 @@ if(ZANDORIX_SQLITE3)
                    ${CMAKE_CURRENT_BINARY_DIR}/save-jobs-data)
   add_test(NAME saves.kept_games COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/kept_games.sh
                                           $<TARGET_FILE:zandorix> ${CMAKE_CURRENT_BINARY_DIR}/kept-games-data)
-  set_tests_properties(saves.move_and_restore saves.kept_games PROPERTIES LABELS scenario TIMEOUT 280
+  add_test(NAME saves.tools_take_what_the_game_saves
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/save_checks.sh $<TARGET_FILE:zandorix>
+                   ${CMAKE_CURRENT_BINARY_DIR}/save-checks-data)
+  set_tests_properties(saves.move_and_restore saves.kept_games saves.tools_take_what_the_game_saves PROPERTIES
+                       LABELS scenario TIMEOUT 280
                        ENVIRONMENT "${report_env}")
 endif()

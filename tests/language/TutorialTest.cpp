@@ -21,6 +21,17 @@ using T = TutorialLogic;
 
 namespace {
 
+// Task text k, 1 to 20, in the current language.
+const std::string& TextOf(int k) {
+  using LC = LanguageController;
+  static const std::string* const texts[20] = {
+      &LC::Traning1PopUP,  &LC::Traning2PopUP,  &LC::Traning3PopUP,  &LC::Traning4PopUP,  &LC::Traning5PopUP,
+      &LC::Traning6PopUP,  &LC::Traning7PopUP,  &LC::Traning8PopUP,  &LC::Traning9PopUP,  &LC::Traning10PopUP,
+      &LC::Traning11PopUP, &LC::Traning12PopUP, &LC::Traning13PopUP, &LC::Traning14PopUP, &LC::Traning15PopUP,
+      &LC::Traning16PopUP, &LC::Traning17PopUP, &LC::Traning18PopUP, &LC::Traning19PopUP, &LC::Traning20PopUP};
+  return *texts[k - 1];
+}
+
 // The game's own scene, started as a first run; helpers press the scene's buttons and read
 // the guide's pictures.
 class Guide : public ::testing::Test {
@@ -271,7 +282,7 @@ TEST_F(Guide, AGuideSwitchedOffInTheSceneLeavesNoBackdrop) {
   EXPECT_EQ(Object("RobberClown"), nullptr);
 }
 
-TEST_F(Guide, StartOpensTheFirstTaskAndCirclesMadeBeforeStartCount) {
+TEST_F(Guide, StartOpensTheFirstTaskAndCirclesMadeBeforeStartCountOnceItIsClosed) {
   StartGame();
   T::LogoDone = T::BeforeStart = T::BeforeDone = T::BeforeDoneDone = true;
   T::ShownBeforePopups = 6;
@@ -279,15 +290,22 @@ TEST_F(Guide, StartOpensTheFirstTaskAndCirclesMadeBeforeStartCount) {
   StatisticScript::StatFingerCircles += 10;  // drawn while the welcome popup was up
   RunFrames(1);
   EXPECT_FALSE(T::TasksDone[0]);  // no task runs before the choice
+  // START pressed twice before the popup leaves is one choice.
   Press("PopupTutorial(Clone)/ButtonStartTraning");
+  Press("PopupTutorial(Clone)/ButtonStartTraning");
+  EXPECT_EQ(T::ShownPopups, 1);
   RunFrames(1);
-  // The first task popup opens and the task completes in the same frame...
+  // The first task popup opens; the circles already drawn count once it has been closed...
   EXPECT_EQ(TaskText(), LanguageController::Traning1PopUP);
+  RunFrames(30);
+  EXPECT_FALSE(T::TasksDone[0]);
+  EXPECT_EQ(Layer(), 1);
+  CloseTaskPopup();
   EXPECT_TRUE(T::TasksDone[0]);
-  EXPECT_FALSE(T::PopupAlreadyShown);
+  // ...and the next text follows in the next frame, alone.
   RunFrames(1);
-  // ...so the next one opens over it.
-  EXPECT_EQ(Layer(), 2);
+  EXPECT_EQ(Layer(), 1);
+  EXPECT_EQ(TaskText(), LanguageController::Traning2PopUP);
   EXPECT_EQ(T::ShownPopups, 3);
 }
 
@@ -325,25 +343,85 @@ TEST_F(Guide, TaskOneWaitsForTheToolsMenuToClose) {
   EXPECT_EQ(TaskText(), LanguageController::Traning4PopUP);
 }
 
-TEST_F(Guide, TaskTwoDoneEarlyStopsTheTaskPopupsForTheRun) {
+// A task whose condition already holds waits for every text of its stage to be shown and
+// closed, and then counts in the first frame after the last one was closed.
+struct EarlyTask {
+  const char* what;
+  int task;         // the task done early; the tasks before it are done
+  int firstText;    // the stage's first text
+  int lastText;     // the text after which it counts
+  const char* tab;  // the tab pressed while the first text is up (null: none)
+  bool thief;       // the first crew member owned
+};
+
+class GuideEarly : public Guide, public ::testing::WithParamInterface<EarlyTask> {};
+
+TEST_P(GuideEarly, ATaskDoneEarlyWaitsForEveryTextOfItsStage) {
+  const EarlyTask c = GetParam();
   AtTheTasks();
-  T::TasksDone[0] = T::TasksDone[1] = true;
-  T::ShownPopups = 4;
+  for (int i = 0; i < c.task; ++i) T::TasksDone[i] = true;
+  T::ShownPopups = c.firstText;
+  if (c.thief) GlobalVariables::PropertyOwn[0] = 1;
+  const int diamonds = DiamondLogic::Diamond;
   RunFrames(1);
-  EXPECT_EQ(TaskText(), LanguageController::Traning4PopUP);
-  EXPECT_EQ(T::ShownPopups, 5);
-  // The crew opened while text 4 is up, before text 5.
-  Tab("ButtonCrew");
-  EXPECT_TRUE(T::TasksDone[2]);
+  ASSERT_EQ(TaskText(), TextOf(c.firstText)) << c.what;
+  if (c.tab) Tab(c.tab);
+  for (int k = c.firstText; k <= c.lastText; ++k) {
+    EXPECT_EQ(TaskText(), TextOf(k)) << c.what;
+    RunFrames(20);
+    EXPECT_FALSE(T::TasksDone[c.task]) << c.what << ", text " << k;
+    CloseTaskPopup();
+  }
+  EXPECT_TRUE(T::TasksDone[c.task]) << c.what;
+  EXPECT_EQ(DiamondLogic::Diamond, diamonds + (c.task == 6 ? 3 : 0)) << c.what;
+  // The next stage's first text follows.
+  RunFrames(1);
+  EXPECT_EQ(TaskText(), TextOf(c.lastText + 1)) << c.what;
+  EXPECT_EQ(Layer(), 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, GuideEarly,
+    ::testing::Values(EarlyTask{"the crew opened after text 4, before text 5", 2, 4, 5, "ButtonCrew", false},
+                      EarlyTask{"the first thief bought before text 12", 6, 12, 13, nullptr, true},
+                      EarlyTask{"the vault opened while text 14 is up", 7, 14, 15, "ButtonVault", false},
+                      EarlyTask{"the side panel opened while text 9 is up", 4, 9, 9, "ButtonVaultMenuTab", false}),
+    [](const auto& info) { return "task" + std::to_string(info.param.task); });
+
+TEST_F(Guide, TasksFinishOnlyInTheirOrder) {
+  AtTheTasks();
+  RunFrames(1);
   CloseTaskPopup();
-  RunFrames(120);
-  // The stage of task 2 waits for 6: no popup opens again, whatever the player does.
-  EXPECT_EQ(T::ShownPopups, 5);
-  EXPECT_EQ(Layer(), 0);
+  // Right after text 1: the crew tab, the side panel, a tool and a thief; none of it counts
+  // before the ten circles.
   Tab("ButtonCrew");
+  Tab("ButtonVaultMenuTab");
+  GlobalVariables::ClicksOwn[0] = 1;
+  GlobalVariables::PropertyOwn[0] = 1;
   RunFrames(60);
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(T::TasksDone[i]) << i;
   EXPECT_EQ(Layer(), 0);
+  StatisticScript::StatFingerCircles += 10;
+  RunFrames(1);
+  EXPECT_TRUE(T::TasksDone[0]);
+  EXPECT_FALSE(T::TasksDone[1]);
+  // Texts 2 and 3, then the tool (owned, tools tab closed) counts in the frame after the
+  // closing; texts 4 and 5, then the open crew tab counts.
+  for (int k = 2; k <= 5; ++k) {
+    RunFrames(1);
+    EXPECT_EQ(TaskText(), TextOf(k));
+    EXPECT_EQ(Layer(), 1);
+    Press("PopupWithText(Clone)/ButtonClosePWT");
+    if (k == 3) {
+      RunFrames(1);
+      EXPECT_TRUE(T::TasksDone[1]);
+      EXPECT_FALSE(T::TasksDone[2]);
+    }
+  }
+  RunFrames(1);
+  EXPECT_TRUE(T::TasksDone[2]);
   EXPECT_FALSE(T::TasksDone[3]);
+  EXPECT_FALSE(T::TasksDone[4]);
 }
 
 TEST_F(Guide, TaskSixPaysThreeDiamondsOnce) {
@@ -367,9 +445,9 @@ TEST_F(Guide, TaskSixPaysThreeDiamondsOnce) {
 TEST_F(Guide, TaskNineNeedsOneMoreOfferThanAtTaskSix) {
   AtTheTasks();
   for (int i = 0; i <= 8; ++i) T::TasksDone[i] = true;
-  T::ShownPopups = 20;  // keeps the stage's popups away
-  T::PopupAlreadyShown = true;
+  T::ShownPopups = 19;  // text 18 shown and closed
   Controller()->CounterOfDiamondStat = 2;
+  Controller()->DiamondCountTaken = true;
   StatisticScript::StatForDiamondsBuy = 2;  // bought before task 6
   RunFrames(10);
   EXPECT_FALSE(T::TasksDone[9]);
@@ -378,6 +456,25 @@ TEST_F(Guide, TaskNineNeedsOneMoreOfferThanAtTaskSix) {
   EXPECT_FALSE(T::TasksDone[9]);  // the vault menu must be closed
   Tab("ButtonVault");
   EXPECT_TRUE(T::TasksDone[9]);
+}
+
+// Task 6 finished in an earlier run: its offer count is gone with that run, and the vault
+// closed after text 18 is enough.
+TEST_F(Guide, TaskNineAfterARelaunchNeedsTheVaultClosedOnly) {
+  AtTheTasks();
+  for (int i = 0; i <= 8; ++i) T::TasksDone[i] = true;
+  T::ShownPopups = 18;
+  RunFrames(1);
+  EXPECT_EQ(TaskText(), LanguageController::Traning18PopUP);
+  Tab("ButtonVault");
+  Tab("ButtonVault");
+  EXPECT_FALSE(T::TasksDone[9]) << "text 18 is still up";
+  Tab("ButtonVault");
+  CloseTaskPopup();
+  EXPECT_FALSE(T::TasksDone[9]) << "the vault is open";
+  Tab("ButtonVault");
+  EXPECT_TRUE(T::TasksDone[9]);
+  EXPECT_EQ(StatisticScript::StatForDiamondsBuy, 0);
 }
 
 TEST_F(Guide, TheLastPopupEndsTheGuideAndStillClosesAfterIt) {
@@ -472,6 +569,35 @@ INSTANTIATE_TEST_SUITE_P(Stages, GuideResume,
                            return info.param.highest < 0 ? std::string("none")
                                                          : "task" + std::to_string(info.param.highest);
                          });
+
+// Saved before the tasks kept their order (task 2 done before tasks 0 and 1): the resume rows
+// put it at text 9, and the guide goes on from there without asking for task 1 again.
+TEST_F(Guide, ASaveWithTasksOutOfOrderGoesOnFromItsResumedStage) {
+  auto& p = *platform::Env().prefs;
+  std::vector<bool> done(11, false);
+  done[0] = done[2] = true;
+  p.SetInt("TutorialDone", 0);
+  PackedPrefs::SetBoolArray("TasksDone", done);
+  PackedPrefs::SetBool("TutorialStart", true);
+  p.SetInt("ShownPopups", 5);
+  PackedPrefs::SetBool("BeforeDoneDone", true);
+  StartGame();
+  T::LogoDone = true;
+  EXPECT_EQ(T::ShownPopups, 9);
+  EXPECT_TRUE(T::TasksDone[3]);
+  EXPECT_FALSE(T::TasksDone[1]);
+  RunFrames(1);
+  EXPECT_EQ(TaskText(), TextOf(9));
+  EXPECT_EQ(T::LetterPulse, "L2");
+  GlobalVariables::ClicksOwn[0] = 1;  // task 1's tool: not asked for any more
+  Tab("ButtonVaultMenuTab");
+  CloseTaskPopup();
+  EXPECT_TRUE(T::TasksDone[4]);
+  EXPECT_FALSE(T::TasksDone[1]);
+  EXPECT_EQ(T::LetterPulse, "");
+  RunFrames(1);
+  EXPECT_EQ(TaskText(), TextOf(10));
+}
 
 TEST(GuideLoad, BeforePhaseRepeatsUnlessTheBackdropHadFadedOrAChoiceWasMade) {
   auto& p = *platform::Env().prefs;

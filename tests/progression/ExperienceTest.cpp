@@ -161,6 +161,22 @@ TEST(Levels, TwoPointsInTheFrameOfTheCrossingOpenTwoPopupsThatEachPay) {
   EXPECT_EQ(OpenPopups(), 0);
 }
 
+TEST(Levels, ASecondTapOnAClosingLevelPopupPaysNothing) {
+  LoadProgressionScene();
+  G::MoneyToCome = 1;
+  G::MoneyToComeInSec = 0;
+  AtEndOfLevel(1);
+  E::ExpAdd(1);
+  ASSERT_EQ(OpenPopups(), 1);
+  Experience().CloseLevelPopup("PopupLevel");
+  Experience().CloseLevelPopup("PopupLevel");  // before the frame ends, the copy still there
+  EXPECT_EQ(G::Money, 60.0);
+  RunFrames(1);
+  EXPECT_EQ(OpenPopups(), 0);
+  Experience().CloseLevelPopup("PopupLevel");
+  EXPECT_EQ(G::Money, 60.0) << "no popup, no reward";
+}
+
 TEST(Levels, TheTakeButtonOfTheCopyClosesItThroughItsBinding) {
   LoadProgressionScene();
   AtEndOfLevel(2);
