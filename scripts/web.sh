@@ -27,8 +27,9 @@ cmake -S . -B build/web-tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DZANDORIX_DES
 cmake --build build/web-tools -j "$jobs" --target zandorix_art zandorix_clips >/dev/null
 
 # What goes into zandorix.data, made smaller: the pictures through pngquant and optipng,
-# the fonts cut to the characters the game's texts use, and the tunes (all but the logo's short
-# one) left for the page to fetch after the first frame.
+# the fonts cut to the characters the game's texts use (keeping the kerning table the font
+# library reads), and the tunes (all but the logo's short one) left for the page to fetch after
+# the first frame.
 stage=build/web-stage
 made=build/web-tools/assets
 echo "web: shrinking the pictures and cutting the fonts" >&2
@@ -58,7 +59,7 @@ while IFS= read -r -d '' png; do
 done < <(find "$stage/generated.new" -name '*.png' -print0)
 python3 scripts/font-glyphs.py "$root" > "$stage/glyphs.txt"
 for font in DejaVuSans DejaVuSans-Bold; do
-  pyftsubset "/usr/share/fonts/truetype/dejavu/$font.ttf" --text-file="$stage/glyphs.txt" --layout-features='*' \
+  pyftsubset "/usr/share/fonts/truetype/dejavu/$font.ttf" --text-file="$stage/glyphs.txt" --layout-features='*' --legacy-kern \
     --output-file="$stage/fonts.new/$font.ttf" 2> >(grep -v 'FFTM NOT subset' >&2)
 done
 for part in generated late fonts; do
