@@ -2,7 +2,8 @@
 # that scripts/web-libs.sh fills (SDL2, FreeType, SDL2_ttf, SDL2_image, SDL2_mixer, SQLite and the
 # JSON headers), and ZANDORIX_WEB_ASSETS, the pictures and sounds made by a native build's tools.
 set(ZANDORIX_WEB_LIBS "" CACHE PATH "Prefix of the libraries built for the browser (scripts/web-libs.sh)")
-set(ZANDORIX_WEB_ASSETS "" CACHE PATH "The made pictures and sounds (a native build's assets folder)")
+set(ZANDORIX_WEB_ASSETS "" CACHE PATH "The made pictures and sounds (a native build's assets folder, shrunk)")
+set(ZANDORIX_WEB_FONTS "/usr/share/fonts/truetype/dejavu" CACHE PATH "The folder of DejaVuSans.ttf and DejaVuSans-Bold.ttf to pack (cut to the game's glyphs by scripts/web.sh)")
 foreach(need lib/libSDL2.a lib/libSDL2_ttf.a lib/libfreetype.a lib/libSDL2_image.a lib/libSDL2_mixer.a
              lib/libsqlite3.a include/nlohmann/json.hpp)
   if(NOT EXISTS "${ZANDORIX_WEB_LIBS}/${need}")
@@ -29,7 +30,8 @@ set_target_properties(web::sdl PROPERTIES
   INTERFACE_LINK_LIBRARIES "${libs}/libSDL2_ttf.a;${libs}/libfreetype.a;${libs}/libSDL2_image.a;${libs}/libSDL2_mixer.a;${libs}/libSDL2.a")
 
 # The site: zandorix.js, .wasm and .data (the scene, the made pictures and sounds and the two
-# fonts, packed), the page, its manifest, the icon and the screenshots.
+# fonts, packed where the game looks for them), the page, its service worker, its manifest and
+# the screenshots.
 function(zandorix_web_site)
   file(GLOB desktop_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/desktop/*.cpp)
   file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
@@ -40,19 +42,19 @@ function(zandorix_web_site)
   target_link_options(zandorix PRIVATE
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL -lEGL
-    "-sEXPORTED_FUNCTIONS=_main,_zandorix_state,_zandorix_rect_of,_zandorix_save_now"
+    "-sEXPORTED_FUNCTIONS=_main,_zandorix_state,_zandorix_rect_of,_zandorix_save_now,_zandorix_clips_arrived,_zandorix_missing_glyphs"
     "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,addRunDependency,removeRunDependency"
     "SHELL:--exclude-file '*/.*'"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${ZANDORIX_WEB_ASSETS}@/generated"
-    "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
-  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${ZANDORIX_WEB_ASSETS}/*)
+    "SHELL:--preload-file ${ZANDORIX_WEB_FONTS}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${ZANDORIX_WEB_FONTS}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${ZANDORIX_WEB_ASSETS}/*
+       ${ZANDORIX_WEB_FONTS}/DejaVuSans.ttf ${ZANDORIX_WEB_FONTS}/DejaVuSans-Bold.ttf)
   set_property(TARGET zandorix APPEND PROPERTY LINK_DEPENDS ${packed} ${CMAKE_SOURCE_DIR}/web/library.js)
-  foreach(page index.html page.js manifest.webmanifest)
+  foreach(page index.html page.js sw.js manifest.webmanifest)
     configure_file(${CMAKE_SOURCE_DIR}/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
   endforeach()
-  configure_file(${ZANDORIX_WEB_ASSETS}/OwnGraphics/ICONS/AppIcon.png ${CMAKE_BINARY_DIR}/icon.png COPYONLY)
   # The README's screenshots, which the package's software centre entry links at the home
   # page's screenshots/ (the page itself never loads them).
   foreach(shot screenshot.png screenshot-ru.png)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web build's first load and frame cost in headless Chromium (bench/web-load.mjs), on the
 # site in build/web (scripts/web.sh builds it). Extra arguments go to the benchmark:
-# --runs N, --seconds S.
+# --runs N, --seconds S, --throttled-runs N (the mobile-data runs; targets in bench/web-load.mjs).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"

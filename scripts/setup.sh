@@ -14,6 +14,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libglx-mesa0
   desktop-file-utils lintian appstream librsvg2-bin man-db bsdextrautils file
   emscripten node-acorn tcl dpkg-dev debian-archive-keyring ccache
+  fonttools pngquant optipng brotli
 )
 missing=()
 for p in "${packages[@]}"; do

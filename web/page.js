@@ -1,18 +1,53 @@
-// The page around the game: one tab at a time, the saved game kept in IndexedDB, the page
-// held still under the finger, and the hooks window.zandorix.
+// The page around the game: the files fetched with a progress bar, one tab at a time, the
+// saved game kept in IndexedDB (or in memory where the browser keeps nothing), the site kept
+// by a service worker for offline starts, the page held still under the finger, and the hooks
+// window.zandorix.
 (function () {
   'use strict';
 
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
+  const progress = document.getElementById('progress');
   const query = new URLSearchParams(location.search);
+  // What the page loads, with sizes (written by scripts/web-site.py; null in an unbuilt page).
+  const site = JSON.parse(document.getElementById('site').textContent) || {
+    load: { 'zandorix.js': 0, 'zandorix.wasm': 0, 'zandorix.data': 0 },
+    late: [],
+  };
 
   function show(id, text) {
     const el = document.getElementById(id);
     el.textContent = text;
     el.hidden = false;
     loading.hidden = true;
+    progress.hidden = true;
   }
+
+  // Local storage that may be blocked: reading or writing it then does nothing.
+  const local = {
+    get(key) {
+      try {
+        return localStorage.getItem(key);
+      } catch (e) {
+        return null;
+      }
+    },
+    set(key, value) {
+      try {
+        localStorage.setItem(key, value);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+    remove(key) {
+      try {
+        localStorage.removeItem(key);
+      } catch (e) {
+        /* nothing kept there */
+      }
+    },
+  };
 
   // Nothing on the page scrolls, zooms or opens a menu under the finger: every gesture is
   // the game's.
@@ -24,6 +59,14 @@
   // The hooks: read-only views of the running game.
   const hooks = {
     firstFrameMs: undefined,
+    // performance.now() when the progress bar first moved, and whether the game plays without
+    // lasting storage (progress not kept).
+    progressMs: undefined,
+    inMemory: false,
+    // True once the service worker keeps the whole site (an offline start works from then on).
+    offlineReady: false,
+    // True once the tunes fetched after the first frame are in the game's files.
+    lateLoaded: false,
     state() {
       if (!hooks.running) return null;
       return JSON.parse(Module.UTF8ToString(Module._zandorix_state()));
@@ -35,6 +78,13 @@
       if (!r) return null;
       const c = canvas.getBoundingClientRect();
       return { x: c.left + r.x, y: c.top + r.y, width: r.width, height: r.height };
+    },
+    // The characters of the game's texts (both languages) that the fonts lack; extra texts to
+    // check may be given.
+    missingGlyphs(extra) {
+      if (!hooks.running) return null;
+      const text = Module.ccall('zandorix_missing_glyphs', 'number', ['string'], [JSON.stringify(extra || [])]);
+      return JSON.parse(Module.UTF8ToString(text));
     },
     running: false,
   };
@@ -50,7 +100,7 @@
   const kFiles = ['prefs.sqlite3', 'prefs.sqlite3-wal'];
   let copying = false, again = false, copyFailing = false;
   function keepSave() {
-    if (!hooks.running) return;
+    if (!hooks.running || hooks.inMemory) return;
     if (copying) { again = true; return; }
     copying = true;
     const began = Date.now();
@@ -63,10 +113,10 @@
       } else {
         copyFailing = false;
         try {
-          localStorage.setItem(kCopied, String(began));
-          const snap = JSON.parse(localStorage.getItem(kSnapshot) || 'null');
-          if (snap && snap.time <= began) localStorage.removeItem(kSnapshot);
-        } catch (e) { /* no localStorage: the copies alone keep the game */ }
+          local.set(kCopied, String(began));
+          const snap = JSON.parse(local.get(kSnapshot) || 'null');
+          if (snap && snap.time <= began) local.remove(kSnapshot);
+        } catch (e) { /* an unreadable snapshot: the copies alone keep the game */ }
       }
       if (again) { again = false; keepSave(); }
     });
@@ -85,6 +135,7 @@
   }
 
   function takeSnapshot() {
+    if (hooks.inMemory) return;
     try {
       const files = {};
       for (const name of kFiles) {
@@ -94,7 +145,7 @@
           files[name] = null;  // no such file
         }
       }
-      localStorage.setItem(kSnapshot, JSON.stringify({ time: Date.now(), files }));
+      if (!local.set(kSnapshot, JSON.stringify({ time: Date.now(), files }))) throw new Error('localStorage refused it');
     } catch (e) {
       console.warn('zandorix: no snapshot of the saved game could be kept', e);
     }
@@ -104,14 +155,14 @@
   function restoreSnapshot() {
     let snap = null;
     try {
-      snap = JSON.parse(localStorage.getItem(kSnapshot) || 'null');
+      snap = JSON.parse(local.get(kSnapshot) || 'null');
     } catch (e) {
       console.warn('zandorix: an unreadable snapshot of the saved game was left aside', e);
-      try { localStorage.removeItem(kSnapshot); } catch (e2) { /* nothing to clean */ }
+      local.remove(kSnapshot);
       return;
     }
     if (!snap || typeof snap.time !== 'number' || !snap.files) return;
-    const copied = Number(localStorage.getItem(kCopied) || 0);
+    const copied = Number(local.get(kCopied) || 0);
     if (!(snap.time > copied)) return;
     try {
       const files = kFiles.map((name) => [name, typeof snap.files[name] === 'string' ? fromBase64(snap.files[name]) : null]);
@@ -123,7 +174,7 @@
           try { Module.FS.unlink(path); } catch (e) { /* not there */ }
         }
       }
-      console.log('zandorix: the saved game is taken from the snapshot made when the page was last left');
+      console.info('zandorix: the saved game is taken from the snapshot made when the page was last left');
     } catch (e) {
       console.warn('zandorix: the snapshot of the saved game could not be read; the copy in IndexedDB is used', e);
     }
@@ -134,7 +185,18 @@
     Module._zandorix_save_now();
     takeSnapshot();
   }
-  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') saveNow(); });
+  // A hidden page runs no frames, as a minimised window on the desktop. The game hears of it as
+  // the window losing its focus, and of coming back as the window getting it again, whether the
+  // browser tells the focus itself or not (a phone's browser often does not): the blur and focus
+  // go through SDL, which tells the game of a change only once.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') {
+      saveNow();
+      window.dispatchEvent(new FocusEvent('blur'));
+    } else {
+      window.dispatchEvent(new FocusEvent('focus'));
+    }
+  });
   window.addEventListener('pagehide', saveNow);
 
   // Sound starts after the first touch, click or key (browsers keep it silent before).
@@ -145,19 +207,221 @@
   for (const type of ['pointerdown', 'touchend', 'keydown'])
     document.addEventListener(type, wakeSound, { capture: true, passive: true });
 
-  function startGame() {
+  // ---- Fetching the game ---------------------------------------------------------------
+  // The three files are fetched at once, before the tab lock is even asked for, and the bar
+  // moves with the bytes as they arrive.
+  const total = Object.values(site.load).reduce((a, b) => a + b, 0);
+  const received = {};
+  const bar = document.getElementById('bar');
+  function moved(name, bytes) {
+    received[name] = bytes;
+    const sum = Object.values(received).reduce((a, b) => a + b, 0);
+    if (sum > 0 && hooks.progressMs === undefined) hooks.progressMs = performance.now();
+    bar.style.width = `${total > 0 ? Math.min(100, (100 * sum) / total) : 0}%`;
+  }
+  async function fetchWithProgress(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+    if (!response.body || !response.body.getReader) {
+      const whole = await response.arrayBuffer();
+      moved(name, whole.byteLength);
+      return whole;
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let bytes = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      bytes += value.length;
+      moved(name, bytes);
+    }
+    const whole = new Uint8Array(bytes);
+    let at = 0;
+    for (const p of parts) {
+      whole.set(p, at);
+      at += p.length;
+    }
+    return whole.buffer;
+  }
+  let files = null;
+  function fetchGame() {
+    if (!files) files = Promise.all(Object.keys(site.load).map((name) => fetchWithProgress(name).then((b) => [name, b])));
+    return files.then((list) => Object.fromEntries(list));
+  }
+
+  // After the first frame: the tunes, put where the game looks for them; the game is told
+  // when they are there (music asked for before plays from then on).
+  async function fetchLate() {
+    try {
+      for (const file of site.late) {
+        const response = await fetch(file.url);
+        if (!response.ok) throw new Error(`${file.url}: HTTP ${response.status}`);
+        Module.FS.writeFile(file.path, new Uint8Array(await response.arrayBuffer()));
+      }
+      if (site.late.length) Module._zandorix_clips_arrived();
+      hooks.lateLoaded = true;
+    } catch (e) {
+      console.warn('zandorix: the music could not be fetched; the game plays without it', e);
+    }
+  }
+
+  // ---- The site kept for offline starts ------------------------------------------------
+  // Service workers need https or localhost; over plain http the game plays online only.
+  const workers = 'serviceWorker' in navigator && window.isSecureContext ? navigator.serviceWorker : null;
+  // At the start, before anything is fetched: a new version that has been fetched whole and
+  // waits takes over, and the page starts again with it.
+  async function takeNewVersion() {
+    if (!workers) return false;
+    let registration;
+    try {
+      registration = await workers.getRegistration();
+    } catch (e) {
+      return false;
+    }
+    if (!registration || !registration.waiting || !workers.controller) return false;
+    const changed = new Promise((resolve) => {
+      workers.addEventListener('controllerchange', () => resolve(true), { once: true });
+      setTimeout(() => resolve(false), 10000);
+    });
+    registration.waiting.postMessage('take-over');
+    if (!(await changed)) return false;
+    location.reload();
+    return true;
+  }
+  // After the first frame, so that it takes nothing from the first load. A site kept already
+  // asks at the player's first touch (browsers look for a new service worker at once only when
+  // the player acts) whether the server has a newer version: that one is fetched whole beside
+  // this one and taken at the next start. The browser also looks by itself when the page is left.
+  function keepSite() {
+    if (!workers) return;
+    const kept = !!workers.controller;
+    (kept ? Promise.resolve() : workers.register('sw.js'))
+      .then(() => workers.ready)
+      .then(() => {
+        hooks.offlineReady = true;
+      })
+      .catch((e) => console.warn('zandorix: the site cannot be kept for playing offline', e));
+    if (kept) document.addEventListener('pointerdown', lookForNewVersion, { once: true, capture: true, passive: true });
+  }
+  function lookForNewVersion() {
+    workers
+      .getRegistration()
+      .then((registration) => registration && registration.update())
+      .catch((e) => console.info('zandorix: no newer version of the site could be looked for', e));
+  }
+
+  // ---- Storage -------------------------------------------------------------------------
+  // Whether IndexedDB opens at all: a browser with site storage blocked refuses it (or lacks it).
+  function indexedDbWorks() {
+    return new Promise((resolve) => {
+      let open;
+      try {
+        if (!window.indexedDB) return resolve(false);
+        open = indexedDB.open('zandorix-probe');
+      } catch (e) {
+        return resolve(false);
+      }
+      const timer = setTimeout(() => resolve(false), 3000);
+      open.onsuccess = () => {
+        clearTimeout(timer);
+        try {
+          open.result.close();
+        } catch (e) {
+          /* closed already */
+        }
+        resolve(true);
+      };
+      open.onerror = open.onblocked = () => {
+        clearTimeout(timer);
+        resolve(false);
+      };
+    });
+  }
+
+  function playInMemory() {
+    hooks.inMemory = true;
+    const line = document.getElementById('memory');
+    line.textContent =
+      'This browser keeps no site data here: you can play, but your progress will not be kept. / ' +
+      'Браузер не хранит данные сайта: играть можно, но прогресс не сохранится.';
+    line.hidden = false;
+    console.warn('zandorix: no site storage: the game plays in memory and its progress will not be kept');
+  }
+
+  // ---- Install -------------------------------------------------------------------------
+  // Where the browser offers to install the game, the settings show a button for it (below the
+  // settings popup's panel, which the game draws).
+  const install = document.getElementById('install');
+  let offer = null;
+  window.addEventListener('beforeinstallprompt', (e) => {
+    e.preventDefault();
+    offer = e;
+  });
+  window.addEventListener('appinstalled', () => {
+    offer = null;
+    install.hidden = true;
+  });
+  install.addEventListener('click', async () => {
+    if (!offer) return;
+    const asked = offer;
+    offer = null;
+    install.hidden = true;
+    try {
+      await asked.prompt();
+      await asked.userChoice;
+    } catch (e) {
+      console.warn('zandorix: the browser did not install the game', e);
+    }
+  });
+  function placeInstall() {
+    let where = null;
+    if (offer && hooks.running) {
+      const open = (hooks.state() || {}).openPanels || [];
+      if (open.includes('PopupSettings(Clone)')) where = hooks.rectOf('PopupSettings(Clone)/Panel');
+    }
+    if (!where) {
+      install.hidden = true;
+    } else {
+      const ru = (hooks.state() || {}).language === 'RU';
+      install.textContent = ru ? 'Установить игру' : 'Install the game';
+      install.style.left = `${where.x + where.width / 2}px`;
+      install.style.top = `${where.y + where.height + 12}px`;
+      install.hidden = false;
+    }
+  }
+
+  // ---- The game ------------------------------------------------------------------------
+  // The game's log lines come as "[info] ...", "[warning] ..." and "[error] ..." on its error
+  // output: each goes to the console at its own level.
+  function logLine(text) {
+    const m = /^\[(info|warning|error)\] /.exec(text);
+    if (!m) console.warn(text);
+    else if (m[1] === 'info') console.info(text);
+    else if (m[1] === 'warning') console.warn(text);
+    else console.error(text);
+  }
+
+  async function startGame() {
     const args = ['--data-dir', '/save'];
     if (query.get('guide') === '0') args.push('--guide-done');
     const renderer = query.get('renderer');
     if (renderer === 'software' || renderer === 'accelerated') args.push('--renderer', renderer);
+    const [loaded, lasting] = await Promise.all([fetchGame(), indexedDbWorks()]);
+    if (!lasting) playInMemory();
     window.Module = {
       canvas,
       arguments: args,
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      wasmBinary: loaded['zandorix.wasm'],
+      getPreloadedPackage: (name) => (name.endsWith('zandorix.data') ? loaded['zandorix.data'] : null),
+      locateFile: (path) => new URL(path, location.href).href,
+      print: (text) => console.info(text),
+      printErr: logLine,
       preRun: [() => {
         const FS = Module.FS;
         FS.mkdir('/save');
+        if (hooks.inMemory) return;
         FS.mount(FS.filesystems.IDBFS, {}, '/save');
         Module.addRunDependency('saved-game');
         FS.syncfs(true, (err) => {
@@ -170,6 +434,13 @@
       zandorixFirstFrame: () => {
         hooks.firstFrameMs = performance.now();
         loading.hidden = true;
+        progress.hidden = true;
+        fetchLate();
+        keepSite();
+        // Looked at four times a second, and only while the browser offers installation.
+        setInterval(() => {
+          if (offer || !install.hidden) placeInstall();
+        }, 250);
       },
       zandorixKeepSave: keepSave,
       zandorixStopped: (why) => {
@@ -182,9 +453,15 @@
       },
     };
     const script = document.createElement('script');
-    script.src = 'zandorix.js';
+    script.src = URL.createObjectURL(new Blob([loaded['zandorix.js']], { type: 'text/javascript' }));
     script.onerror = () => show('stopped', 'The game could not be loaded.');
     document.body.appendChild(script);
+  }
+  function start() {
+    startGame().catch((e) => {
+      console.error('zandorix: the game could not be loaded', e);
+      show('stopped', 'The game could not be loaded: ' + (e && e.message ? e.message : e));
+    });
   }
 
   function refuse() {
@@ -193,29 +470,58 @@
          '/ Zandorix уже открыт в другой вкладке. Закройте его там и обновите страницу.');
   }
 
-  // One tab at a time plays (as one copy of the game on the desktop): the tab that holds the
-  // lock plays until it is closed. A reload may find its own old page still letting go: it
-  // waits a moment before it refuses.
-  if (navigator.locks && navigator.locks.request) {
-    const ask = new AbortController();
-    const patience = setTimeout(() => ask.abort(), 1500);
-    navigator.locks.request('zandorix-game', { signal: ask.signal }, () => {
-      clearTimeout(patience);
-      startGame();
-      return new Promise(() => {});  // held for the page's life
-    }).catch((e) => {
-      if (e && e.name === 'AbortError') refuse();
-      else console.warn('zandorix: cannot take the tab lock', e);
-    });
-  } else {
-    // Without Web Locks: ask the other tabs over a channel whether one plays.
-    const channel = new BroadcastChannel('zandorix-game');
+  // Without Web Locks (plain http, or site storage blocked): the other tabs are asked over a
+  // channel whether one plays; without a channel either, the game just starts.
+  function oneTabByChannel() {
+    let channel;
+    try {
+      channel = new BroadcastChannel('zandorix-game');
+    } catch (e) {
+      start();
+      return;
+    }
     let playing = false, refused = false;
     channel.onmessage = (e) => {
       if (e.data === 'who-plays' && playing) channel.postMessage('i-play');
       if (e.data === 'i-play' && !playing && !refused) { refused = true; refuse(); }
     };
     channel.postMessage('who-plays');
-    setTimeout(() => { if (!refused) { playing = true; startGame(); } }, 300);
+    setTimeout(() => { if (!refused) { playing = true; start(); } }, 300);
   }
+
+  // One tab at a time plays (as one copy of the game on the desktop): the tab that holds the
+  // lock plays until it is closed. A reload may find its own old page still letting go: it
+  // waits a moment before it refuses.
+  function oneTab() {
+    if (!(navigator.locks && navigator.locks.request)) {
+      oneTabByChannel();
+      return;
+    }
+    const ask = new AbortController();
+    const patience = setTimeout(() => ask.abort(), 1500);
+    let held = false;
+    let asked;
+    try {
+      asked = navigator.locks.request('zandorix-game', { signal: ask.signal }, () => {
+        held = true;
+        clearTimeout(patience);
+        start();
+        return new Promise(() => {});  // held for the page's life
+      });
+    } catch (e) {
+      asked = Promise.reject(e);
+    }
+    asked.catch((e) => {
+      clearTimeout(patience);
+      if (held) return;
+      if (e && e.name === 'AbortError') refuse();
+      else oneTabByChannel();  // the lock is refused (site storage blocked): as over plain http
+    });
+  }
+
+  takeNewVersion().then((restarting) => {
+    if (restarting) return;
+    fetchGame().catch(() => { /* told when the game starts */ });
+    oneTab();
+  });
 })();

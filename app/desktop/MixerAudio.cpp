@@ -56,7 +56,12 @@ const MixerAudio::Clip* MixerAudio::Find(const std::string& clip) {
   auto& res = platform::Env().resources;
   std::string file = res.LoadClip(clip).empty() ? std::string() : res.FileOf(clip);
   if (file.empty()) {
+#ifdef __EMSCRIPTEN__
+    // The page fetches the tunes after the first frame and says when they are there.
+    platform::Env().log.Info("the audio clip \"" + clip + "\" is not here yet");
+#else
     platform::Env().log.Warning("no audio clip \"" + clip + "\" among the game's resources");
+#endif
   } else {
     c.seconds = platform::ClipFileSeconds(file);
     if (clip.rfind("Music/", 0) == 0)
@@ -69,6 +74,15 @@ const MixerAudio::Clip* MixerAudio::Find(const std::string& clip) {
     }
   }
   return &clips_.emplace(clip, c).first->second;
+}
+
+void MixerAudio::ForgetMissing() {
+  for (auto it = clips_.begin(); it != clips_.end();) {
+    if (!it->second.music && !it->second.chunk)
+      it = clips_.erase(it);
+    else
+      ++it;
+  }
 }
 
 int MixerAudio::ChannelOf(const std::string& playerName) {

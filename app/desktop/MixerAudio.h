@@ -27,6 +27,9 @@ class MixerAudio : public platform::AudioBackend {
   bool Silent() const { return !open_; }
 
   double Load(const std::string& clip) override;
+  // Clips that were not found are looked for again when next used (the browser fetches the
+  // tunes after the first frame).
+  void ForgetMissing();
   void Play(const std::string& playerName, const platform::AudioPlayer& player) override;
   void Stop(const std::string& playerName) override;
   bool IsPlaying(const std::string& playerName) const override;

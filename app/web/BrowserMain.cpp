@@ -2,9 +2,11 @@
 // browser's animation callback, the saved game in the folder the page keeps in IndexedDB, and
 // the hooks the page (and its tests) read the game through.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -12,16 +14,22 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/desktop/AdvertScreen.h"
 #include "app/desktop/DesktopApp.h"
+#include "app/desktop/MixerAudio.h"
 #include "app/headless/ScriptRunner.h"
 #include "app/web/Browser.h"
 #include "economy/GlobalVariables.h"
+#include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "progression/DiamondLogic.h"
 #include "progression/ExperienceLogic.h"
+#include "progression/VaultLogic.h"
 #include "screens/MenuController.h"
+#include "screens/MoneyText.h"
 
 extern "C" void zandorix_link_sdl_helpers();
 
@@ -93,6 +101,42 @@ std::string& Answer() {
   return text;
 }
 
+// The code points of a UTF-8 text (a broken sequence counts as U+FFFD).
+std::vector<char32_t> CodePoints(const std::string& text) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+// Every text the game can show now: the interface texts and names (every field the scripts
+// can read), the scene's labels, the advert screen's texts and money amounts of every scale.
+void GatherTexts(std::vector<std::string>& texts) {
+  auto& registry = platform::Registry::Instance();
+  for (const std::string& name : registry.FieldNames()) {
+    std::string value;
+    try {
+      if (registry.GetField(name, value)) texts.push_back(value);
+    } catch (const platform::SceneFault&) {
+      // A field of a controller whose object is gone now (the intro's): nothing on screen.
+    }
+  }
+  platform::TheScene().ForEach([&](platform::GameObject& o) {
+    if (o.text) texts.push_back(o.text->text);
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -120,6 +164,11 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_state() {
   AddOwned(owned, "VaultB", GlobalVariables::VaultBNames, GlobalVariables::VaultBOwn);
   s["owned"] = std::move(owned);
   s["tutorialDone"] = TutorialLogic::TutorialDone;
+  s["language"] = LanguageController::PrefferedLanguage;
+  // The vault, and what the last return after a time away found and credited.
+  s["vault"] = VaultLogic::MoneyInVault;
+  s["awaySeconds"] = VaultLogic::PastSecondsFromQuit;
+  s["awayCredit"] = VaultLogic::MoneyAddFromQuitTime;
   // The frame step's cost over the last frames (the first frame, which loads the pictures
   // and fonts, is left out).
   const size_t n = std::min(stepsTimed > 0 ? stepsTimed - 1 : 0, kTimedSteps);
@@ -179,6 +228,73 @@ EMSCRIPTEN_KEEPALIVE void zandorix_save_now() {
     Stop(e.what());
   }
   web::KeepSaveFiles();
+}
+
+// The tunes the page fetched after the first frame are in the game's files now: whatever asked
+// for them before finds them at its next try.
+EMSCRIPTEN_KEEPALIVE void zandorix_clips_arrived() {
+  auto& env = platform::Env();
+  env.resources.SetRoot(env.resources.Root());
+  if (auto* mixer = dynamic_cast<desktop::MixerAudio*>(env.audio.get())) mixer->ForgetMissing();
+}
+
+// The characters of the game's texts, in both languages, that the packed fonts have no glyph
+// for, as JSON [{"code": "U+20AC", "text": "the first text with it"}]. EXTRA is a JSON array of
+// more texts to check.
+EMSCRIPTEN_KEEPALIVE const char* zandorix_missing_glyphs(const char* extra) {
+  nlohmann::json missing = nlohmann::json::array();
+  Answer() = missing.dump();
+  if (!app) return Answer().c_str();
+  std::vector<std::string> texts;
+  if (extra) {
+    auto more = nlohmann::json::parse(extra, nullptr, false);
+    if (more.is_array())
+      for (const auto& t : more)
+        if (t.is_string()) texts.push_back(t.get<std::string>());
+  }
+  const std::string language = LanguageController::PrefferedLanguage;
+  try {
+    for (const char* code : {"EN", "RU"}) {
+      LanguageController::PrefferedLanguage = code;
+      LanguageController::UpdateSettings();
+      GatherTexts(texts);
+    }
+    LanguageController::PrefferedLanguage = language;
+    LanguageController::UpdateSettings();
+  } catch (const platform::SceneFault& e) {
+    Stop(e.what());
+    return Answer().c_str();
+  }
+  for (const char* code : {"EN", "RU"})
+    for (bool inBrowser : {true, false}) {
+      const desktop::AdvertTexts& a = desktop::AdvertTextsFor(code, inBrowser);
+      for (const char* t : {a.title, a.body, a.rewardIn, a.seconds, a.earned, a.skip, a.close}) texts.emplace_back(t);
+    }
+  texts.emplace_back("0123456789▶");
+  for (double amount = 1; amount < 1e300; amount *= 7.3) {
+    texts.push_back(ShortMoneyText(amount, true));
+    texts.push_back(NumberText(amount));
+  }
+  const char* dir = "/usr/share/fonts/truetype/dejavu/";
+  TTF_Font* fonts[] = {TTF_OpenFont((std::string(dir) + "DejaVuSans.ttf").c_str(), 20),
+                       TTF_OpenFont((std::string(dir) + "DejaVuSans-Bold.ttf").c_str(), 20)};
+  std::vector<char32_t> told;
+  for (const std::string& t : texts) {
+    for (char32_t cp : CodePoints(t)) {
+      if (cp < 0x20 || std::find(told.begin(), told.end(), cp) != told.end()) continue;
+      bool inAll = true;
+      for (TTF_Font* f : fonts) inAll = inAll && f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp));
+      if (inAll) continue;
+      told.push_back(cp);
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+      missing.push_back({{"code", code}, {"text", t.substr(0, 80)}});
+    }
+  }
+  for (TTF_Font* f : fonts)
+    if (f) TTF_CloseFont(f);
+  Answer() = missing.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return Answer().c_str();
 }
 
 }  // extern "C"

@@ -103,6 +103,11 @@ webTest('damaged-save', async ({ browser, url, log }) => {
     const files = await page.evaluate(() => window.Module.FS.readdir('/save'));
     if (c.keptAside && !files.some((f) => f.startsWith('prefs.sqlite3.damaged')))
       fail(`${c.name}: the damaged store was not kept aside (the save folder holds ${files.join(', ')})`);
+    // The game's own error line about the damage is what the player's console should show; it
+    // is said once, and nothing else went wrong.
+    const told = page.problems.filter((p) => /^console error: \[error\] The saved game \/save\/prefs\.sqlite3 was damaged/.test(p));
+    if (c.keptAside && told.length !== 1) fail(`${c.name}: the damage was told ${told.length} times on the console`);
+    for (const p of told) page.problems.splice(page.problems.indexOf(p), 1);
     expectNoProblems(page, `${c.name}: starting on the damaged save`);
 
     // It plays on and its new saves hold.

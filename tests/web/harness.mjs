@@ -5,9 +5,7 @@
 // A test is `webTest(name, async (t) => {...})`. Any failure ends it with one line
 // `web.NAME: FAILED: what went wrong` and exit code 1; a pass prints `web.NAME: passed`.
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { loadDriver } from './driver.mjs';
 
@@ -32,90 +30,10 @@ export function options() {
 }
 
 // ---- The static server -------------------------------------------------------------------
+// The README's serving command itself (precompressed copies, Content-Encoding), on a free port.
+import { serveSite } from '../../scripts/serve-web.mjs';
 
-const kTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.json': 'application/json',
-  '.webmanifest': 'application/manifest+json',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-  '.ico': 'image/x-icon',
-  '.txt': 'text/plain; charset=utf-8',
-};
-// Already compressed: sent as they are.
-const kStored = new Set(['.png', '.ico']);
-
-// Serves root on 127.0.0.1 at a free port, gzipping what the browser accepts gzipped, as a
-// web server would. `transferred` counts the body bytes sent, by path.
-export async function serveSite(root) {
-  const site = fs.realpathSync(root);
-  const gzipped = new Map();
-  const transferred = new Map();
-  const server = http.createServer((req, res) => {
-    let file;
-    try {
-      const url = new URL(req.url, 'http://localhost');
-      const name = decodeURIComponent(url.pathname);
-      file = path.resolve(site, `.${name.endsWith('/') ? `${name}index.html` : name}`);
-    } catch {
-      file = null;
-    }
-    // Only regular files inside the site; nothing above it, no folders, no devices.
-    let ok = file !== null && (file === site || file.startsWith(site + path.sep));
-    if (ok) {
-      try {
-        ok = fs.statSync(file).isFile() && fs.realpathSync(file).startsWith(site + path.sep);
-      } catch {
-        ok = false;
-      }
-    }
-    if (!ok || (req.method !== 'GET' && req.method !== 'HEAD')) {
-      res.writeHead(ok ? 405 : 404, { 'content-type': 'text/plain' });
-      res.end(ok ? 'method not allowed\n' : 'not found\n');
-      return;
-    }
-    const ext = path.extname(file).toLowerCase();
-    let body = fs.readFileSync(file);
-    const headers = {
-      'content-type': kTypes[ext] || 'application/octet-stream',
-      'cache-control': 'no-cache',
-    };
-    if (!kStored.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      const key = `${file}:${body.length}`;
-      if (!gzipped.has(key)) gzipped.set(key, zlib.gzipSync(body, { level: 6 }));
-      body = gzipped.get(key);
-      headers['content-encoding'] = 'gzip';
-      headers.vary = 'accept-encoding';
-    }
-    headers['content-length'] = body.length;
-    res.writeHead(200, headers);
-    if (req.method === 'HEAD') {
-      res.end();
-      return;
-    }
-    const rel = path.relative(site, file);
-    transferred.set(rel, (transferred.get(rel) || 0) + body.length);
-    res.end(body);
-  });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
-  });
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    transferred,
-    close: () =>
-      new Promise((resolve) => {
-        server.close(resolve);
-        server.closeAllConnections();
-      }),
-  };
-}
+export { serveSite };
 
 // ---- The browser ------------------------------------------------------------------------
 

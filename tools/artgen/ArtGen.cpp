@@ -649,6 +649,20 @@ Canvas AppIcon(int size = 256, Svg* svg = nullptr) {
   return c;
 }
 
+// The phone's home-screen icon that the launcher cuts to its own shape: the tile fills the
+// whole square and the bag stays inside the middle circle of 80 % that every shape keeps.
+Canvas MaskableIcon(int size) {
+  Canvas c(size, size);
+  const double s = size / 256.0;
+  Pen tile{c, 128 * s, 128 * s, 128 * s};
+  tile.Box(0, 0, 1.0, 1.0, 0.0, Hex(0x1f2740));
+  c.Fill([=](double x, double y) { return Ring(x, y, 128 * s, 128 * s, 98 * s, 4 * s); }, Hex(0xffd54a), 0, 0, size,
+         size);
+  Pen bag{c, 128 * s, 134 * s, 68 * s};
+  MoneyBag(bag);
+  return c;
+}
+
 // The desktop's icon theme folders: the icon at each size a menu, a dock or a software
 // centre asks for, and as an SVG for any other size.
 constexpr int kDesktopIconSizes[] = {48, 64, 128, 256, 512};
@@ -882,7 +896,9 @@ int main(int argc, char** argv) {
       Save(artgen::MusicIcon(), root, "OwnGraphics/ICONS/Music") &&
       Save(artgen::SoundIcon(), root, "OwnGraphics/ICONS/Sound") &&
       Save(BonusBag(), root, "OwnGraphics/Bonus/MoneyBag") && Save(AppIcon(), root, "OwnGraphics/ICONS/AppIcon") &&
-      Save(Robber(), root, "OwnGraphics/Tutorial/Robber") && Save(Arrow(), root, "OwnGraphics/Tutorial/Arrow");
+      Save(AppIcon(192), root, "Site/icon-192") && Save(AppIcon(512), root, "Site/icon-512") &&
+      Save(MaskableIcon(512), root, "Site/icon-maskable-512") && Save(Robber(), root, "OwnGraphics/Tutorial/Robber") &&
+      Save(Arrow(), root, "OwnGraphics/Tutorial/Arrow");
   for (size_t i = 0; ok && i < DiamondLogic::DiamondOfferNames.size(); ++i)
     ok = Save(Offer(static_cast<int>(i)), root, "OwnGraphics/ICONSDiamondOffer/" + DiamondLogic::DiamondOfferNames[i]);
   return ok ? 0 : 1;
