@@ -403,8 +403,19 @@
     else console.error(text);
   }
 
+  // The game's logical screen: 1080 wide and as tall as the canvas's shape (the page less any
+  // notch), so a tall phone is filled rather than letterboxed (at least the scene's own 1920, at
+  // most 2560; a canvas wider than 9:16, or in landscape, keeps 1920). Taken once, at the start.
+  function screenArgs() {
+    const box = canvas.getBoundingClientRect();
+    const w = box.width, h = box.height;
+    if (!(w > 0 && h > 0)) return [];
+    const tall = Math.min(2560, Math.max(1920, Math.round((1080 * h) / w)));
+    return tall > 1920 ? ['--screen', `1080x${tall}`] : [];
+  }
+
   async function startGame() {
-    const args = ['--data-dir', '/save'];
+    const args = ['--data-dir', '/save', ...screenArgs()];
     if (query.get('guide') === '0') args.push('--guide-done');
     const renderer = query.get('renderer');
     if (renderer === 'software' || renderer === 'accelerated') args.push('--renderer', renderer);

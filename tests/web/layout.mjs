@@ -1,5 +1,5 @@
-// The page shows the desktop's main screen: the 1080 x 1920 screen letterboxed into the phone's
-// viewport, and inside it the same picture as the window draws. Both screenshots are reduced
+// The page shows the desktop's main screen: the game's screen, as tall as the phone's shape, fitted
+// into the phone's viewport, and inside it the same picture as the window draws. Both screenshots are reduced
 // to a grid of cells (the mean colour of each); cells that differ a lot are counted. Small
 // things (a number, antialiasing, a spoke's turn) move few cells; a screen shifted, stretched
 // or drawn upside down moves many. A shifted copy of the page's own picture must fail the
@@ -10,8 +10,11 @@ import os from 'node:os';
 import path from 'node:path';
 import { expectNoProblems, fail, kPhone, openGame, rectOf, waitFor, watchPage, webTest } from './harness.mjs';
 
-const kScreen = { width: 1080, height: 1920 };
-const kGrid = { cols: 27, rows: 48 }; // cells of 40 x 40 logical pixels
+// The page gives the game a screen 1080 wide and as tall as the viewport's shape (from 1920 to
+// 2560), as page.js works it out.
+const screenFor = (vw, vh) => ({ width: 1080, height: Math.min(2560, Math.max(1920, Math.round((1080 * vh) / vw))) });
+const kScreen = screenFor(kPhone.viewport.width, kPhone.viewport.height);
+const kGrid = { cols: 27, rows: Math.round(kScreen.height / 40) }; // cells of 40 x 40 logical pixels
 const kCellDiffers = 40; // largest channel difference of a cell's mean colour, of 255
 const kMostDiffering = 0.04; // share of the cells that may differ
 
@@ -21,7 +24,7 @@ function desktopShot(zandorix, frames, dir) {
   const shot = path.join(dir, 'desktop.png');
   fs.writeFileSync(script, `set TutorialLogic.TutorialDone true\nframes ${frames}\nscreenshot ${shot}\n`);
   try {
-    execFileSync(zandorix, ['--script', script, '--data-dir', path.join(dir, 'data')], {
+    execFileSync(zandorix, ['--script', script, '--data-dir', path.join(dir, 'data'), '--screen', `${kScreen.width}x${kScreen.height}`], {
       env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
       stdio: ['ignore', 'ignore', 'pipe'],
       timeout: 90000,
@@ -109,7 +112,7 @@ webTest('layout', async ({ browser, url, opts, log }) => {
     fs.writeFileSync(path.join(out, 'page-phone.png'), pageShot);
     const frameShot = (await page.evaluate(() => window.zandorix.state().frame)) | 0;
 
-    // Where the screen belongs: 1080 x 1920 scaled to fit and centred, bars on the rest.
+    // Where the screen belongs: the game's screen scaled to fit and centred, bars on what is left.
     const vw = kPhone.viewport.width;
     const vh = kPhone.viewport.height;
     const scale = Math.min(vw / kScreen.width, vh / kScreen.height);
@@ -119,22 +122,36 @@ webTest('layout', async ({ browser, url, opts, log }) => {
       width: kScreen.width * scale,
       height: kScreen.height * scale,
     };
-    // The playfield (900 x 900 about 540, 1000 from the bottom left) where the screen puts it.
+    // The playfield (900 x 900 about 540, 1000 from the bottom left of a 1920 screen, and half
+    // the extra height higher on a taller one) where the screen puts it.
     const field = await rectOf(page, 'Playfield');
+    const fieldY = 1000 + (kScreen.height - 1920) / 2;
     const fieldThere = {
       x: screen.x + 90 * scale,
-      y: screen.y + (kScreen.height - 1000 - 450) * scale,
+      y: screen.y + (kScreen.height - fieldY - 450) * scale,
       width: 900 * scale,
       height: 900 * scale,
     };
     if (!field || !near(field, fieldThere, 2)) fail(`rectOf("Playfield") is ${field ? show(field) : 'null'}, where the screen shows it at ${show(fieldThere)}`);
+    // A tall phone is filled: the top bar at the top of the page, the tabs at its bottom.
+    if (kScreen.height <= 1920) fail(`the test's phone (${vw} x ${vh}) should be taller than 9:16`);
+    const topBar = await rectOf(page, 'TopBar');
+    const tabs = await rectOf(page, 'TabBar');
+    if (!topBar || Math.abs(topBar.y - screen.y) > 2 || screen.y > 2)
+      fail(`the top bar is at ${topBar ? show(topBar) : 'null'}, not at the top of the page`);
+    if (!tabs || Math.abs(tabs.y + tabs.height - vh) > 2)
+      fail(`the tab bar is at ${tabs ? show(tabs) : 'null'}, not at the bottom of the ${vh} px page`);
     expectNoProblems(page, 'the main screen');
 
     const desktop = desktopShot(opts.zandorix, frameShot, work);
     fs.writeFileSync(path.join(out, 'desktop.png'), desktop);
     const dpr = kPhone.deviceScaleFactor;
     const inPixels = (r, dy = 0) => ({ x: r.x * dpr, y: (r.y + dy) * dpr, width: r.width * dpr, height: r.height * dpr });
-    const want = await cellMeans(page, desktop, null);
+    // The window letterboxes the same screen into its own size: compare the screen only.
+    const dw = desktop.readUInt32BE(16), dh = desktop.readUInt32BE(20);
+    const ds = Math.min(dw / kScreen.width, dh / kScreen.height);
+    const desktopScreen = { x: (dw - kScreen.width * ds) / 2, y: (dh - kScreen.height * ds) / 2, width: kScreen.width * ds, height: kScreen.height * ds };
+    const want = await cellMeans(page, desktop, desktopScreen);
     const got = await cellMeans(page, pageShot, inPixels(screen));
     const differing = differingCells(want, got);
     // The bars round the screen are one plain colour: nothing of the game spills into them.
@@ -145,7 +162,10 @@ webTest('layout', async ({ browser, url, opts, log }) => {
     }
     // The same picture off by 3 % of the screen's height, and stretched over the whole viewport.
     const shifted = differingCells(want, await cellMeans(page, pageShot, inPixels(screen, screen.height * 0.03)));
-    const stretched = differingCells(want, await cellMeans(page, pageShot, inPixels({ x: 0, y: 0, width: vw, height: vh })));
+    // Where the screen fills the page, squeezing it to the middle half stands for the stretch.
+    const filled = screen.width >= vw - 3 && screen.height >= vh - 3;
+    const stretchTo = filled ? { x: vw / 4, y: 0, width: vw / 2, height: vh } : { x: 0, y: 0, width: vw, height: vh };
+    const stretched = differingCells(want, await cellMeans(page, pageShot, inPixels(stretchTo)));
     const pct = (v) => `${(v * 100).toFixed(1)} %`;
     log(`cells differing from the desktop: ${pct(differing)} (shifted 3 %: ${pct(shifted)}, stretched: ${pct(stretched)}; allowed ${pct(kMostDiffering)})`);
     if (shifted <= kMostDiffering || stretched <= kMostDiffering)
