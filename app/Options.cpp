@@ -18,7 +18,7 @@ constexpr double kMaxSimulatedHours = 24 * 366;
 bool TakesValue(const std::string& a) {
   for (const char* f : {"--script", "--data-dir", "--scene", "--seed", "--screen", "--clock", "--simulate",
                         "--strategy", "--circles-per-second", "--frame-rate", "--report", "--export-save",
-                        "--import-save", "--restore-save", "--renderer"})
+                        "--import-save", "--restore-save", "--renderer", "--simd"})
     if (a == f) return true;
   return false;
 }
@@ -27,6 +27,7 @@ bool TakesValue(const std::string& a) {
 const char* UsageText() {
   return "usage: zandorix [--headless] [--script FILE] [--data-dir DIR] [--seed N] [--screen WxH]\n"
          "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--scene FILE] [--renderer software|accelerated]\n"
+         "                [--simd scalar|sse2|avx2]\n"
          "       zandorix --simulate HOURS --report FILE.html|FILE.csv [--strategy cheapest|best-return|tools-first]\n"
          "                [--circles-per-second R] [--frame-rate F] [--seed N] [--clock ...]\n"
          "       zandorix --export-save FILE|- | --import-save FILE|- | --list-saves\n"
@@ -95,6 +96,9 @@ platform::Status ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--renderer") {
       if (v != "software" && v != "accelerated") return "--renderer needs software or accelerated, got \"" + v + "\"";
       o.renderer = v;
+    } else if (a == "--simd") {
+      if (v != "scalar" && v != "sse2" && v != "avx2") return "--simd needs scalar, sse2 or avx2, got \"" + v + "\"";
+      o.simd = v;
     } else if (a == "--clock") {
       if (!platform::ParseDateTime(v.c_str()))
         return "--clock needs \"YYYY-MM-DD HH:MM:SS\" forming a valid date, got \"" + v + "\"";

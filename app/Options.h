@@ -24,6 +24,7 @@ struct Options {
   std::string clock;                      // "YYYY-MM-DD HH:MM:SS", empty: system time
   std::string scene;                      // scene file; empty: the game's own
   std::string renderer;                   // "software" or "accelerated"; empty: by the display
+  std::string simd;                       // "scalar", "sse2" or "avx2": the drawing's span width; empty: widest
   bool help = false;
   bool version = false;
 

@@ -61,6 +61,21 @@ if(CMAKE_STRIP)
   endif()
 endif()")
 endif()
+# The display probe, a helper the game starts: under libexec, which the game finds from its own
+# folder (../libexec/zandorix), stripped of its notes as the game is.
+if(TARGET zandorix_glprobe)
+  install(TARGETS zandorix_glprobe RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zandorix)
+  if(CMAKE_STRIP)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/zandorix/zandorix-glprobe\"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR \"strip could not drop the notes of zandorix-glprobe\")
+  endif()
+endif()")
+  endif()
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zandorix/assets)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zandorix/assets
         PATTERN ".*" EXCLUDE)

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/desktop/DesktopApp.h"
+#include "app/desktop/Spans.h"
 #include "app/headless/ScriptRunner.h"
 #include "platform/Scene.h"
 
@@ -14,6 +15,11 @@ int RunDesktop(const Options& options) {
       std::cerr << "zandorix: " << read.Error() << "\n";
       return 1;
     }
+  }
+  // The width of the drawing's span routines, chosen once before the first frame.
+  if (auto width = desktop::ParseSpanWidth(options.simd); width && !desktop::UseSpanWidth(*width)) {
+    std::cerr << "zandorix: --simd " << options.simd << ": this processor does not run it\n";
+    return 1;
   }
   desktop::DesktopApp app;
   app.AskForPath(desktop::ParsePath(options.renderer));

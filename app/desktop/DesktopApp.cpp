@@ -36,8 +36,9 @@ double ProcessCpuSeconds() {
 }  // namespace
 
 DesktopApp::~DesktopApp() {
-  ProbeEnded(probe_, true);
+  probe_.Ended(true);
   // The mixer closes before SDL does.
+  mixer_ = nullptr;
   platform::Env().audio = std::make_unique<platform::RecordingAudio>();
   renderer_.reset();
   advertScreen_.reset();
@@ -58,8 +59,8 @@ platform::Status DesktopApp::Open() {
 #endif
   const char* headless =
       "; run zandorix --headless --script FILE, or set SDL_VIDEODRIVER=offscreen to draw without one";
-  // The display's OpenGL is found out in a child process before SDL starts here; a software
-  // path never loads the GL driver into the game.
+  // The display's OpenGL is found out by a program of its own; a software path never loads
+  // the GL driver into the game.
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   bool inMemory = asked && (std::strcmp(asked, "offscreen") == 0 || std::strcmp(asked, "dummy") == 0);
   auto factsFile = DisplayFactsFile::ForThisDisplay();
@@ -71,7 +72,8 @@ platform::Status DesktopApp::Open() {
   // the page asks for the software path.
   if (!asked_) choice = PathChoice{RenderPath::Accelerated, "the browser's WebGL", false, false};
 #endif
-  if (choice.probe && factsFile) probe_ = StartDisplayProbe(*factsFile);
+  if (choice.probe && factsFile && !probe_.Start(*factsFile, ProbeProgram()))
+    choice.reason += "; the OpenGL probe " + ProbeProgram() + " cannot start";
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
   sdlStarted_ = true;
@@ -147,8 +149,10 @@ platform::Status DesktopApp::Boot(const Options& options) {
   platform::Env().links = std::make_unique<DesktopLinkOpener>();
 #endif
   platform::Env().log.SetEcho(true);
+  // The audio device opens after the first frame is on the screen (opening it takes a while);
+  // until then the players keep time silently.
   auto audio = std::make_unique<MixerAudio>();
-  audio->Open();
+  mixer_ = audio.get();
   platform::Env().audio = std::move(audio);
   auto adverts = std::make_unique<TestAdverts>();
   adverts_ = adverts.get();
@@ -494,7 +498,7 @@ void DesktopApp::Present() {
 }
 
 void DesktopApp::Measure() {
-  if (probe_ > 0 && ProbeEnded(probe_, false)) probe_ = -1;
+  if (probe_.Running()) probe_.Ended(false);
   if (!measuring_) return;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   ++measuredFrames_;
@@ -549,7 +553,11 @@ void DesktopApp::Step(float dt, bool pace) {
   Relayout();
   // Nothing changed: nothing goes to the display (the game's frame ran all the same).
   if (DrawFrame(dt, false) || unpushed_) Present();
-  if (probe_ > 0 || measuring_) Measure();
+  if (mixer_) {
+    mixer_->Open();
+    mixer_ = nullptr;
+  }
+  if (probe_.Running() || measuring_) Measure();
   if (!pace) {
     lastFrame_ = SDL_GetPerformanceCounter();
     return;

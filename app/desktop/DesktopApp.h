@@ -18,6 +18,8 @@
 
 namespace desktop {
 
+class MixerAudio;
+
 // The desktop game: one window showing the logical screen scaled to fit, the game session,
 // the renderer and the pointer. One exists per process (the game's state is class-wide).
 class DesktopApp : public ScriptHost {
@@ -126,8 +128,9 @@ class DesktopApp : public ScriptHost {
   std::optional<RenderPath> asked_;
   RenderPath path_ = RenderPath::Software;
   std::string pathReason_;
-  int probe_ = -1;         // the child finding the display's OpenGL
-  bool unpushed_ = false;  // drawn whole for a screenshot, not yet on the display
+  MixerAudio* mixer_ = nullptr;  // the environment's, until its device is opened
+  DisplayProbe probe_;           // finding the display's OpenGL
+  bool unpushed_ = false;        // drawn whole for a screenshot, not yet on the display
   // Measuring this path's cost: from a few seconds after start, over ten seconds of play.
   bool measuring_ = false;
   long measuredFrames_ = 0;

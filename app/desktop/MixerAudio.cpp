@@ -27,6 +27,8 @@ MixerAudio::~MixerAudio() {
 
 bool MixerAudio::Open() {
   auto& log = platform::Env().log;
+  if (tried_) return open_;
+  tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log.Info(std::string("No audio device (") + SDL_GetError() + "): the game plays silently");
     return false;
@@ -41,6 +43,11 @@ bool MixerAudio::Open() {
   Mix_AllocateChannels(4);
   if (const char* d = SDL_GetCurrentAudioDriver(); d && std::strcmp(d, "dummy") == 0)
     log.Info("Audio on SDL's dummy driver: the game plays silently");
+  // What began before (the logo's sting, a frame ago) is heard from here on.
+  std::map<std::string, platform::AudioPlayer> before;
+  before.swap(before_);
+  for (const auto& [name, player] : before)
+    if (silent_.IsPlaying(name)) Play(name, player);
   return true;
 }
 
@@ -89,6 +96,7 @@ void MixerAudio::Play(const std::string& playerName, const platform::AudioPlayer
   if (!open_) {
     plays.push_back(playerName + ":" + player.clip);
     silent_.Play(playerName, player);
+    if (!tried_) before_[playerName] = player;
     return;
   }
   Stop(playerName);
@@ -120,6 +128,7 @@ void MixerAudio::Play(const std::string& playerName, const platform::AudioPlayer
 void MixerAudio::Stop(const std::string& playerName) {
   if (!open_) {
     silent_.Stop(playerName);
+    before_.erase(playerName);
     return;
   }
   if (musicPlayer_ == playerName) {
@@ -154,6 +163,11 @@ bool MixerAudio::IsPlaying(const std::string& playerName) const {
 void MixerAudio::Apply(const std::string& playerName, const platform::AudioPlayer& player) {
   if (!open_) {
     silent_.Apply(playerName, player);
+    if (auto it = before_.find(playerName); it != before_.end()) {
+      const std::string clip = it->second.clip;
+      it->second = player;
+      it->second.clip = clip;
+    }
     return;
   }
   // Mute and volume at once; a change of loop counts from the next play (the mixer cannot

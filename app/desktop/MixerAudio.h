@@ -22,7 +22,8 @@ class MixerAudio : public platform::AudioBackend {
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
-  // Opens the audio device; false (with the log line) when the game plays silently.
+  // Opens the audio device; false (with the log line) when the game plays silently. Until it
+  // is opened the players keep time silently; what plays then starts on the device as it opens.
   bool Open();
   bool Silent() const { return !open_; }
 
@@ -52,12 +53,14 @@ class MixerAudio : public platform::AudioBackend {
 
   bool open_ = false;
   bool sdlAudio_ = false;
+  bool tried_ = false;  // Open has run
   bool paused_ = false;
   platform::RecordingAudio silent_;
   std::map<std::string, Clip> clips_;
   std::map<std::string, int> channels_;
   std::map<std::string, bool> onMusic_;  // the player's last clip went to the music stream
   std::string musicPlayer_;
+  std::map<std::string, platform::AudioPlayer> before_;  // played before the device opened
 };
 
 }  // namespace desktop

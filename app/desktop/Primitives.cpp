@@ -1,205 +1,11 @@
 #include "app/desktop/Primitives.h"
 
 #include "app/desktop/RenderCaches.h"
+#include "app/desktop/Spans.h"
 
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-// Where the compiler can make code for a later x86 than the build's own, the per-pixel sums
-// also come in eight-pixel form, taken when the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-#define ZX_WIDE_SUMS 1
-#include <immintrin.h>
-#endif
-
 namespace desktop {
-
-namespace {
-// One channel of a premultiplied colour over another: add what the first lets through.
-inline Uint32 Through(Uint32 over, Uint32 under, Uint32 keep) {
-  const Uint32 v = under * keep + 128;
-  return std::min<Uint32>(255, over + ((v + (v >> 8)) >> 8));
-}
-
-inline Uint32 Over(Uint32 o, Uint32 u) {
-  const Uint32 keep = 255 - (o >> 24);
-  return Through(o & 255, u & 255, keep) | Through((o >> 8) & 255, (u >> 8) & 255, keep) << 8 |
-         Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16;
-}
-
-#if defined(__SSE2__)
-// Four pixels of the same sum at once.
-inline __m128i Over4(__m128i o, __m128i u) {
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
-  const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(o, 24));
-  const __m128i keepLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(keep, keep), 0), 0);
-  const __m128i keepHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(keep, keep), 0), 0);
-  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), keepLo), half);
-  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), keepHi), half);
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-  return _mm_and_si128(_mm_adds_epu8(_mm_packus_epi16(lo, hi), o), _mm_set1_epi32(0xffffff));
-}
-#endif
-}  // namespace
-
-#if defined(ZX_WIDE_SUMS)
-namespace {
-bool Wide() {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  return wide;
-}
-
-// Eight pixels of Over at once (each half of the register as Over4 does it).
-__attribute__((target("avx2"))) inline __m256i Over8(__m256i o, __m256i u) {
-  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255), half = _mm256_set1_epi16(128);
-  const __m256i keep = _mm256_sub_epi32(full, _mm256_srli_epi32(o, 24));
-  const __m256i keepLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpacklo_epi32(keep, keep), 0), 0);
-  const __m256i keepHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpackhi_epi32(keep, keep), 0), 0);
-  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(u, zero), keepLo), half);
-  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), keepHi), half);
-  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-  return _mm256_and_si256(_mm256_adds_epu8(_mm256_packus_epi16(lo, hi), o), _mm256_set1_epi32(0xffffff));
-}
-
-__attribute__((target("avx2"))) inline __m256i Load8(const Uint32* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-__attribute__((target("avx2"))) inline void Store8(Uint32* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// The whole eights of n; the rest is left to the four-pixel and one-pixel sums.
-__attribute__((target("avx2"))) int LayOver8(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground,
-                                             int n) {
-  const __m256i plain = _mm256_set1_epi32(static_cast<int>(ground));
-  int x = 0;
-  for (; x + 8 <= n; x += 8) Store8(out + x, Over8(Load8(over + x), under ? Load8(under + x) : plain));
-  return x;
-}
-
-__attribute__((target("avx2"))) int FillOver8(Uint32* row, Uint32 over, int n) {
-  const __m256i o = _mm256_set1_epi32(static_cast<int>(over));
-  int x = 0;
-  for (; x + 8 <= n; x += 8) Store8(row + x, Over8(o, Load8(row + x)));
-  return x;
-}
-
-__attribute__((target("avx2"))) int TintOver8(Uint32* row, const Uint32* over, Uint32 tint, int n) {
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), mask = _mm256_set1_epi32(0xffffff);
-  const __m256i t = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(tint)), zero);
-  const bool plain = tint == 0xffffffffu;
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    __m256i o = Load8(over + x);
-    if (_mm256_testz_si256(o, o)) {
-      Store8(row + x, _mm256_and_si256(Load8(row + x), mask));
-      continue;
-    }
-    if (!plain) {
-      __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(o, zero), t), half);
-      __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(o, zero), t), half);
-      lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-      hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-      o = _mm256_packus_epi16(lo, hi);
-    }
-    Store8(row + x, Over8(o, Load8(row + x)));
-  }
-  return x;
-}
-}  // namespace
-#endif
-
-void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
-  if (n <= 0) return;
-#if defined(ZX_WIDE_SUMS)
-  if (over && Wide()) {
-    const int done = LayOver8(out, over, under, ground, n);
-    out += done;
-    over += done;
-    if (under) under += done;
-    n -= done;
-  }
-#endif
-  if (!over) {
-    if (under)
-      for (int x = 0; x < n; ++x) out[x] = under[x] & 0xffffff;
-    else
-      std::fill(out, out + n, ground);
-    return;
-  }
-  int x = 0;
-#if defined(__SSE2__)
-  const __m128i plain = _mm_set1_epi32(static_cast<int>(ground));
-  for (; x + 4 <= n; x += 4) {
-    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
-    const __m128i u = under ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x)) : plain;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Over4(o, u));
-  }
-#endif
-  for (; x < n; ++x) out[x] = Over(over[x], under ? under[x] : ground);
-}
-
-void FillOver(Uint32* row, Uint32 over, int n) {
-  int x = 0;
-#if defined(ZX_WIDE_SUMS)
-  if (Wide()) x = FillOver8(row, over, n);
-#endif
-#if defined(__SSE2__)
-  const __m128i o = _mm_set1_epi32(static_cast<int>(over));
-  for (; x + 4 <= n; x += 4) {
-    __m128i* at = reinterpret_cast<__m128i*>(row + x);
-    _mm_storeu_si128(at, Over4(o, _mm_loadu_si128(at)));
-  }
-#endif
-  for (; x < n; ++x) row[x] = Over(over, row[x]);
-}
-
-namespace {
-// Premultiplied channel weighed by a tint channel (both 0-255).
-inline Uint32 Weigh(Uint32 v, Uint32 t) {
-  const Uint32 m = v * t + 128;
-  return (m + (m >> 8)) >> 8;
-}
-
-inline Uint32 Tinted(Uint32 o, Uint32 tint) {
-  return Weigh(o & 255, tint & 255) | Weigh((o >> 8) & 255, (tint >> 8) & 255) << 8 |
-         Weigh((o >> 16) & 255, (tint >> 16) & 255) << 16 | Weigh(o >> 24, tint >> 24) << 24;
-}
-}  // namespace
-
-void TintOver(Uint32* row, const Uint32* over, Uint32 tint, int n) {
-  int x = 0;
-  const bool plain = tint == 0xffffffffu;
-#if defined(ZX_WIDE_SUMS)
-  if (Wide()) x = TintOver8(row, over, tint, n);
-#endif
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  const __m128i t = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
-  for (; x + 4 <= n; x += 4) {
-    __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
-    __m128i* at = reinterpret_cast<__m128i*>(row + x);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(o, zero)) == 0xffff) {
-      // Nothing to lay: only the top byte is cleared, as everywhere else.
-      _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), _mm_set1_epi32(0xffffff)));
-      continue;
-    }
-    if (!plain) {
-      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(o, zero), t), half);
-      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(o, zero), t), half);
-      lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-      hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-      o = _mm_packus_epi16(lo, hi);
-    }
-    _mm_storeu_si128(at, Over4(o, _mm_loadu_si128(at)));
-  }
-#endif
-  for (; x < n; ++x) row[x] = Over(plain ? over[x] : Tinted(over[x], tint), row[x]);
-}
 
 void Viewport::Fit(int outputW, int outputH, int logicalWidth, int logicalHeight) {
   outW = std::max(outputW, 1);
@@ -266,7 +72,7 @@ void Primitives::GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, doub
     double wx, wy;
     p.ToWorld(lx[i], ly[i], wx, wy);
     view_.ToPixel(wx, wy, v[i].position.x, v[i].position.y);
-    Snap(v[i].position);
+    SnapTurned(v[i].position);
     v[i].color = c;
     v[i].tex_coord = {tu[i], tv[i]};
   }
@@ -310,7 +116,7 @@ void Primitives::GeometryRoundRect(const Placed& p, double x0, double y0, double
       double wx, wy;
       p.ToWorld(gx[i], -gy[j], wx, wy);
       view_.ToPixel(wx, wy, v.position.x, v.position.y);
-      Snap(v.position);
+      SnapTurned(v.position);
       v.color = c;
       v.tex_coord = {ux[i], uy[j]};
     }
@@ -391,7 +197,7 @@ bool Primitives::HandFill(const SDL_FRect& r, SDL_Color c) {
       static_cast<Uint32>(c.a) << 24 |
       SDL_MapRGB(out->format, static_cast<Uint8>(pre(c.r)), static_cast<Uint8>(pre(c.g)), static_cast<Uint8>(pre(c.b)));
   for (int y = on.y; y < on.y + on.h; ++y)
-    FillOver(
+    Spans().fill(
         reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch) + on.x,
         over, on.w);
   return true;
@@ -432,6 +238,8 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
   auto preWhole = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
   const Uint32 whole = static_cast<Uint32>(c.a) << 24 | preWhole(cr) << fmt.Rshift | preWhole(cg) << fmt.Gshift |
                        preWhole(cb) << fmt.Bshift;
+  const Uint32 rgb = static_cast<Uint32>(cr) << fmt.Rshift | static_cast<Uint32>(cg) << fmt.Gshift |
+                     static_cast<Uint32>(cb) << fmt.Bshift;
   for (int y = top; y < bottom; ++y) {
     const double dy = y + 0.5 - cy;
     // The columns where |u| < hx + 0.5 and |v| < hy + 0.5.
@@ -464,69 +272,30 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
     const int runTo = std::clamp(static_cast<int>(std::floor(inHi - 0.5)) + 1, runFrom, std::max(runFrom, to));
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
     const double uRow = -dy * sn, vRow = -dy * cs;
-#if defined(__SSE2__)
-    // The same four pixels at a time (in single precision, rounded to the nearest even
-    // alpha: at most one off the sum above).
+    // The edges pixel by pixel: how far each centre lies inside, as an alpha; then laid.
     auto edges = [&](int a, int b) {
-      const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
-      const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-      const __m128 csv = _mm_set1_ps(static_cast<float>(cs)), snv = _mm_set1_ps(static_cast<float>(sn));
-      const __m128 uRowV = _mm_set1_ps(static_cast<float>(uRow)), vRowV = _mm_set1_ps(static_cast<float>(vRow));
-      const __m128 ixv = _mm_set1_ps(static_cast<float>(ix)), iyv = _mm_set1_ps(static_cast<float>(iy));
-      const __m128 rv = _mm_set1_ps(static_cast<float>(r)), alpha = _mm_set1_ps(static_cast<float>(c.a));
-      const __m128 steps = _mm_set_ps(3, 2, 1, 0);
-      auto pre = [](__m128i al, Uint8 v, int shift) {
-        // (v * al + 127) / 255, exactly
-        const __m128i t = _mm_add_epi32(_mm_mullo_epi16(al, _mm_set1_epi32(v)), _mm_set1_epi32(127));
-        const __m128i q = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), _mm_srli_epi32(t, 8)), 8);
-        return _mm_sll_epi32(q, _mm_cvtsi32_si128(shift));
-      };
-      for (int x = a; x < b; x += 4) {
-        const int n = std::min(4, b - x);
-        const __m128 dx = _mm_add_ps(_mm_set1_ps(static_cast<float>(x + 0.5 - cx)), steps);
-        const __m128 u = _mm_add_ps(_mm_mul_ps(dx, csv), uRowV), v = _mm_sub_ps(vRowV, _mm_mul_ps(dx, snv));
-        const __m128 qx = _mm_sub_ps(_mm_and_ps(u, absMask), ixv), qy = _mm_sub_ps(_mm_and_ps(v, absMask), iyv);
-        const __m128 mx = _mm_max_ps(qx, zero), my = _mm_max_ps(qy, zero);
-        // With one of the two at 0 the root is the other: the plain sum of the straight edges.
-        const __m128 beyond = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(mx, mx), _mm_mul_ps(my, my)));
-        const __m128 outside = _mm_sub_ps(_mm_add_ps(beyond, _mm_min_ps(_mm_max_ps(qx, qy), zero)), rv);
-        const __m128 cover = _mm_min_ps(_mm_max_ps(_mm_sub_ps(half, outside), zero), one);
-        const __m128i al = _mm_cvtps_epi32(_mm_mul_ps(cover, alpha));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(al, _mm_setzero_si128())) == 0xffff) continue;
-        const __m128i over = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(al, 24), pre(al, cr, fmt.Rshift)),
-                                          _mm_or_si128(pre(al, cg, fmt.Gshift), pre(al, cb, fmt.Bshift)));
-        Uint32 under[4] = {0, 0, 0, 0}, laid[4];
-        std::copy(row + x, row + x + n, under);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(laid),
-                         Over4(over, _mm_loadu_si128(reinterpret_cast<const __m128i*>(under))));
-        std::copy(laid, laid + n, row + x);
+      Uint8 alpha[64];
+      for (int x = a; x < b;) {
+        const int n = std::min(b - x, 64);
+        for (int k = 0; k < n; ++k) {
+          const double dx = x + k + 0.5 - cx;
+          const double qx = std::abs(dx * cs + uRow) - ix, qy = std::abs(vRow - dx * sn) - iy;
+          const double mx = std::max(qx, 0.0), my = std::max(qy, 0.0);
+          const double beyond = mx > 0 && my > 0 ? std::sqrt(mx * mx + my * my) : mx + my;
+          const double cover = std::clamp(0.5 - (beyond + std::min(std::max(qx, qy), 0.0) - r), 0.0, 1.0);
+          // Rounded to the nearest alpha (without a call to the maths library per pixel).
+          const double scaled = cover * c.a;
+          auto al = static_cast<Uint32>(scaled);
+          if (scaled - al >= 0.5) ++al;
+          alpha[k] = static_cast<Uint8>(al);
+        }
+        Spans().fillCovered(row + x, rgb, alpha, n);
+        x += n;
       }
     };
     edges(from, runFrom);
-    if (runTo > runFrom) FillOver(row + runFrom, whole, runTo - runFrom);
+    if (runTo > runFrom) Spans().fill(row + runFrom, whole, runTo - runFrom);
     edges(runTo, to);
-#else
-    auto edge = [&](int x) {
-      const double dx = x + 0.5 - cx;
-      const double qx = std::abs(dx * cs + uRow) - ix, qy = std::abs(vRow - dx * sn) - iy;
-      const double mx = std::max(qx, 0.0), my = std::max(qy, 0.0);
-      const double beyond = mx > 0 && my > 0 ? std::sqrt(mx * mx + my * my) : mx + my;
-      const double outside = beyond + std::min(std::max(qx, qy), 0.0) - r;
-      const double cover = std::clamp(0.5 - outside, 0.0, 1.0);
-      if (cover <= 0) return;
-      // Rounded to the nearest alpha (without a call to the maths library per pixel).
-      const double scaled = cover * c.a;
-      Uint32 al = static_cast<Uint32>(scaled);
-      if (scaled - al >= 0.5) ++al;
-      if (al == 0) return;
-      auto pre = [al](Uint8 v) { return static_cast<Uint32>((v * al + 127) / 255); };
-      const Uint32 over = al << 24 | pre(cr) << fmt.Rshift | pre(cg) << fmt.Gshift | pre(cb) << fmt.Bshift;
-      row[x] = Over(over, row[x]);
-    };
-    for (int x = from; x < runFrom; ++x) edge(x);
-    if (runTo > runFrom) FillOver(row + runFrom, whole, runTo - runFrom);
-    for (int x = runTo; x < to; ++x) edge(x);
-#endif
   }
   return true;
 }
@@ -570,7 +339,7 @@ bool Primitives::HandCopy(const SDL_Surface* pixels, int x, int y, SDL_Color c) 
   SDL_RenderFlush(sdl_);  // what was asked before lies under it
   const Uint32 tint = TintOf(c, *out->format);
   for (int row = on.y; row < on.y + on.h; ++row)
-    TintOver(RowOf(out, row) + on.x, RowOf(pixels, row - y) + (on.x - x), tint, on.w);
+    Spans().tint(RowOf(out, row) + on.x, RowOf(pixels, row - y) + (on.x - x), tint, on.w);
   return true;
 }
 
@@ -623,18 +392,9 @@ bool Primitives::HandTurnedCopy(const SDL_Surface* pixels, const Placed& p, doub
     const double dx0 = from + 0.5 - cx;
     const double col = (dx0 * cs - dy * sn + hx) * perU, line = (hy + dx0 * sn + dy * cs) * perV;
     const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * 65536)); };
-    int64_t c = fixed(col), l = fixed(line);
-    const int64_t dc = fixed(cs * perU), dl = fixed(sn * perV);
-    const int64_t lastCol = pixels->w - 1, lastLine = pixels->h - 1;
-    Uint32 samples[64];
-    for (int x = from; x < to;) {
-      const int n = std::min(to - x, 64);
-      for (int k = 0; k < n; ++k, c += dc, l += dl)
-        samples[k] = RowOf(pixels, static_cast<int>(std::clamp<int64_t>(
-                                       l >> 16, 0, lastLine)))[std::clamp<int64_t>(c >> 16, 0, lastCol)];
-      TintOver(row + x, samples, tint, n);
-      x += n;
-    }
+    if (to > from)
+      SampledCopy(row + from, static_cast<const Uint32*>(pixels->pixels), pixels->pitch / 4, pixels->w, pixels->h,
+                  fixed(col), fixed(line), fixed(cs * perU), fixed(sn * perV), tint, to - from);
   }
   return true;
 }
@@ -651,6 +411,9 @@ void Primitives::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& ds
 void Primitives::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
                       float u1, float v1, SDL_Color c) {
   if (!Upright(p)) {
+    // Turned pictures and labels take the nearest pixel on both paths, as the software
+    // renderer's triangles and the copies by hand do (the white disc stays smooth).
+    if (tex != textures_.WhiteDisc()) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     GeometryQuad(tex, p, x0, y0, x1, y1, u0, v0, u1, v1, c);
     return;
   }

@@ -13,15 +13,6 @@ namespace desktop {
 
 class TextureCache;
 
-// n pixels of premultiplied colours (over, alpha in the top byte; null: nothing) laid on n
-// pixels of under (or on one colour where under is null), into out; the top byte of out is zero.
-void LayOver(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n);
-// One premultiplied colour laid over n pixels.
-void FillOver(Uint32* row, Uint32 over, int n);
-// n premultiplied pixels (alpha in the top byte), each channel first weighed by tint's (255:
-// as it is), laid over row; the top byte of row is zero after.
-void TintOver(Uint32* row, const Uint32* over, Uint32 tint, int n);
-
 // Where the logical screen sits in the window's pixels: scaled to fit, centred, the rest
 // letterboxed.
 struct Viewport {
@@ -47,9 +38,11 @@ class Primitives {
   Primitives(SDL_Renderer* sdl, const Viewport& view, TextureCache& textures)
       : sdl_(sdl), view_(view), textures_(textures) {}
 
-  // The software renderer leaves a row unfilled where two triangles meet on a pixel centre:
-  // with snapping every corner goes to a whole pixel.
+  // With snapping every corner of an upright copy or fill goes to a whole pixel.
   void SetSnap(bool on) { snap_ = on; }
+  // The corners of turned triangles too: the software renderer leaves a row unfilled where two
+  // triangles meet on a pixel centre.
+  void SetSnapTurned(bool on) { snapTurned_ = on; }
   // See-through fills into the window go straight into its 32-bit pixels (the renderer draws
   // into the window's own framebuffer).
   void SetHandFills(bool on) { handFills_ = on; }
@@ -100,6 +93,9 @@ class Primitives {
   // then the pixels this pass may touch.
   SDL_Surface* HandTarget(SDL_Rect& area) const;
   void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);
+  void SnapTurned(SDL_FPoint& p) const {
+    if (snapTurned_) Snap(p);
+  }
   void Snap(SDL_FPoint& p) const {
     if (snap_) p = {std::round(p.x), std::round(p.y)};
   }
@@ -108,6 +104,7 @@ class Primitives {
   const Viewport& view_;
   TextureCache& textures_;
   bool snap_ = false;
+  bool snapTurned_ = false;
   bool handFills_ = false;
   SDL_Rect base_{};  // pixels drawn this pass
   bool clipOn_ = false;

@@ -1,6 +1,7 @@
 #include "app/desktop/RenderPath.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,46 +134,66 @@ bool DisplayFactsFile::Write(const DisplayFacts& facts) const {
   return false;
 }
 
-namespace {
-// In the child: a hidden OpenGL window, its renderer's name, nothing else.
-std::string ProbeGl() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return "";
-  std::string name;
-  SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (w) {
-    if (SDL_GLContext gl = SDL_GL_CreateContext(w)) {
-      using GetString = const unsigned char* (*)(unsigned);
-      auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-      const unsigned kRenderer = 0x1F01;
-      if (const unsigned char* s = get ? get(kRenderer) : nullptr) name = reinterpret_cast<const char*>(s);
-      if (name.empty()) name = "unknown";
-      SDL_GL_DeleteContext(gl);
-    }
-    SDL_DestroyWindow(w);
-  }
-  SDL_Quit();
-  return name;
+std::string ProbeProgram() {
+  if (const char* asked = std::getenv("ZANDORIX_GL_PROBE"); asked && *asked) return asked;
+  // Beside the game in its build tree; installed, under libexec beside the game's folder.
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  const std::filesystem::path beside = self.parent_path() / "zandorix-glprobe";
+  if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+  return (self.parent_path().parent_path() / "libexec" / "zandorix" / "zandorix-glprobe").string();
 }
-}  // namespace
 
-int StartDisplayProbe(const DisplayFactsFile& file) {
-  pid_t pid = fork();
-  if (pid != 0) return pid < 0 ? -1 : static_cast<int>(pid);
-  // The child: a GL driver that hangs must not keep it alive.
-  alarm(10);
+bool DisplayProbe::Start(const DisplayFactsFile& file, const std::string& program) {
+  std::error_code ec;
+  if (Running() || !std::filesystem::is_regular_file(program, ec) || access(program.c_str(), X_OK) != 0) return false;
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The child becomes the probe at once: what it answers goes to the pipe.
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  if (pid < 0) {
+    close(pipeEnds[0]);
+    return false;
+  }
+  fcntl(pipeEnds[0], F_SETFL, fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
+  pid_ = static_cast<int>(pid);
+  out_ = pipeEnds[0];
+  path_ = file.Path();
+  answer_.clear();
+  return true;
+}
+
+bool DisplayProbe::Ended(bool stop) {
+  if (pid_ <= 0) return true;
+  char buffer[256];
+  for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;)
+    if (answer_.size() < 4096) answer_.append(buffer, static_cast<size_t>(n));
+  if (stop) kill(pid_, SIGKILL);
+  int status = 0;
+  if (waitpid(pid_, &status, stop ? 0 : WNOHANG) == 0) return false;
+  for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;)
+    if (answer_.size() < 4096) answer_.append(buffer, static_cast<size_t>(n));
+  close(out_);
+  pid_ = out_ = -1;
+  // Only a probe that ended by itself has answered; a killed, failed or missing one says
+  // nothing about the display and it is asked again at the next start.
+  if (stop || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return true;
+  DisplayFactsFile file(path_);
   DisplayFacts facts = file.Read();
   facts.probed = true;
-  facts.gl = ProbeGl();
+  facts.gl = answer_.substr(0, answer_.find('\n'));
   file.Write(facts);
-  _exit(0);
-}
-
-bool ProbeEnded(int pid, bool stop) {
-  if (pid <= 0) return true;
-  if (stop) kill(pid, SIGKILL);
-  int status = 0;
-  pid_t r = waitpid(pid, &status, stop ? 0 : WNOHANG);
-  return r != 0;
+  return true;
 }
 
 }  // namespace desktop

@@ -54,11 +54,31 @@ class DisplayFactsFile {
   std::string path_;
 };
 
-// Finds the display's OpenGL renderer in a child process (so this one never loads the GL
-// driver) and writes it to the file; returns the child's id, or -1 when it could not start.
-// Call before SDL starts in this process.
-int StartDisplayProbe(const DisplayFactsFile& file);
-// True once the probe has ended (its exit is collected); kills it when stop is set.
-bool ProbeEnded(int pid, bool stop);
+// The probe program zandorix-glprobe: ZANDORIX_GL_PROBE when set, else beside the game (its
+// build tree), else in ../libexec/zandorix from the game's folder (installed).
+std::string ProbeProgram();
+
+// Finds the display's OpenGL renderer with the probe program, started as a process of its own
+// (fork, then exec: no copy of the game's memory is held while the GL driver loads), and
+// writes what it answers to the facts file once it has ended.
+class DisplayProbe {
+ public:
+  DisplayProbe() = default;
+  ~DisplayProbe() { Ended(true); }
+  DisplayProbe(const DisplayProbe&) = delete;
+  DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+  // Starts the program; false when it cannot start (no program there, no process).
+  bool Start(const DisplayFactsFile& file, const std::string& program);
+  // True once the probe has ended (its answer, when it gave one, is then in the file); kills
+  // it first when stop is set.
+  bool Ended(bool stop);
+  bool Running() const { return pid_ > 0; }
+
+ private:
+  int pid_ = -1, out_ = -1;
+  std::string answer_;
+  std::string path_;  // the facts file
+};
 
 }  // namespace desktop

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/desktop/Spans.h"
 #include "platform/Services.h"
 
 namespace desktop {
@@ -52,7 +53,10 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
   SDL_RendererInfo info;
   bool software = SDL_GetRendererInfo(sdl_, &info) == 0 && std::strcmp(info.name, "software") == 0;
-  draw_.SetSnap(software);
+  // Both paths put every corner on a whole pixel: labels and pictures are then copied pixel
+  // for pixel on either, and turned round shapes come from the same smoothed shapes.
+  draw_.SetSnap(true);
+  draw_.SetSnapTurned(software);
   partial_ = software;
   // Into a window of 32-bit pixels the backdrop is laid over the moving picture by hand.
   const Uint32 window = WindowFormat();
@@ -144,7 +148,18 @@ void SceneRenderer::DrawImage(const Placed& p) {
         draw_.Reclip();  // a copy made now was drawn in a target of its own
       }
     } else {
-      tex = textures_.Picture(im.picture);
+      // A turned picture is sampled at the nearest pixel from its pixels stretched once to
+      // the size it shows, by hand or by the renderer: the two paths then take the same ones.
+      const double sx = std::abs(p.scaleX) * view_.scale, sy = std::abs(p.scaleY) * view_.scale;
+      const int w = static_cast<int>(std::lround(o.width * sx)), h = static_cast<int>(std::lround(o.height * sy));
+      if (draw_.ByHand() && w > 0 && h > 0) {
+        const SDL_Surface* px = textures_.BlendPixels(im.picture, w, h, frame_);
+        drawn = px && draw_.HandTurnedCopy(px, p, -hw, -hh, hw, hh, c);
+      }
+      if (!drawn) {
+        tex = w > 0 && h > 0 ? textures_.PictureAt(im.picture, w, h) : textures_.Picture(im.picture);
+        draw_.Reclip();
+      }
     }
     if (tex) {
       draw_.Quad(tex, p, -hw, -hh, hw, hh, 0, 0, 1, 1, c);
@@ -515,7 +530,7 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
       if (a >= b) return;
       auto under = [&](int x) { return overPicture ? picture + (x - baseX_) : nullptr; };
       if (!backdrop) {
-        LayOver(row + a, nullptr, under(a), ground, b - a);
+        Spans().composite(row + a, nullptr, under(a), ground, b - a);
         return;
       }
       for (int k = rowRuns_[y]; k < rowRuns_[y + 1]; ++k) {
@@ -525,9 +540,9 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
         if (x0 >= x1) continue;
         const Uint32* over = overlay_.data() + r.at + (x0 - r.from);
         if (r.kind == Run::kSolid)
-          LayOver(row + x0, nullptr, over, 0, x1 - x0);  // the backdrop's own colours
+          Spans().composite(row + x0, nullptr, over, 0, x1 - x0);  // the backdrop's own colours
         else
-          LayOver(row + x0, r.kind == Run::kClear ? nullptr : over, under(x0), ground, x1 - x0);
+          Spans().composite(row + x0, r.kind == Run::kClear ? nullptr : over, under(x0), ground, x1 - x0);
       }
     };
     lay(on.x, from, false);
@@ -536,12 +551,14 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
   }
 }
 
-bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& box) {
-  if (coversFrame_ != frame_) {
-    coversFrame_ = frame_;
-    covers_.clear();
+void SceneRenderer::FindCovers(const SceneLayout& layout) {
+  covers_.clear();
+  if (useBackdrop) {
     const auto& entries = layout.Entries();
-    const double margin = 3 / view_.scale;  // the pixels around a change that are drawn again
+    // A cover is drawn at whole pixels, its edges up to half a pixel inside its box, while
+    // what lies under it draws into every pixel its own box reaches: it hides only what
+    // lies a pixel inside its box.
+    const double margin = kCoverMargin / view_.scale;
     const Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
     for (size_t i = 0; i < entries.size(); ++i) {
       const Placed& p = entries[i];
@@ -585,6 +602,9 @@ bool SceneRenderer::Covered(const SceneLayout& layout, size_t after, const Box& 
       covers_.push_back(c);
     }
   }
+}
+
+bool SceneRenderer::Covered(size_t after, const Box& box) const {
   auto inside = [](const Box& outer, const Box& in) {
     return outer.left <= in.left && outer.right >= in.right && outer.bottom <= in.bottom && outer.top >= in.top;
   };
@@ -599,7 +619,7 @@ bool SceneRenderer::Hidden(const SceneLayout& layout, size_t i) {
   const GameObject& o = *p.object;
   if (o.text || o.particles || !(o.image || o.slider)) return false;
   Box b = ChangeTracker::DrawnBounds(p).Intersect(dirty_);
-  return !b.Empty() && Covered(layout, i, b);
+  return !b.Empty() && Covered(i, b);
 }
 
 bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
@@ -612,9 +632,9 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
                   static_cast<int>(std::lround(view_.logicalW * view_.scale)),
                   static_cast<int>(std::lround(view_.logicalH * view_.scale))};
   Box logical{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
-  std::vector<Box> changed =
-      changes_.Changes(layout, shower_.Particles(), logical, frame_,
-                       [&](size_t after, const Box& box) { return Covered(layout, after, box); });
+  FindCovers(layout);
+  std::vector<Box> changed = changes_.Changes(layout, shower_.Particles(), logical, frame_,
+                                              [&](size_t after, const Box& box) { return Covered(after, box); });
   UpdateBackdrop(layout, screen);
   full = full || invalid_;
   invalid_ = false;
@@ -625,9 +645,10 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       float x0, y0, x1, y1;
       view_.ToPixel(c.left, c.top, x0, y0);
       view_.ToPixel(c.right, c.bottom, x1, y1);
-      SDL_Rect d{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2, 0, 0};
-      d.w = static_cast<int>(std::ceil(x1)) + 2 - d.x;
-      d.h = static_cast<int>(std::ceil(y1)) + 2 - d.y;
+      // Every pixel the change reaches: nothing draws outside the box it is tracked by.
+      SDL_Rect d{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+      d.w = static_cast<int>(std::ceil(x1)) - d.x;
+      d.h = static_cast<int>(std::ceil(y1)) - d.y;
       SDL_Rect on;
       if (!SDL_IntersectRect(&d, &screen, &on)) continue;
       passes.push_back(on);

@@ -62,7 +62,8 @@ class SceneRenderer {
   };
   std::optional<SetLabel> SetText(const Placed& p);
 
-  // Off: every object is drawn in every pass (tests compare the frames with and without).
+  // Off: every object is drawn in every pass, none kept in the backdrop or left out under a
+  // cover (tests compare the frames with and without).
   bool useBackdrop = true;
 
   // Counters for tests and the benchmark.
@@ -90,8 +91,11 @@ class SceneRenderer {
   // Writes the pass's pixels of the moving picture with the backdrop over it.
   void Composite(const SDL_Rect& pass);
   Uint32 WindowFormat() const;
-  // True when an opaque object drawn after the entry at index after hides the whole box.
-  bool Covered(const SceneLayout& layout, size_t after, const Box& box);
+  // The opaque upright objects of this frame's layout and the parts of the screen each hides
+  // wholly, found before the changes are tracked.
+  void FindCovers(const SceneLayout& layout);
+  // True when a cover drawn after the entry at index after hides the whole box.
+  bool Covered(size_t after, const Box& box) const;
   // True when the entry draws nothing that shows in this pass: an opaque object drawn later
   // hides all of it (the backdrop under the logo, the playfield under an open list).
   bool Hidden(const SceneLayout& layout, size_t i);
@@ -144,7 +148,8 @@ class SceneRenderer {
   SDL_Surface* base_ = nullptr;  // owned by textures_
   int baseX_ = 0, baseY_ = 0;
   std::vector<Cover> covers_;
-  long coversFrame_ = -1;
+  // In output pixels: how far inside a cover's box a box must lie to count as hidden.
+  static constexpr double kCoverMargin = 1;
 };
 
 }  // namespace desktop

@@ -89,6 +89,9 @@ const Refused kRefused[] = {
     {{"--renderer", ""}, "--renderer needs software or accelerated, got \"\""},
     {{"--renderer", "Software"}, "--renderer needs software or accelerated, got \"Software\""},
     {{"--renderer", "opengl"}, "--renderer needs software or accelerated, got \"opengl\""},
+    {{"--simd"}, "--simd needs a value"},
+    {{"--simd", "AVX2"}, "--simd needs scalar, sse2 or avx2, got \"AVX2\""},
+    {{"--simd", "neon"}, "--simd needs scalar, sse2 or avx2, got \"neon\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, RefusedOptions, ::testing::ValuesIn(kRefused),
@@ -115,6 +118,10 @@ TEST(Options, RendererTakesEitherPathOrNone) {
     EXPECT_TRUE(ok) << error;
   }
   EXPECT_NE(std::string(UsageText()).find("--renderer software|accelerated"), std::string::npos);
+  for (const char* width : {"scalar", "sse2", "avx2"}) {
+    EXPECT_EQ(Parse({"--simd", width}, ok, error).simd, width);
+    EXPECT_TRUE(ok) << error;
+  }
 }
 
 TEST(Options, SimulationTakesItsSettings) {

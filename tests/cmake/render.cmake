@@ -6,11 +6,13 @@ if(TARGET zandorix_desktop)
   add_executable(tests_render ${render_sources})
   target_include_directories(tests_render PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tests_render PRIVATE zandorix_desktop GTest::gtest GTest::gtest_main)
-  add_dependencies(tests_render zandorix_art zandorix_clips)
+  add_dependencies(tests_render zandorix zandorix_art zandorix_clips)
   # Discovered tests take only the first entry of an ENVIRONMENT list (the list is split once
   # more on its way to them), so the test program sets the others itself from these.
   target_compile_definitions(tests_render PRIVATE ZANDORIX_TEST_GENERATED_ASSETS="${CMAKE_BINARY_DIR}/assets"
-                                                  ZANDORIX_TEST_RENDER_OUT="${RENDER_OUT}")
+                                                  ZANDORIX_TEST_RENDER_OUT="${RENDER_OUT}"
+                                                  ZANDORIX_TEST_GAME="$<TARGET_FILE:zandorix>"
+                                                  ZANDORIX_TEST_GL_PROBE="$<TARGET_FILE:zandorix_glprobe>")
   gtest_discover_tests(tests_render PROPERTIES LABELS render TIMEOUT 120 ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
                        DISCOVERY_TIMEOUT 60)
 

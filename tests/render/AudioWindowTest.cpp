@@ -19,6 +19,24 @@ desktop::MixerAudio& Mixer() { return *dynamic_cast<desktop::MixerAudio*>(platfo
 
 }  // namespace
 
+// The audio device opens once the first frame is on the screen (it takes a while to open):
+// what began before it, the logo's sting, is heard from then on.
+class FirstFrame : public WindowTest {
+ protected:
+  FirstFrame() { withGuide = true; }  // no frames run before the test
+};
+
+TEST_F(FirstFrame, TheAudioDeviceOpensAfterItAndTheStingIsHeard) {
+  EXPECT_TRUE(Mixer().Silent()) << "not before the first frame";
+  EXPECT_EQ(app.presents, 0);
+  Frames(1);
+  EXPECT_EQ(app.presents, 1);
+  ASSERT_FALSE(Mixer().Silent()) << "open after it";
+  EXPECT_TRUE(Mixer().IsPlaying("MusicController")) << "the sting goes on on the device";
+  EXPECT_EQ(std::count(Mixer().plays.begin(), Mixer().plays.end(), "MusicController:Music/Item Store 2 END"), 2)
+      << "started silently, then on the device";
+}
+
 // On SDL's dummy driver the mixer really plays: a circle drawn with the mouse starts the coin
 // on the sound channel, while a tune streams on the music.
 TEST_F(WindowTest, ACircleDrawnWithTheMousePlaysTheCoin) {

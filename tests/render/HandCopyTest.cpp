@@ -10,84 +10,13 @@
 
 #include "app/desktop/Primitives.h"
 #include "app/desktop/RenderCaches.h"
+#include "tests/render/SpanWidths.h"
 #include "tests/render/WindowFixture.h"
 
 namespace desktop {
 namespace {
 
-// The sums that lay premultiplied pixels over the window come in several widths (eight,
-// four and one pixel at a time, as the processor allows); whatever the width and however a
-// run ends, each pixel must be the exact sum of its own.
 Uint32 Channel(Uint32 v, int shift) { return (v >> shift) & 255; }
-
-Uint32 Weighed(Uint32 v, Uint32 tint) {
-  Uint32 out = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    out |= static_cast<Uint32>(std::lround(Channel(v, shift) * Channel(tint, shift) / 255.0)) << shift;
-  return out;
-}
-
-Uint32 Laid(Uint32 over, Uint32 under) {
-  const double keep = (255 - (over >> 24)) / 255.0;
-  Uint32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    out |= std::min<Uint32>(255, Channel(over, shift) + static_cast<Uint32>(std::lround(Channel(under, shift) * keep)))
-           << shift;
-  return out;
-}
-
-// A premultiplied pixel: no channel above its alpha; some wholly clear, some wholly solid.
-Uint32 Premultiplied(std::mt19937& rng) {
-  const Uint32 kind = rng() % 4;
-  if (kind == 0) return 0;
-  const Uint32 a = kind == 1 ? 255 : rng() % 256;
-  Uint32 v = a << 24;
-  for (int shift = 0; shift < 24; shift += 8) v |= (a ? rng() % (a + 1) : 0) << shift;
-  return v;
-}
-
-TEST(PixelSums, EveryWidthAndEndOfARunGivesEachPixelItsOwnSum) {
-  std::mt19937 rng(7);
-  struct Sum {
-    std::string name;
-    std::function<void(Uint32*, const std::vector<Uint32>&, const std::vector<Uint32>&, int)> run;
-    std::function<Uint32(Uint32, Uint32)> want;  // (over, under)
-  };
-  const Uint32 ground = 0x10131c, fill = 0x80402010, tint = 0x99ff7f33;
-  const std::vector<Sum> sums = {
-      {"over a picture", [](Uint32* out, auto& o, auto& u, int n) { LayOver(out, o.data(), u.data(), 0, n); },
-       [](Uint32 o, Uint32 u) { return Laid(o, u); }},
-      {"over the ground", [&](Uint32* out, auto& o, auto&, int n) { LayOver(out, o.data(), nullptr, ground, n); },
-       [&](Uint32 o, Uint32) { return Laid(o, ground); }},
-      {"the picture alone", [](Uint32* out, auto&, auto& u, int n) { LayOver(out, nullptr, u.data(), 0, n); },
-       [](Uint32, Uint32 u) { return u & 0xffffff; }},
-      {"one colour", [&](Uint32* out, auto&, auto&, int n) { FillOver(out, fill, n); },
-       [&](Uint32, Uint32 u) { return Laid(fill, u); }},
-      {"as they are", [](Uint32* out, auto& o, auto&, int n) { TintOver(out, o.data(), 0xffffffffu, n); },
-       [](Uint32 o, Uint32 u) { return Laid(o, u); }},
-      {"tinted", [&](Uint32* out, auto& o, auto&, int n) { TintOver(out, o.data(), tint, n); },
-       [&](Uint32 o, Uint32 u) { return Laid(Weighed(o, tint), u); }},
-  };
-  for (const Sum& sum : sums)
-    for (int n = 0; n <= 41; ++n) {
-      std::vector<Uint32> over(n), under(n), out(n + 2);
-      for (int i = 0; i < n; ++i) {
-        over[i] = Premultiplied(rng);
-        under[i] = rng();
-      }
-      // The pixels past the run stay as they are.
-      out.front() = 0xdeadbeef;
-      out.back() = 0xfeedface;
-      std::copy(under.begin(), under.end(), out.begin() + 1);
-      sum.run(out.data() + 1, over, under, n);
-      int off = 0;
-      for (int i = 0; i < n; ++i)
-        if ((out[i + 1] & 0xffffff) != sum.want(over[i], under[i])) ++off;
-      EXPECT_EQ(off, 0) << sum.name << ", " << n << " pixels";
-      EXPECT_EQ(out.front(), 0xdeadbeefu) << sum.name << ", " << n << " pixels";
-      EXPECT_EQ(out.back(), 0xfeedfaceu) << sum.name << ", " << n << " pixels";
-    }
-}
 
 // A picture copied by hand into the window shows what the renderer's own copy shows: upright
 // at a see-through alpha, and turned (the way the falling money is drawn) with every part of
@@ -176,40 +105,46 @@ class HandCopy : public ::testing::Test {
 
 TEST_F(HandCopy, UprightAtAnAlphaIsTheRenderersCopy) {
   const SDL_Color faded{255, 255, 255, 140}, tinted{200, 255, 120, 255};
-  for (SDL_Color c : {faded, tinted}) {
-    auto byHand = Drawn(true, [&](Primitives& d) { EXPECT_TRUE(d.HandCopy(premultiplied, 37, 41, c)); });
-    auto byRenderer = Drawn(false, [&](Primitives& d) {
-      EXPECT_FALSE(d.HandCopy(premultiplied, 37, 41, c)) << "not by hand when hand drawing is off";
-      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(texture, c.a);
-      SDL_Rect at{37, 41, 32, 32};
-      SDL_RenderCopy(sdl, texture, nullptr, &at);
-    });
-    EXPECT_EQ(Unlike(byHand, byRenderer, 2), 0) << "alpha " << int(c.a) << ", tint " << int(c.r) << "," << int(c.b);
-  }
+  for (SpanWidth width : WidthsThatRun())
+    for (SDL_Color c : {faded, tinted}) {
+      DrawingAtWidth use(width);
+      auto byHand = Drawn(true, [&](Primitives& d) { EXPECT_TRUE(d.HandCopy(premultiplied, 37, 41, c)); });
+      auto byRenderer = Drawn(false, [&](Primitives& d) {
+        EXPECT_FALSE(d.HandCopy(premultiplied, 37, 41, c)) << "not by hand when hand drawing is off";
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_Rect at{37, 41, 32, 32};
+        SDL_RenderCopy(sdl, texture, nullptr, &at);
+      });
+      EXPECT_EQ(Unlike(byHand, byRenderer, 2), 0)
+          << SpanWidthName(width) << ", alpha " << int(c.a) << ", tint " << int(c.r) << "," << int(c.b);
+    }
 }
 
 TEST_F(HandCopy, TurnedIsWhereTheRenderersTrianglesPutIt) {
   struct Turn {
     double angle, scale;
   };
-  for (Turn t : {Turn{0, 1.5}, Turn{30, 1.5}, Turn{90, 1}, Turn{-135, 2}, Turn{200, 0.7}}) {
-    Placed p;
-    p.x = 60.3;
-    p.y = 58.8;
-    p.rotation = t.angle;
-    p.scaleX = p.scaleY = t.scale;
-    const SDL_Color c{255, 255, 255, 230};
-    auto byHand =
-        Drawn(true, [&](Primitives& d) { EXPECT_TRUE(d.HandTurnedCopy(premultiplied, p, -16, -16, 16, 16, c)); });
-    auto byRenderer = Drawn(false, [&](Primitives& d) { d.Quad(texture, p, -16, -16, 16, 16, 0, 0, 1, 1, c); });
-    // The two sample the nearest pixel of the picture each their own way: only along the
-    // edges of the shape and of the quarters (six sides' length) may a pixel differ.
-    const double side = 32 * t.scale;
-    const int edges = static_cast<int>(std::lround(6 * side));
-    EXPECT_LE(Unlike(byHand, byRenderer, 40), edges) << "turned " << t.angle << ", scale " << t.scale;
-    EXPECT_GT(Unlike(byHand, Drawn(true, [](Primitives&) {}), 40), side * side / 2) << "it is drawn at all";
-  }
+  for (SpanWidth width : WidthsThatRun())
+    for (Turn t : {Turn{0, 1.5}, Turn{30, 1.5}, Turn{90, 1}, Turn{-135, 2}, Turn{200, 0.7}}) {
+      DrawingAtWidth use(width);
+      Placed p;
+      p.x = 60.3;
+      p.y = 58.8;
+      p.rotation = t.angle;
+      p.scaleX = p.scaleY = t.scale;
+      const SDL_Color c{255, 255, 255, 230};
+      auto byHand =
+          Drawn(true, [&](Primitives& d) { EXPECT_TRUE(d.HandTurnedCopy(premultiplied, p, -16, -16, 16, 16, c)); });
+      auto byRenderer = Drawn(false, [&](Primitives& d) { d.Quad(texture, p, -16, -16, 16, 16, 0, 0, 1, 1, c); });
+      // The two sample the nearest pixel of the picture each their own way: only along the
+      // edges of the shape and of the quarters (six sides' length) may a pixel differ.
+      const double side = 32 * t.scale;
+      const int edges = static_cast<int>(std::lround(6 * side));
+      EXPECT_LE(Unlike(byHand, byRenderer, 40), edges)
+          << SpanWidthName(width) << ", turned " << t.angle << ", scale " << t.scale;
+      EXPECT_GT(Unlike(byHand, Drawn(true, [](Primitives&) {}), 40), side * side / 2) << "it is drawn at all";
+    }
 }
 
 // The pixels of pictures copied by hand are kept within a budget: past it the least recently

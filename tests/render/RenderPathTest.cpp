@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "WindowFixture.h"
 #include "app/desktop/RenderPath.h"
@@ -105,6 +106,62 @@ TEST(DisplayFactsFile, ItsNameTakesOnlyPlainCharactersFromTheDisplay) {
   EXPECT_EQ(std::filesystem::path(file->Path()).filename(), "display-x11-.._.._etc_x_0_..");
   unsetenv("DISPLAY");
   EXPECT_FALSE(desktop::DisplayFactsFile::ForThisDisplay());
+}
+
+// The display's OpenGL is asked of a program of its own. What it prints on its first line is
+// kept once it has ended by itself with success; one that fails, hangs (and is stopped) or is
+// not there leaves the file as it was, so the next start asks again.
+TEST(DisplayProbe, KeepsOnlyWhatAProbeThatEndedWellAnswered) {
+  const std::filesystem::path dir = std::filesystem::path(WindowTest::OutputDir()) / "display-probe";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto script = [&](const std::string& name, const std::string& body) {
+    const std::filesystem::path file = dir / name;
+    std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    return file.string();
+  };
+  struct Case {
+    std::string name, program;
+    bool starts, stop;
+    std::optional<std::string> kept;  // the GL renderer in the file after; none: not probed
+  };
+  const std::vector<Case> cases = {
+      {"the real probe", ZANDORIX_TEST_GL_PROBE, true, false, "(any renderer)"},
+      {"two lines", script("two-lines", "echo 'Mesa GPU X'; echo more"), true, false, "Mesa GPU X"},
+      {"no OpenGL", script("nothing", "exit 0"), true, false, ""},
+      {"a failing probe", script("fails", "echo half; exit 3"), true, false, std::nullopt},
+      {"a hanging probe", script("hangs", "exec sleep 30"), true, true, std::nullopt},
+      {"no program there", (dir / "absent").string(), false, false, std::nullopt},
+      {"a folder", dir.string(), false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    desktop::DisplayFactsFile file((dir / ("display-" + c.name)).string());
+    desktop::DisplayProbe probe;
+    ASSERT_EQ(probe.Start(file, c.program), c.starts) << c.name;
+    if (c.starts) {
+      if (c.stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(probe.Ended(false)) << c.name;
+        EXPECT_TRUE(probe.Ended(true)) << c.name;
+      } else {
+        bool ended = false;
+        for (int k = 0; k < 300 && !ended; ++k) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          ended = probe.Ended(false);
+        }
+        EXPECT_TRUE(ended) << c.name;
+      }
+      EXPECT_FALSE(probe.Running()) << c.name;
+    }
+    const DisplayFacts facts = file.Read();
+    EXPECT_EQ(facts.probed, c.kept.has_value()) << c.name;
+    if (c.kept && c.name == "the real probe") {
+      EXPECT_FALSE(facts.gl.empty()) << "offscreen, SDL draws OpenGL with Mesa";
+    } else if (c.kept) {
+      EXPECT_EQ(facts.gl, *c.kept) << c.name;
+    }
+  }
 }
 
 }  // namespace

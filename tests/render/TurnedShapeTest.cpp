@@ -8,6 +8,7 @@
 
 #include "app/desktop/Primitives.h"
 #include "app/desktop/RenderCaches.h"
+#include "tests/render/SpanWidths.h"
 
 namespace desktop {
 namespace {
@@ -49,39 +50,49 @@ TEST_P(TurnedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
   SDL_Surface* out = SDL_GetWindowSurface(window);
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(out->format->BytesPerPixel, 4);
-  {
-    Viewport view;
-    view.Fit(160, 160, 160, 160);
-    TextureCache textures(sdl);
-    Primitives draw(sdl, view, textures);
-    draw.SetHandFills(true);
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
-    SDL_RenderFlush(sdl);
-    draw.BeginPass(SDL_Rect{0, 0, 160, 160});
-    Placed p;
-    p.x = 80.25;  // off the pixel grid
-    p.y = 79.6;
-    p.rotation = t.angle;
-    draw.RoundRect(p, -t.w / 2, -t.h / 2, t.w / 2, t.h / 2, t.radius, SDL_Color{255, 255, 255, t.alpha});
-    draw.EndPass();
-    SDL_RenderFlush(sdl);
-  }
-  float cx = 0, cy = 0;
-  Viewport view;
-  view.Fit(160, 160, 160, 160);
-  view.ToPixel(80.25, 79.6, cx, cy);
-  int off = 0;
-  for (int y = 0; y < 160; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) + y * out->pitch);
-    for (int x = 0; x < 160; ++x) {
-      Uint8 r, g, b;
-      SDL_GetRGB(row[x], out->format, &r, &g, &b);
-      const double want = std::lround(Coverage(x + 0.5, y + 0.5, cx, cy, t) * t.alpha);
-      if (std::abs(r - want) > 1 || r != g || g != b) ++off;
+  // Drawn whole, and inside a clip that cuts through it (a pass, or a scroll view's clip):
+  // nothing outside the clip is touched, everything inside is as drawn whole.
+  const SDL_Rect whole{0, 0, 160, 160}, cut{47, 61, 41, 29};
+  for (SpanWidth width : WidthsThatRun())
+    for (const SDL_Rect& clip : {whole, cut}) {
+      DrawingAtWidth use(width);
+      {
+        Viewport view;
+        view.Fit(160, 160, 160, 160);
+        TextureCache textures(sdl);
+        Primitives draw(sdl, view, textures);
+        draw.SetHandFills(true);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_RenderFlush(sdl);
+        draw.BeginPass(clip);
+        Placed p;
+        p.x = 80.25;  // off the pixel grid
+        p.y = 79.6;
+        p.rotation = t.angle;
+        draw.RoundRect(p, -t.w / 2, -t.h / 2, t.w / 2, t.h / 2, t.radius, SDL_Color{255, 255, 255, t.alpha});
+        draw.EndPass();
+        SDL_RenderFlush(sdl);
+      }
+      float cx = 0, cy = 0;
+      Viewport view;
+      view.Fit(160, 160, 160, 160);
+      view.ToPixel(80.25, 79.6, cx, cy);
+      int off = 0, outside = 0;
+      for (int y = 0; y < 160; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < 160; ++x) {
+          Uint8 r, g, b;
+          SDL_GetRGB(row[x], out->format, &r, &g, &b);
+          const bool in = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
+          const double want = in ? std::lround(Coverage(x + 0.5, y + 0.5, cx, cy, t) * t.alpha) : 0;
+          if (std::abs(r - want) > 1 || r != g || g != b) ++(in ? off : outside);
+        }
+      }
+      const char* name = clip.w == 160 ? "whole" : "clipped";
+      EXPECT_EQ(off, 0) << SpanWidthName(width) << ", " << name << ": " << off << " pixels unlike the shape's coverage";
+      EXPECT_EQ(outside, 0) << SpanWidthName(width) << ": " << outside << " pixels drawn outside the clip";
     }
-  }
-  EXPECT_EQ(off, 0) << off << " pixels unlike the shape's coverage";
   SDL_DestroyRenderer(sdl);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

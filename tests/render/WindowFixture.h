@@ -75,7 +75,7 @@ class WindowOnPath : public WindowTest, public ::testing::WithParamInterface<des
   // Pixels of what the window shows now that differ by more than tolerance in a channel from
   // a whole drawing of the same moment made afresh (every object again, none from the cached
   // backdrop).
-  long PixelsUnlikeAWholeDrawing(int tolerance = 24);
+  long PixelsUnlikeAWholeDrawing(int tolerance = 4);
 };
 
 std::string PathTestName(const ::testing::TestParamInfo<desktop::RenderPath>& info);

@@ -468,6 +468,45 @@ TEST_P(WindowOnPath, NothingIsPushedWhileNothingVisibleChanges) {
   EXPECT_EQ(Pixel(at.x - 450, at.y), 0xff0000u);
 }
 
+// A change under an opaque cover is left out only where the cover's own pixels hide all it
+// draws. Drawn at whole pixels, a cover's edge may stand up to half a pixel inside its box,
+// and a turned shape under it draws into every pixel its box reaches (its smoothed edge):
+// here the cover's box starts 0.6 of a pixel into a column it does not draw, and a turned
+// shape whose box starts a twentieth of a pixel further in shows in that column.
+TEST_P(WindowOnPath, AChangeUnderACoverIsDrawnWhereTheCoverLeavesAPixelShowing) {
+  Frames(150);
+  const desktop::Viewport& v = app.Renderer().View();
+  platform::GameObject& cover = Object("MoneyPanel");
+  platform::GameObject& under = Object("TopBarEdge");  // drawn before it
+  const double y = cover.Position().y, left = (100.6 - v.offsetX) / v.scale;
+  cover.image->color = platform::Color{0.1f, 0.2f, 0.3f, 1};
+  cover.image->cornerRadius = 0;
+  cover.width = 200 / v.scale;
+  cover.height = 120 / v.scale;
+  cover.SetPosition(platform::Vec3{left + cover.width / 2, y, 0});
+  under.width = 80 / v.scale;  // turned a quarter: 40 pixels wide, 80 tall
+  under.height = 40 / v.scale;
+  under.localRotation.z = 90;
+  auto flicker = [&](double inside, const char* where) {
+    under.SetPosition(platform::Vec3{left + (inside + 20) / v.scale, y, 0});
+    for (int k = 0; k < 4; ++k) {
+      under.image->color = k % 2 ? platform::Color{1, 1, 1, 1} : platform::Color{0, 0, 0, 1};
+      Frames(1);
+      const long off = PixelsUnlikeAWholeDrawing();
+      EXPECT_EQ(off, 0) << where << ", frame " << k << ": " << off << " pixels differ";
+    }
+  };
+  flicker(0.05, "a twentieth of a pixel inside the cover's box");
+  // Wholly under the cover's pixels its changes are not drawn at all.
+  flicker(3, "three pixels inside");
+  if (GetParam() != desktop::RenderPath::Software) return;  // which draws whole frames
+  under.image->color = platform::Color{1, 0, 0, 1};
+  Frames(1);
+  const SDL_Rect coverPixels{101, static_cast<int>(v.offsetY + (v.logicalH - y) * v.scale) - 60, 200, 120};
+  for (const SDL_Rect& drawn : app.Renderer().DrawnRects())
+    EXPECT_FALSE(SDL_HasIntersection(&drawn, &coverPixels)) << "a change the cover hides is not drawn";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, WindowOnPath,
                          ::testing::Values(desktop::RenderPath::Software, desktop::RenderPath::Accelerated),
                          PathTestName);

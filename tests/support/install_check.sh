@@ -37,6 +37,12 @@ fi
 [ -f "$icon" ] || fail "no icon at share/icons/hicolor/256x256/apps/zandorix.png"
 [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "the icon is no PNG"
 
+# The display probe the window starts on a display it has not seen, where the game finds it.
+if [ -x "$build/zandorix-glprobe" ]; then
+  [ -x "$prefix/libexec/zandorix/zandorix-glprobe" ] || fail "no display probe at libexec/zandorix/zandorix-glprobe"
+  [ ! -e "$prefix/bin/zandorix-glprobe" ] || fail "the display probe is no command: not in bin"
+fi
+
 work=$prefix/work
 mkdir -p "$work"
 check_installed_game "$game" "$assets" "$work"
