@@ -272,37 +272,41 @@ void WriteBackup(const std::string& file, long b) {
   sqlite3_close(db);
 }
 
-// Starts the game on dir and kills it right after the k-th change it makes in the folder;
-// true when the kill came before the game ended by itself.
-bool StartAndKillAt(const std::string& game, const std::string& dir, const std::string& script, int k,
-                    std::mt19937& random) {
+// Runs the game with args and kills it right after the k-th change in any of the folders;
+// true when the kill came before the game ended by itself (otherwise ok says whether it ended
+// well). Every start counts in starts.
+bool RunAndKillAt(const std::vector<std::string>& args, const std::vector<std::string>& folders, int k,
+                  std::mt19937& random, std::atomic<int>& starts, bool& ok) {
   int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  inotify_add_watch(watch, dir.c_str(),
-                    IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
+  for (const std::string& folder : folders)
+    inotify_add_watch(watch, folder.c_str(),
+                      IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = {game, "--headless", "--data-dir", dir, "--script", script};
+  std::vector<std::string> copy = args;
   std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
+  for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid;
-  bool started = posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
+  ok = false;
   if (!started) {
     ::close(watch);
-    Fail("cannot start " + game);
+    Fail("cannot start " + args[0]);
     return false;
   }
-  ++recoveryStarts;
+  ++starts;
   int seen = 0, status = 0;
   auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   alignas(inotify_event) char buf[4096];
   while (seen < k && std::chrono::steady_clock::now() < giveUp) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
       ::close(watch);
-      return false;  // ended by itself
+      ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      return false;
     }
     pollfd p{watch, POLLIN, 0};
     if (poll(&p, 1, 5) <= 0) continue;
@@ -314,7 +318,18 @@ bool StartAndKillAt(const std::string& game, const std::string& dir, const std::
   ::kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   ::close(watch);
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+  ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return false;
+}
+
+// Starts the game on dir and kills it right after the k-th change it makes in the folder;
+// true when the kill came before the game ended by itself.
+bool StartAndKillAt(const std::string& game, const std::string& dir, const std::string& script, int k,
+                    std::mt19937& random) {
+  bool ok = false;
+  return RunAndKillAt({game, "--headless", "--data-dir", dir, "--script", script}, {dir}, k, random, recoveryStarts,
+                      ok);
 }
 
 void RecoveryWorker(int id, const std::string& game, const std::string& work, int target,
@@ -353,56 +368,6 @@ void RecoveryWorker(int id, const std::string& game, const std::string& work, in
 
 std::atomic<int> restoreRuns{0}, restoreKills{0}, restoreRounds{0}, restoresCut{0};
 
-// Runs the game with args and kills it right after the k-th change in any of the folders;
-// true when the kill came before the game ended by itself (then ok is the exit status).
-bool RunAndKillAt(const std::vector<std::string>& args, const std::vector<std::string>& folders, int k,
-                  std::mt19937& random, bool& ok) {
-  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  for (const std::string& folder : folders)
-    inotify_add_watch(watch, folder.c_str(),
-                      IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  ok = false;
-  if (!started) {
-    ::close(watch);
-    Fail("cannot start " + args[0]);
-    return false;
-  }
-  ++restoreRuns;
-  int seen = 0, status = 0;
-  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  alignas(inotify_event) char buf[4096];
-  while (seen < k && std::chrono::steady_clock::now() < giveUp) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      ::close(watch);
-      ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      return false;
-    }
-    pollfd p{watch, POLLIN, 0};
-    if (poll(&p, 1, 5) <= 0) continue;
-    ssize_t n = ::read(watch, buf, sizeof buf);
-    for (ssize_t at = 0; at < n && seen < k; ++seen)
-      at += static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buf + at)->len);
-  }
-  std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
-  ::kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  ::close(watch);
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
-  ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return false;
-}
-
 // The diamonds of every game the folder holds: the store (as the next start opens it) and
 // every sound backup; -1 for the store when it cannot be opened.
 long StoreDiamonds(const std::string& dir, std::vector<long>& backups) {
@@ -438,7 +403,8 @@ void RestoreWorker(int id, const std::string& game, const std::string& work, int
     WriteBackup(dir + "/backups/2026-04-03_100000.sqlite3", c);
     std::string at = "restore round " + std::to_string(round) + " of worker " + std::to_string(id);
     bool ok = false;
-    if (RunAndKillAt(restore("2026-04-02", "2026-04-04 10:00:00"), {dir, dir + "/backups"}, 1 << 20, random, ok) ||
+    if (RunAndKillAt(restore("2026-04-02", "2026-04-04 10:00:00"), {dir, dir + "/backups"}, 1 << 20, random,
+                     restoreRuns, ok) ||
         !ok) {
       Fail(at + ": the first restore failed");
       continue;
@@ -448,7 +414,8 @@ void RestoreWorker(int id, const std::string& game, const std::string& work, int
     bool killed = false;
     for (int run = 0; run == 0 || (killed && random() % 3 == 0); ++run) {
       int k = 1 + static_cast<int>(random() % 60);
-      killed = RunAndKillAt(restore("2026-04-03", "2026-04-04 10:05:00"), {dir, dir + "/backups"}, k, random, ok);
+      killed = RunAndKillAt(restore("2026-04-03", "2026-04-04 10:05:00"), {dir, dir + "/backups"}, k, random,
+                            restoreRuns, ok);
       if (killed) ++restoreKills;
       if (!killed && !ok) Fail(at + ": the second restore, not killed, failed");
     }
@@ -460,7 +427,7 @@ void RestoreWorker(int id, const std::string& game, const std::string& work, int
     for (long g : {a, b, c})
       if (!holds(g)) Fail(at + ": after the kill the game " + std::to_string(g) + " is in no backup and not the store");
     // Run again to its end: C in the store, A and B kept.
-    if (RunAndKillAt(restore("2026-04-03", "2026-04-04 10:06:00"), {dir}, 1 << 20, random, ok) || !ok) {
+    if (RunAndKillAt(restore("2026-04-03", "2026-04-04 10:06:00"), {dir}, 1 << 20, random, restoreRuns, ok) || !ok) {
       Fail(at + ": the restore run again failed");
       continue;
     }
