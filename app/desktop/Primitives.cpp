@@ -192,7 +192,7 @@ bool Primitives::HandFill(const SDL_FRect& r, SDL_Color c) {
   if (!SDL_IntersectRect(&fill, clipOn_ ? &clip_ : &base_, &fill) || !SDL_IntersectRect(&fill, &window, &on))
     return true;
   SDL_RenderFlush(sdl_);  // what was asked before lies under it
-  auto pre = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
+  auto pre = [&](Uint8 v) { return Weigh(v, c.a); };
   const Uint32 over =
       static_cast<Uint32>(c.a) << 24 |
       SDL_MapRGB(out->format, static_cast<Uint8>(pre(c.r)), static_cast<Uint8>(pre(c.g)), static_cast<Uint8>(pre(c.b)));
@@ -235,7 +235,7 @@ bool Primitives::HandTurned(const Placed& p, double x0, double y0, double x1, do
   const double ix = hx - r, iy = hy - r;
   // Wholly covered where |u| <= fullX and |v| <= fullY (the corners' rounding lies outside).
   const double fullX = std::min(ix, hx - 0.5), fullY = hy - 0.5;
-  auto preWhole = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
+  auto preWhole = [&](Uint8 v) { return Weigh(v, c.a); };
   const Uint32 whole = static_cast<Uint32>(c.a) << 24 | preWhole(cr) << fmt.Rshift | preWhole(cg) << fmt.Gshift |
                        preWhole(cb) << fmt.Bshift;
   const Uint32 rgb = static_cast<Uint32>(cr) << fmt.Rshift | static_cast<Uint32>(cg) << fmt.Gshift |
@@ -315,7 +315,7 @@ namespace {
 // A tint of premultiplied pixels: each colour channel weighed by its colour and the alpha,
 // the alpha by the alpha; all 255 when the pixels are laid as they are.
 Uint32 TintOf(SDL_Color c, const SDL_PixelFormat& f) {
-  auto w = [&](Uint8 v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
+  auto w = [&](Uint8 v) { return Weigh(v, c.a); };
   return static_cast<Uint32>(c.a) << 24 | w(c.r) << f.Rshift | w(c.g) << f.Gshift | w(c.b) << f.Bshift;
 }
 

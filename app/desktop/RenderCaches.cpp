@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "app/desktop/Spans.h"
 #include "platform/Services.h"
 #include "platform/TextFit.h"
 
@@ -327,7 +328,7 @@ const SDL_Surface* TextureCache::BlendPixels(const std::string& path, int w, int
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(own->pixels) + static_cast<ptrdiff_t>(y) * own->pitch);
     for (int x = 0; x < own->w; ++x) {
       const Uint32 v = row[x], a = v >> 24;
-      auto pre = [&](int shift) { return (((v >> shift) & 255) * a + 127) / 255 << shift; };
+      auto pre = [&](int shift) { return Weigh((v >> shift) & 255, a) << shift; };
       row[x] = a << 24 | pre(0) | pre(8) | pre(16);
     }
   }

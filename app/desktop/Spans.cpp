@@ -28,21 +28,14 @@ inline Uint32 Over(Uint32 o, Uint32 u) {
          Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16;
 }
 
-// A channel weighed by another (both 0-255), rounded to the nearest.
-inline Uint32 Weigh(Uint32 v, Uint32 t) {
-  const Uint32 m = v * t + 128;
-  return (m + (m >> 8)) >> 8;
-}
-
 inline Uint32 Tinted(Uint32 o, Uint32 tint) {
   return Weigh(o & 255, tint & 255) | Weigh((o >> 8) & 255, (tint >> 8) & 255) << 8 |
          Weigh((o >> 16) & 255, (tint >> 16) & 255) << 16 | Weigh(o >> 24, tint >> 24) << 24;
 }
 
-// The colour rgb at alpha al, premultiplied: (v * al + 127) / 255 per channel.
+// The colour rgb at alpha al, premultiplied.
 inline Uint32 AtAlpha(Uint32 rgb, Uint32 al) {
-  auto pre = [al](Uint32 v) { return (v * al + 127) / 255; };
-  return al << 24 | pre(rgb & 255) | pre((rgb >> 8) & 255) << 8 | pre((rgb >> 16) & 255) << 16;
+  return al << 24 | Weigh(rgb & 255, al) | Weigh((rgb >> 8) & 255, al) << 8 | Weigh((rgb >> 16) & 255, al) << 16;
 }
 
 void CompositeScalar(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
@@ -94,7 +87,7 @@ inline __m128i Weigh4(__m128i o, __m128i t) {
   return _mm_packus_epi16(lo, hi);
 }
 
-// (v * al + 127) / 255 for four alphas (in 32-bit lanes), exactly.
+// Weigh(v, al) for four alphas (in 32-bit lanes), exactly.
 inline __m128i Pre4(__m128i al, Uint32 v) {
   const __m128i t = _mm_add_epi32(_mm_mullo_epi16(al, _mm_set1_epi32(static_cast<int>(v))), _mm_set1_epi32(127));
   return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), _mm_srli_epi32(t, 8)), 8);

@@ -17,6 +17,14 @@ namespace desktop {
 // and every width gives every pixel the very same value.
 enum class SpanWidth { Scalar, Sse2, Avx2 };
 
+// A channel weighed by another (both 0-255), rounded to the nearest: a colour channel
+// premultiplied by its alpha, or a premultiplied channel tinted. Every premultiplied value the
+// front end makes goes through here.
+inline Uint32 Weigh(Uint32 v, Uint32 t) {
+  const Uint32 m = v * t + 128;
+  return (m + (m >> 8)) >> 8;
+}
+
 struct SpanRoutines {
   // Layer composite: n pixels of over laid on n pixels of under (on the one colour ground
   // where under is null), into out. With over null, under (or ground) is copied as it is.
