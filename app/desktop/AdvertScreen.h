@@ -31,7 +31,7 @@ class AdvertScreen {
  public:
   enum class Hit { None, Skip, Close };
 
-  explicit AdvertScreen(SDL_Renderer* renderer) : renderer_(renderer) {}
+  AdvertScreen(SDL_Window* window, SDL_Renderer* renderer) : renderer_(window, renderer) {}
   // Opens the fonts; false with a one-line reason.
   bool Init(std::string& error) { return renderer_.Init(error); }
   // Lays the advert out for a logical screen of this size.

@@ -1,6 +1,7 @@
 #include "app/desktop/ChangeTracker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace desktop {
@@ -56,6 +57,53 @@ bool TurnFree(const GameObject& o) {
          o.image->cornerRadius * 2 >= o.width;
 }
 }  // namespace
+
+Covers FindCovers(const SceneLayout& layout, const Box& logical, double margin,
+                  const std::function<std::optional<bool>(const std::string&)>& opaquePicture) {
+  Covers covers;
+  const auto& entries = layout.Entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Placed& p = entries[i];
+    const GameObject& o = *p.object;
+    if (!o.image || o.slider || o.width <= 0 || o.height <= 0 || p.scaleX <= 0 || p.scaleY <= 0) continue;
+    if (std::abs(std::remainder(p.rotation, 360.0)) > 1e-6 || std::lround(o.image->color.a * 255) < 255) continue;
+    if (p.look & kLookDisabled && !(p.look & kLookDisabledSelf)) continue;  // drawn faded
+    Box b = p.Bounds();
+    if (p.clipped) b = b.Intersect(p.clip);
+    if (b.Intersect(logical).Empty()) continue;  // templates wait outside the screen
+    double radius = o.image->cornerRadius;
+    if (!o.image->picture.empty()) {
+      if (std::optional<bool> opaque = opaquePicture(o.image->picture)) {
+        if (!*opaque) continue;
+        radius = 0;
+      }
+    }
+    double r = std::min({radius * std::min(p.scaleX, p.scaleY), (b.right - b.left) / 2, (b.top - b.bottom) / 2});
+    r = std::max(r, 0.0);
+    Cover c{i,
+            {b.left + margin, b.bottom + r + margin, b.right - margin, b.top - r - margin},
+            {b.left + r + margin, b.bottom + margin, b.right - r - margin, b.top - margin}};
+    // Past the edge of the screen nothing is drawn: a cover that reaches it hides all up to it
+    // (a change under a screen-wide cover is clipped to the screen, not to the cover).
+    constexpr double kFar = 1e300;
+    const bool square = r == 0;
+    if (b.left <= logical.left) c.across.left = square ? (c.down.left = -kFar) : -kFar;
+    if (b.right >= logical.right) c.across.right = square ? (c.down.right = kFar) : kFar;
+    if (b.bottom <= logical.bottom) c.down.bottom = square ? (c.across.bottom = -kFar) : -kFar;
+    if (b.top >= logical.top) c.down.top = square ? (c.across.top = kFar) : kFar;
+    covers.push_back(c);
+  }
+  return covers;
+}
+
+bool Hidden(const Covers& covers, size_t after, const Box& box) {
+  auto inside = [](const Box& outer, const Box& in) {
+    return outer.left <= in.left && outer.right >= in.right && outer.bottom <= in.bottom && outer.top >= in.top;
+  };
+  for (const Cover& c : covers)
+    if (c.index > after && (inside(c.across, box) || inside(c.down, box))) return true;
+  return false;
+}
 
 uint64_t ChangeTracker::Signature(const Placed& p) {
   const GameObject& o = *p.object;
@@ -124,7 +172,7 @@ int ChangeTracker::Slot(const GameObject* o) const {
 }
 
 std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
-                                        const Box& logical, long frame, const Covered& covered) {
+                                        const Box& logical, long frame, const Covers& covers) {
   Box none{1e300, 1e300, -1e300, -1e300};
   std::vector<Box> dirty;
   constexpr size_t kTop = static_cast<size_t>(-1);  // drawn over everything
@@ -132,7 +180,7 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
   auto add = [&](const Box& b, size_t last) {
     Box on = b.Intersect(logical);
     if (on.Empty()) return;
-    if (covered && last != kTop && covered(last, on)) return;
+    if (last != kTop && Hidden(covers, last, on)) return;
     dirty.push_back(on);
   };
   const auto& entries = layout.Entries();

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/desktop/MoneyShower.h"
@@ -9,18 +11,33 @@
 
 namespace desktop {
 
+// An opaque upright object of a frame's layout and the part of the screen it hides wholly:
+// two bands inside its round corners. Found before the changes are tracked.
+struct Cover {
+  size_t index;      // in the layout's drawing order
+  Box across, down;  // the wide and the tall band
+};
+using Covers = std::vector<Cover>;
+
+// The covers of a layout. A cover is drawn at whole pixels, its edges up to half a pixel
+// inside its box, while what lies under it draws into every pixel its own box reaches: it
+// hides only what lies margin (logical pixels, one output pixel) inside its box. Where it
+// reaches the edge of the screen it hides all up to it. opaquePicture tells whether a
+// picture that can be drawn has no transparent pixel (nothing for one that cannot).
+Covers FindCovers(const SceneLayout& layout, const Box& logical, double margin,
+                  const std::function<std::optional<bool>(const std::string&)>& opaquePicture);
+// True when a cover drawn after the entry at index after hides the whole box.
+bool Hidden(const Covers& covers, size_t after, const Box& box);
+
 // Remembers what every drawn object looked like and where it lay, and tells from one frame to
 // the next which parts of the logical screen must be drawn again.
 class ChangeTracker {
  public:
-  // True when what is drawn after the entry at this index hides the whole rectangle.
-  using Covered = std::function<bool(size_t after, const Box& box)>;
-
   // The logical rectangles whose drawing changed since the last call (none: nothing did),
-  // within the logical screen, few and joined where that costs little. A change that covered
-  // says is hidden is left out.
+  // within the logical screen, few and joined where that costs little. A change that one
+  // of the covers hides is left out.
   std::vector<Box> Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
-                           const Box& logical, long frame, const Covered& covered = nullptr);
+                           const Box& logical, long frame, const Covers& covers = {});
   // Frames since the object's drawing last changed (0 when it is new or unknown).
   long UnchangedFor(const platform::GameObject* o, long frame) const;
 

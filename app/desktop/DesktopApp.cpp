@@ -132,11 +132,11 @@ platform::Status DesktopApp::Open() {
 #endif
     }
   }
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) return std::string("cannot draw in the window (") + SDL_GetError() + ")";
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  renderer_ = std::make_unique<SceneRenderer>(sdl_);
-  advertScreen_ = std::make_unique<AdvertScreen>(sdl_);
+  // The software path draws into the window's own framebuffer: no renderer there.
+  if (!sdl_ && !SDL_GetWindowSurface(window_)) return std::string("cannot draw in the window (") + SDL_GetError() + ")";
+  if (sdl_) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  renderer_ = std::make_unique<SceneRenderer>(window_, sdl_);
+  advertScreen_ = std::make_unique<AdvertScreen>(window_, sdl_);
   std::string error;
   if (!renderer_->Init(error) || !advertScreen_->Init(error)) return error;
   return {};
@@ -477,7 +477,7 @@ void DesktopApp::Render() {
   renderer_->UpdateViewport(scene.ScreenWidth(), scene.ScreenHeight());
   Relayout();
   DrawFrame(0, true);
-  SDL_RenderFlush(sdl_);  // draw now: queued drawing would pile up until the next present
+  if (sdl_) SDL_RenderFlush(sdl_);  // draw now: queued drawing would pile up until the next present
   unpushed_ = true;
 }
 
@@ -485,16 +485,8 @@ void DesktopApp::Present() {
   ++presents;
   bool whole = unpushed_ || renderer_->DrewWhole();
   unpushed_ = false;
-  if (path_ == RenderPath::Accelerated) {
-    SDL_RenderPresent(sdl_);
-    return;
-  }
-  // The software renderer drew into the window's framebuffer: only the changed pixels go out.
-  SDL_RenderFlush(sdl_);
-  const auto& rects = renderer_->DrawnRects();
-  if (whole || rects.empty() ||
-      SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0)
-    SDL_UpdateWindowSurface(window_);
+  // The software path pushes only the changed pixels.
+  renderer_->Show(whole);
 }
 
 void DesktopApp::Measure() {
@@ -601,7 +593,7 @@ platform::Status DesktopApp::Screenshot(const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, v.outW, v.outH, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return std::string("cannot take the screenshot (") + SDL_GetError() + ")";
   platform::Status done;
-  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0)
+  if (!renderer_->Read(s))
     done = std::string("cannot read the frame (") + SDL_GetError() + ")";
   else if (IMG_SavePNG(s, path.c_str()) != 0)
     done = "cannot write the screenshot " + path + " (" + IMG_GetError() + ")";

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "app/desktop/PictureStore.h"
 #include "app/desktop/SceneLayout.h"
+#include "app/desktop/Spans.h"
 #include "platform/Math.h"
 
 namespace desktop {
-
-class TextureCache;
 
 // Where the logical screen sits in the window's pixels: scaled to fit, centred, the rest
 // letterboxed.
@@ -30,24 +30,32 @@ inline SDL_Color ToSdl(const platform::Color& c, float alpha = 1) {
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a * alpha)};
 }
 
-// The shapes every drawing is made of: textured quads and rectangles with round corners over
-// an object's local rectangle, inside the clip of its scroll views and of the pixels drawn
-// this pass. Upright objects become copies and fills, turned ones triangles.
+// Premultiplied 32-bit pixels the software path draws into (the window's, or the steady
+// layer's): rows pitch pixels apart, alpha in the top byte, red at rShift and blue at bShift.
+struct Frame {
+  Uint32* pixels = nullptr;
+  int pitch = 0, w = 0, h = 0;
+  int rShift = 16, bShift = 0;
+  Uint32* Row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
+  // The colour weighed by its alpha, in these pixels' channel order.
+  Uint32 Premultiplied(SDL_Color c) const {
+    return static_cast<Uint32>(c.a) << 24 | Weigh(c.r, c.a) << rShift | Weigh(c.g, c.a) << 8 |
+           Weigh(c.b, c.a) << bShift;
+  }
+};
+
+// The shapes every drawing is made of, over an object's local rectangle inside the clip of
+// its scroll views and of the pixels drawn this pass: rectangles with round corners,
+// pictures and labels. Upright ones are put on whole pixels. One rasteriser per path: on the
+// software path the span routines draw into a Frame; on the accelerated path SDL's renderer.
 class Primitives {
  public:
-  Primitives(SDL_Renderer* sdl, const Viewport& view, TextureCache& textures)
-      : sdl_(sdl), view_(view), textures_(textures) {}
+  // Without a renderer: the software path (call Into before drawing).
+  Primitives(SDL_Renderer* sdl, const Viewport& view, PictureStore& store) : sdl_(sdl), view_(view), store_(store) {}
 
-  // With snapping every corner of an upright copy or fill goes to a whole pixel.
-  void SetSnap(bool on) { snap_ = on; }
-  // The corners of turned triangles too: the software renderer leaves a row unfilled where two
-  // triangles meet on a pixel centre.
-  void SetSnapTurned(bool on) { snapTurned_ = on; }
-  // See-through fills into the window go straight into its 32-bit pixels (the renderer draws
-  // into the window's own framebuffer).
-  void SetHandFills(bool on) { handFills_ = on; }
-  bool HandFills() const { return handFills_; }
-  bool Snapping() const { return snap_; }
+  bool Software() const { return sdl_ == nullptr; }
+  void Into(const Frame& frame) { frame_ = frame; }
+  const Frame& Target() const { return frame_; }
 
   // Drawing from here on stays inside these pixels (the logical screen or a changed part).
   void BeginPass(const SDL_Rect& pixels);
@@ -56,61 +64,39 @@ class Primitives {
   // Clips to the pass and to the object's scroll views.
   void SetClip(const Placed& p);
 
-  // A textured quad over the local rectangle (object axes, unscaled) with texture coordinates.
-  void Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0, float u1,
-            float v1, SDL_Color c);
-  // A rectangle with round corners (radius in local pixels) from the disc texture.
+  // A rectangle with round corners (radius in local pixels) over the local rectangle, its
+  // edges smoothed: each pixel covered by how far its centre lies inside.
   void RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
-
-  // True when drawing now goes straight into the window's 32-bit pixels by hand (see-through
-  // fills, turned shapes, copies of premultiplied pixels) rather than through the renderer.
-  bool ByHand() const;
-  // Premultiplied pixels (alpha in the top byte, the window's channel order) into the window:
-  // upright at their own size with their top left at (x, y), or over the object's turned
-  // local rectangle (sampling the nearest pixel); tinted by c. False when the window is not
-  // drawn into by hand (the caller draws it the usual way).
-  bool HandCopy(const SDL_Surface* pixels, int x, int y, SDL_Color c);
-  bool HandTurnedCopy(const SDL_Surface* pixels, const Placed& p, double x0, double y0, double x1, double y1,
-                      SDL_Color c);
+  // A picture (or label) over the local rectangle, tinted by c: upright it is copied pixel
+  // for pixel with its top left on the rectangle's (so it is stored at the size it shows);
+  // turned, each pixel takes the stored pixel nearest to its place.
+  void Picture(const Stored& s, const Placed& p, double x0, double y0, double x1, double y1, SDL_Color c);
+  // A plain rectangle of pixels (the bars around the logical screen).
+  void Fill(const SDL_Rect& r, SDL_Color c);
 
   static bool Upright(const Placed& p);
-  // Where an upright object's local rectangle lands in the window's pixels (snapped as drawn).
-  SDL_FRect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
-  // Sets the clip again after drawing into another target (which lifts it).
-  void Reclip();
+  // Where an upright object's local rectangle lands in the window's pixels (on whole pixels).
+  SDL_Rect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
+  // The size in pixels a turned local rectangle is drawn at.
+  void TurnedSize(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const;
+
+  long frame = 0;  // the store's clock
 
  private:
-  void GeometryQuad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, float u0, float v0,
-                    float u1, float v1, SDL_Color c);
-  void GeometryRoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
-  // A turned rectangle with round corners as a few textured quads of one ready-made shape;
-  // false when the shape is too large to keep.
-  bool ShapeQuad(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
-  void Fill(const SDL_FRect& r, SDL_Color c);
-  bool HandFill(const SDL_FRect& r, SDL_Color c);
-  bool HandTurned(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c);
-  // The window's surface when drawing by hand into it is possible now, else null; area is
-  // then the pixels this pass may touch.
-  SDL_Surface* HandTarget(SDL_Rect& area) const;
-  void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c);
-  void SnapTurned(SDL_FPoint& p) const {
-    if (snapTurned_) Snap(p);
-  }
-  void Snap(SDL_FPoint& p) const {
-    if (snap_) p = {std::round(p.x), std::round(p.y)};
-  }
+  // The part of the frame the clip leaves (empty when nothing may be drawn).
+  SDL_Rect Area() const;
+  void Shape(double cx, double cy, double hx, double hy, double r, double angle, SDL_Color c);
+  void Sampled(const SDL_Surface& pixels, const Placed& p, double x0, double y0, double x1, double y1, Uint32 tint);
+  void Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, SDL_Color c);
+  void Centre(const Placed& p, double x0, double y0, double x1, double y1, float& cx, float& cy) const;
 
   SDL_Renderer* sdl_;
   const Viewport& view_;
-  TextureCache& textures_;
-  bool snap_ = false;
-  bool snapTurned_ = false;
-  bool handFills_ = false;
+  PictureStore& store_;
+  Frame frame_;
   SDL_Rect base_{};  // pixels drawn this pass
-  bool clipOn_ = false;
   SDL_Rect clip_{};
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
+  bool clipOn_ = false;
 };
 
 }  // namespace desktop

@@ -8,46 +8,50 @@
 
 #include "app/desktop/ChangeTracker.h"
 #include "app/desktop/MoneyShower.h"
+#include "app/desktop/PictureStore.h"
 #include "app/desktop/Primitives.h"
-#include "app/desktop/RenderCaches.h"
 #include "app/desktop/SceneLayout.h"
 
 namespace desktop {
 
-// Draws the laid-out scene with SDL's renderer: images (colour, picture, rounded corners),
-// text labels (DejaVu Sans, wrapped inside the object's width), sliders, scroll clips, and the
-// particle effects that play. Owns every texture it makes; textures of labels are made again
-// only when a label's text, colour, font size or wrap width changes.
+// Draws the laid-out scene: images (colour, picture, rounded corners), text labels (DejaVu
+// Sans, wrapped inside the object's width), sliders, scroll clips, and the money the
+// particle effects throw. On the software path (no renderer) it composes the window's own
+// pixels from layers and draws again only what changed; on the accelerated path SDL's
+// renderer draws the whole frame whenever anything changed.
 class SceneRenderer {
  public:
-  explicit SceneRenderer(SDL_Renderer* renderer)
-      : sdl_(renderer), textures_(renderer), labels_(renderer), draw_(renderer, view_, textures_) {}
-  ~SceneRenderer();
+  // Software when renderer is null: the frame is the window's framebuffer.
+  SceneRenderer(SDL_Window* window, SDL_Renderer* renderer);
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
+  ~SceneRenderer();
 
-  // Opens the fonts and makes the shape textures; false with a one-line reason.
+  // Opens the fonts; false with a one-line reason.
   bool Init(std::string& error);
   // Reads every picture the scene names now; false with "FILE: cannot read the picture (...)"
   // for a picture file that exists but cannot be read. A missing picture is no fault.
   bool CheckScenePictures(const platform::Scene& scene, std::string& error);
 
-  // Fits the logical screen into the renderer's current output.
+  // Fits the logical screen into the window's current pixels.
   void UpdateViewport(int logicalW, int logicalH);
   const Viewport& View() const { return view_; }
 
-  // Moves the particles by dt seconds and draws the frame into the back buffer (no present).
-  // Returns false when nothing changed since the last draw (nothing is drawn then), unless
-  // full is set. With the software renderer only the part of the screen that changed is drawn
-  // again; other renderers draw the whole frame when anything changed.
+  // Moves the particles by dt seconds and draws the frame (not shown yet). Returns false when
+  // nothing changed since the last draw (nothing is drawn then), unless full is set.
   bool Draw(const SceneLayout& layout, float dt, bool full = false);
   // The output pixels the last draw touched, and whether it drew the whole window.
   const std::vector<SDL_Rect>& DrawnRects() const { return drawn_; }
   bool DrewWhole() const { return drewWhole_; }
+  // Software path: shows what was drawn since the last time (the whole window, or only the
+  // rectangles drawn).
+  void Show(bool whole);
+  // The frame as drawn, as 0xAARRGGBB pixels (the alpha opaque), into a surface of the
+  // window's pixel size; false with SDL's reason.
+  bool Read(SDL_Surface* into);
   // The window's pixels were lost (exposed, resized): the next draw is whole.
   void Invalidate() { invalid_ = true; }
-  // Frees every cached texture (after a resize the sizes change, after a device reset they
-  // are lost).
+  // Frees every stored picture (after a device reset textures are lost).
   void DropCaches();
 
   // A label as the window sets it: the text as drawn (with the line breaks and the ellipsis of
@@ -58,20 +62,21 @@ class SceneRenderer {
     double fontSize = 0;
     bool cut = false;
     double left = 0, bottom = 0, right = 0, top = 0;
-    SDL_Texture* texture = nullptr;
+    const Stored* stored = nullptr;
   };
   std::optional<SetLabel> SetText(const Placed& p);
 
-  // Off: every object is drawn in every pass, none kept in the backdrop or left out under a
-  // cover (tests compare the frames with and without).
+  // Off: every object is drawn in every pass, none kept in the steady layer or left out
+  // under a cover (tests compare the frames with and without).
   bool useBackdrop = true;
 
   // Counters for tests and the benchmark.
   long labelRenders = 0;
   long wholeDraws = 0, partDraws = 0;
   long backdropDraws = 0;
-  size_t CachedLabelCount() const { return labels_.Count(); }
+  size_t StoredCount() const { return store_.Count(); }
   size_t LiveParticleCount() const { return shower_.Particles().size(); }
+  const PictureStore& Store() const { return store_; }
 
  private:
   void DrawEntry(const Placed& p);
@@ -81,73 +86,58 @@ class SceneRenderer {
   void DrawLabel(const Placed& p);
   // Draws the particles of one emitter, or with null those whose emitter was not drawn.
   void DrawParticles(const platform::GameObject* from);
-  // The software renderer keeps the objects that have not changed for a while (the
-  // background, the playfield's art, steady labels) drawn once in a texture of the window's
-  // format: a pass starts with one copy from it and draws only the others over it.
-  void UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& screen);
-  // The entry of the picture that lies under everything and may move under the backdrop, or
-  // -1 (its pixels are then in base_).
+  std::optional<LabelAsk> AskOf(const Placed& p) const;
+  // The window's pixels as a frame (or the frame's own pixels where the window's cannot be
+  // drawn into); false without any.
+  bool WindowFrame(Frame& out);
+  // Software: the objects that have not changed for a while (the background, the
+  // playfield's art, steady labels) drawn once into a layer of their own, kept as runs.
+  void UpdateSteady(const SceneLayout& layout, const SDL_Rect& screen);
+  // The entry of the picture that lies under everything and may move under the steady layer,
+  // or -1 (its pixels are then in base_).
   int MovingPicture(const SceneLayout& layout);
-  // Writes the pass's pixels of the moving picture with the backdrop over it.
+  // Writes the pass's pixels of the moving picture with the steady layer over it.
   void Composite(const SDL_Rect& pass);
-  Uint32 WindowFormat() const;
-  // The opaque upright objects of this frame's layout and the parts of the screen each hides
-  // wholly, found before the changes are tracked.
-  void FindCovers(const SceneLayout& layout);
-  // True when a cover drawn after the entry at index after hides the whole box.
-  bool Covered(size_t after, const Box& box) const;
+  // Cuts the steady layer's pixels into runs, keeping only the pixels that show anything.
+  void KeepRuns(const std::vector<Uint32>& layer, int w, int h);
   // True when the entry draws nothing that shows in this pass: an opaque object drawn later
   // hides all of it (the backdrop under the logo, the playfield under an open list).
-  bool Hidden(const SceneLayout& layout, size_t i);
+  bool HiddenInPass(const SceneLayout& layout, size_t i) const;
 
-  struct Cover {
-    size_t index;
-    Box across, down;  // the solid part: wide and tall bands inside the round corners
-  };
-
+  SDL_Window* window_;
   SDL_Renderer* sdl_;
   Viewport view_;
-  TextureCache textures_;
-  LabelCache labels_;
+  PictureStore store_;
   Primitives draw_;
   MoneyShower shower_;
   ChangeTracker changes_;
+  Covers covers_;
   long frame_ = 0;
   float dt_ = 0;
-  bool partial_ = false;  // draw only what changed (the window keeps the last frame)
   bool invalid_ = true;
   Box dirty_;  // the logical rectangle drawn this pass: the logical screen, or a changed part
   std::vector<SDL_Rect> drawn_;
   bool drewWhole_ = false;
-  SDL_Texture* backdrop_ = nullptr;
-  int backdropW_ = 0, backdropH_ = 0;
-  std::vector<const platform::GameObject*> bakedObjects_;  // drawn in it
-  std::vector<char> baked_;                                // per entry of this frame's layout
-  // Software into 32-bit pixels: the backdrop holds premultiplied colours (transparent where
-  // it holds nothing) laid over the moving picture (base_ at baseX_, baseY_) by hand.
-  bool compositing_ = false;
-  Uint32 overlayFormat_ = 0;
-  // There the backdrop is read back once (its texture is then given back): each row cut into
-  // runs that hide nothing, hide all or lie partly over what is under them, and the pixels
-  // of the runs that show anything kept in overlay_, one after another.
-  std::vector<Uint32> overlay_;
+  Frame frame0_;                // the window's pixels this frame
+  SDL_Surface* own_ = nullptr;  // where the window's cannot be drawn into: copied at Show
+  // The steady layer: each row cut into runs that hide nothing, hide all or lie partly over
+  // what is under them, and the premultiplied pixels of the runs that show anything, kept in
+  // overlay_ one after another.
   struct Run {
     int from, to;
     enum Kind : uint8_t { kClear, kSolid, kMixed } kind;
     size_t at;  // where its pixels start in overlay_
   };
   std::vector<Run> runs_;
-  std::vector<int> rowRuns_;   // the first run of each row, and one past the last row's
-  std::vector<Uint32> strip_;  // rows of the backdrop as read
-  bool overlaid_ = false;      // runs_ and overlay_ hold the backdrop
-  // Reads the backdrop's texture into runs_ and overlay_; false when it cannot be read.
-  bool KeepOverlay();
-  void DropOverlay();
-  bool HasBackdrop() const { return backdrop_ || overlaid_; }
+  std::vector<int> rowRuns_;  // the first run of each row, and one past the last row's
+  std::vector<Uint32> overlay_;
+  std::vector<const platform::GameObject*> bakedObjects_;  // drawn in it
+  std::vector<char> baked_;                                // per entry of this frame's layout
+  std::vector<LabelAsk> bakedLabels_;                      // kept while it stands
+  int layerW_ = 0, layerH_ = 0;
   int baseIndex_ = -1;
-  SDL_Surface* base_ = nullptr;  // owned by textures_
+  const Stored* base_ = nullptr;
   int baseX_ = 0, baseY_ = 0;
-  std::vector<Cover> covers_;
   // In output pixels: how far inside a cover's box a box must lie to count as hidden.
   static constexpr double kCoverMargin = 1;
 };

@@ -25,7 +25,7 @@ inline Uint32 Through(Uint32 over, Uint32 under, Uint32 keep) {
 inline Uint32 Over(Uint32 o, Uint32 u) {
   const Uint32 keep = 255 - (o >> 24);
   return Through(o & 255, u & 255, keep) | Through((o >> 8) & 255, (u >> 8) & 255, keep) << 8 |
-         Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16;
+         Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16 | Through(o >> 24, u >> 24, keep) << 24;
 }
 
 inline Uint32 Tinted(Uint32 o, Uint32 tint) {
@@ -46,6 +46,10 @@ void CompositeScalar(Uint32* out, const Uint32* over, const Uint32* under, Uint3
 }
 
 void FillScalar(Uint32* row, Uint32 over, int n) {
+  if (over >> 24 == 255) {
+    std::fill_n(row, n, over);  // what an opaque colour lets through is nothing
+    return;
+  }
   for (int x = 0; x < n; ++x) row[x] = Over(over, row[x]);
 }
 
@@ -71,7 +75,7 @@ inline __m128i Over4(__m128i o, __m128i u) {
   __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), keepHi), half);
   lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
   hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-  return _mm_and_si128(_mm_adds_epu8(_mm_packus_epi16(lo, hi), o), _mm_set1_epi32(0xffffff));
+  return _mm_adds_epu8(_mm_packus_epi16(lo, hi), o);
 }
 
 inline __m128i Load4(const Uint32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -105,6 +109,7 @@ void CompositeSse2(Uint32* out, const Uint32* over, const Uint32* under, Uint32 
 }
 
 void FillSse2(Uint32* row, Uint32 over, int n) {
+  if (over >> 24 == 255) return FillScalar(row, over, n);
   const __m128i o = _mm_set1_epi32(static_cast<int>(over));
   int x = 0;
   for (; x + 4 <= n; x += 4) Store4(row + x, Over4(o, Load4(row + x)));
@@ -152,7 +157,7 @@ ZX_AVX2 inline __m256i Over8(__m256i o, __m256i u) {
   __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), keepHi), half);
   lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
   hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-  return _mm256_and_si256(_mm256_adds_epu8(_mm256_packus_epi16(lo, hi), o), _mm256_set1_epi32(0xffffff));
+  return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), o);
 }
 
 ZX_AVX2 inline __m256i Load8(const Uint32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
@@ -177,6 +182,7 @@ ZX_AVX2 void CompositeAvx2(Uint32* out, const Uint32* over, const Uint32* under,
 }
 
 ZX_AVX2 void FillAvx2(Uint32* row, Uint32 over, int n) {
+  if (over >> 24 == 255) return FillScalar(row, over, n);
   const __m256i o = _mm256_set1_epi32(static_cast<int>(over));
   int x = 0;
   for (; x + 8 <= n; x += 8) Store8(row + x, Over8(o, Load8(row + x)));

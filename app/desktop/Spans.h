@@ -10,7 +10,9 @@ namespace desktop {
 
 // Every pixel the software path writes by hand goes through one of these routines, each over
 // one run of a row. Pixels are premultiplied 32-bit colours, alpha in the top byte, the
-// window's channel order; what they write has a top byte of zero (the window ignores it).
+// window's channel order. Each lays a colour over another on all four channels, so the same
+// routines draw into the window (which ignores the top byte) and into a layer of its own
+// that starts clear.
 //
 // Each routine comes at three widths: one pixel at a time, four (SSE2) and eight (AVX2). The
 // width is chosen once at start (the widest the processor runs, or the one --simd asks for)

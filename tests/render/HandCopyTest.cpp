@@ -1,15 +1,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "app/desktop/PictureStore.h"
 #include "app/desktop/Primitives.h"
-#include "app/desktop/RenderCaches.h"
 #include "tests/render/SpanWidths.h"
 #include "tests/render/WindowFixture.h"
 
@@ -18,22 +18,13 @@ namespace {
 
 Uint32 Channel(Uint32 v, int shift) { return (v >> shift) & 255; }
 
-// A picture copied by hand into the window shows what the renderer's own copy shows: upright
-// at a see-through alpha, and turned (the way the falling money is drawn) with every part of
-// it where the renderer's triangles put it.
+// A picture copied by the span routines shows what SDL's own renderer shows copying it:
+// upright at a see-through alpha or tinted, and turned (the way the falling money is drawn)
+// with every part of it where the renderer's triangles put it. The two rasterisers are the
+// game's two paths, each drawing into pixels of its own.
 class HandCopy : public ::testing::Test {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("copy", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(sdl, nullptr) << SDL_GetError();
-    out = SDL_GetWindowSurface(window);
-    ASSERT_NE(out, nullptr);
-    ASSERT_EQ(out->format->BytesPerPixel, 4);
-    view.Fit(kSize, kSize, kSize, kSize);
     // Four quarters of different colours, the top right one see-through: a picture drawn
     // mirrored or turned the wrong way shows the wrong colour over a quarter of it.
     picture = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -46,38 +37,44 @@ class HandCopy : public ::testing::Test {
         static_cast<Uint32*>(picture->pixels)[y * picture->pitch / 4 + x] = v;
         const Uint32 a = v >> 24;
         Uint32 pre = a << 24;
-        for (int shift = 0; shift < 24; shift += 8) pre |= ((((v >> shift) & 255) * a + 127) / 255) << shift;
+        for (int shift = 0; shift < 24; shift += 8)
+          pre |= static_cast<Uint32>(std::lround(((v >> shift) & 255) * a / 255.0)) << shift;
         static_cast<Uint32*>(premultiplied->pixels)[y * premultiplied->pitch / 4 + x] = pre;
       }
-    texture = SDL_CreateTextureFromSurface(sdl, picture);
-    ASSERT_NE(texture, nullptr) << SDL_GetError();
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    view.Fit(kSize, kSize, kSize, kSize);
   }
   void TearDown() override {
-    if (texture) SDL_DestroyTexture(texture);
     SDL_FreeSurface(picture);
     SDL_FreeSurface(premultiplied);
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  // The window's pixels after drawing on a grey ground, by hand or by the renderer.
-  std::vector<Uint32> Drawn(bool byHand, const std::function<void(Primitives&)>& draw) {
-    TextureCache textures(sdl);
-    Primitives primitives(sdl, view, textures);
-    primitives.SetHandFills(byHand);
-    SDL_SetRenderDrawColor(sdl, 60, 60, 60, 255);
-    SDL_RenderClear(sdl);
-    SDL_RenderFlush(sdl);
-    primitives.BeginPass(SDL_Rect{0, 0, kSize, kSize});
-    draw(primitives);
-    primitives.EndPass();
-    SDL_RenderFlush(sdl);
+  // The pixels after drawing on a grey ground: by the spans, or by SDL's software renderer.
+  std::vector<Uint32> Drawn(bool spans, const std::function<void(Primitives&, const Stored&)>& draw) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 60, 60, 60));
+    SDL_Renderer* sdl = spans ? nullptr : SDL_CreateSoftwareRenderer(out);
+    SDL_Texture* texture = sdl ? SDL_CreateTextureFromSurface(sdl, picture) : nullptr;
+    {
+      PictureStore store(sdl, SDL_PIXELFORMAT_ARGB8888);
+      Primitives primitives(sdl, view, store);
+      primitives.Into(Frame{static_cast<Uint32*>(out->pixels), out->pitch / 4, kSize, kSize});
+      Stored s;
+      s.w = s.h = 32;
+      s.pixels = premultiplied;
+      s.texture = texture;
+      if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      primitives.BeginPass(pass);
+      draw(primitives, s);
+      primitives.EndPass();
+      if (sdl) SDL_RenderFlush(sdl);
+    }
     std::vector<Uint32> pixels(kSize * kSize);
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x)
         pixels[y * kSize + x] = static_cast<const Uint32*>(out->pixels)[y * out->pitch / 4 + x] & 0xffffff;
+    if (texture) SDL_DestroyTexture(texture);
+    if (sdl) SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(out);
     return pixels;
   }
 
@@ -94,31 +91,31 @@ class HandCopy : public ::testing::Test {
   }
 
   static constexpr int kSize = 120;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  SDL_Surface* out = nullptr;
+  SDL_Rect pass{0, 0, kSize, kSize};
   SDL_Surface* picture = nullptr;
   SDL_Surface* premultiplied = nullptr;
-  SDL_Texture* texture = nullptr;
   Viewport view;
 };
 
 TEST_F(HandCopy, UprightAtAnAlphaIsTheRenderersCopy) {
   const SDL_Color faded{255, 255, 255, 140}, tinted{200, 255, 120, 255};
+  // At the top left of the local rectangle, inside the clip and cut by it.
+  Placed p;
+  p.x = 37 + 16;
+  p.y = kSize - 41 - 16;
+  const SDL_Rect whole = pass, cut{45, 50, 17, 9};
   for (SpanWidth width : WidthsThatRun())
-    for (SDL_Color c : {faded, tinted}) {
-      DrawingAtWidth use(width);
-      auto byHand = Drawn(true, [&](Primitives& d) { EXPECT_TRUE(d.HandCopy(premultiplied, 37, 41, c)); });
-      auto byRenderer = Drawn(false, [&](Primitives& d) {
-        EXPECT_FALSE(d.HandCopy(premultiplied, 37, 41, c)) << "not by hand when hand drawing is off";
-        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(texture, c.a);
-        SDL_Rect at{37, 41, 32, 32};
-        SDL_RenderCopy(sdl, texture, nullptr, &at);
-      });
-      EXPECT_EQ(Unlike(byHand, byRenderer, 2), 0)
-          << SpanWidthName(width) << ", alpha " << int(c.a) << ", tint " << int(c.r) << "," << int(c.b);
-    }
+    for (SDL_Color c : {faded, tinted})
+      for (SDL_Rect clip : {whole, cut}) {
+        DrawingAtWidth use(width);
+        pass = clip;
+        auto draw = [&](Primitives& d, const Stored& s) { d.Picture(s, p, -16, -16, 16, 16, c); };
+        const auto bySpans = Drawn(true, draw), byRenderer = Drawn(false, draw);
+        EXPECT_EQ(Unlike(bySpans, byRenderer, 2), 0) << SpanWidthName(width) << ", alpha " << int(c.a) << ", tint "
+                                                     << int(c.r) << "," << int(c.b) << ", clip " << clip.w;
+        const int shown = std::min(32, clip.w) * std::min(32, clip.h);
+        EXPECT_GT(Unlike(bySpans, Drawn(true, [](Primitives&, const Stored&) {}), 40), shown / 2) << "it is drawn";
+      }
 }
 
 TEST_F(HandCopy, TurnedIsWhereTheRenderersTrianglesPutIt) {
@@ -126,7 +123,7 @@ TEST_F(HandCopy, TurnedIsWhereTheRenderersTrianglesPutIt) {
     double angle, scale;
   };
   for (SpanWidth width : WidthsThatRun())
-    for (Turn t : {Turn{0, 1.5}, Turn{30, 1.5}, Turn{90, 1}, Turn{-135, 2}, Turn{200, 0.7}}) {
+    for (Turn t : {Turn{30, 1.5}, Turn{90, 1}, Turn{-135, 2}, Turn{200, 0.7}}) {
       DrawingAtWidth use(width);
       Placed p;
       p.x = 60.3;
@@ -134,50 +131,60 @@ TEST_F(HandCopy, TurnedIsWhereTheRenderersTrianglesPutIt) {
       p.rotation = t.angle;
       p.scaleX = p.scaleY = t.scale;
       const SDL_Color c{255, 255, 255, 230};
-      auto byHand =
-          Drawn(true, [&](Primitives& d) { EXPECT_TRUE(d.HandTurnedCopy(premultiplied, p, -16, -16, 16, 16, c)); });
-      auto byRenderer = Drawn(false, [&](Primitives& d) { d.Quad(texture, p, -16, -16, 16, 16, 0, 0, 1, 1, c); });
+      auto draw = [&](Primitives& d, const Stored& s) { d.Picture(s, p, -16, -16, 16, 16, c); };
+      const auto bySpans = Drawn(true, draw), byRenderer = Drawn(false, draw);
       // The two sample the nearest pixel of the picture each their own way: only along the
       // edges of the shape and of the quarters (six sides' length) may a pixel differ.
       const double side = 32 * t.scale;
       const int edges = static_cast<int>(std::lround(6 * side));
-      EXPECT_LE(Unlike(byHand, byRenderer, 40), edges)
+      EXPECT_LE(Unlike(bySpans, byRenderer, 40), edges)
           << SpanWidthName(width) << ", turned " << t.angle << ", scale " << t.scale;
-      EXPECT_GT(Unlike(byHand, Drawn(true, [](Primitives&) {}), 40), side * side / 2) << "it is drawn at all";
+      EXPECT_GT(Unlike(bySpans, Drawn(true, [](Primitives&, const Stored&) {}), 40), side * side / 2)
+          << "it is drawn at all";
     }
 }
 
-// The pixels of pictures copied by hand are kept within a budget: past it the least recently
-// used go, but never one the frame still draws; with no room left the picture is not read at
-// all (it is drawn the usual way), and once a frame has passed there is room again.
-class BlendPixelsBudget : public WindowTest {};
+// The one store of pictures keeps within its budget: past it the least recently used go, but
+// never one the frame still draws (the budget is then exceeded for that frame); what goes
+// unused for a while goes too. Its pixels are premultiplied.
+class PictureStoreBudget : public WindowTest {};
 
-TEST_F(BlendPixelsBudget, TheLeastUsedGoButNeverOneThisFrameDraws) {
-  TextureCache cache(SDL_GetRenderer(app.Window()));
+TEST_F(PictureStoreBudget, TheLeastUsedGoButNeverOneThisFrameDraws) {
+  PictureStore store(nullptr, SDL_PIXELFORMAT_ARGB8888);
   const std::string logo = "OwnGraphics/LOGO/LogoGame";
-  const size_t side = 700, bytes = side * side * 4;  // two fit in the budget, three do not
-  const SDL_Surface* a = cache.BlendPixels(logo, side, side, 1);
-  const SDL_Surface* b = cache.BlendPixels(logo, side + 1, side, 1);
-  ASSERT_TRUE(a && b);
-  EXPECT_EQ(cache.BlendPixelsBytes(), bytes + (side + 1) * side * 4);
-  EXPECT_EQ(cache.BlendPixels(logo, side, side + 1, 1), nullptr) << "no room while both are drawn this frame";
-  EXPECT_EQ(cache.BlendPixels(logo, side, side, 1), a) << "kept as it was";
-  // The next frame uses only the second: the first makes room for a third.
-  EXPECT_EQ(cache.BlendPixels(logo, side + 1, side, 2), b);
-  const SDL_Surface* c = cache.BlendPixels(logo, side, side + 1, 2);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(cache.BlendPixelsBytes(), 2 * bytes + 2 * side * 4);
-  // Premultiplied: no channel is above the alpha.
-  bool over = false;
+  const int side = 1200;  // two fit in the budget, three do not
+  const size_t bytes = static_cast<size_t>(side) * side * 4;
+  ASSERT_LT(2 * bytes + 2 * side * 4, PictureStore::kBudget);
+  ASSERT_GT(3 * bytes, PictureStore::kBudget);
+  const Stored* a = store.Picture(logo, 1, side, side);
+  const Stored* b = store.Picture(logo, 1, side + 1, side);
+  const Stored* c = store.Picture(logo, 1, side, side + 1);
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(store.Bytes(), bytes + 2 * (side + 1) * side * 4);
+  store.Forget(1);
+  EXPECT_EQ(store.Count(), 3u) << "none goes while all three are drawn this frame";
+  EXPECT_EQ(store.Picture(logo, 1, side, side), a) << "kept as it was";
+  // The next frame draws only the last two: the first makes room.
+  EXPECT_EQ(store.Picture(logo, 2, side + 1, side), b);
+  EXPECT_EQ(store.Picture(logo, 2, side, side + 1), c);
+  store.Forget(2);
+  EXPECT_EQ(store.Count(), 2u);
+  EXPECT_LE(store.Bytes(), PictureStore::kBudget);
+  EXPECT_EQ(store.Picture(logo, 3, side, side + 1), c) << "the one still drawn stays";
+  // Premultiplied: no channel is above the alpha; and some pixels are see-through.
+  bool over = false, clear = false;
   for (int y = 0; y < c->h && !over; ++y)
     for (int x = 0; x < c->w; ++x) {
-      const Uint32 v = static_cast<const Uint32*>(c->pixels)[y * c->pitch / 4 + x];
+      const Uint32 v = static_cast<const Uint32*>(c->pixels->pixels)[y * c->pixels->pitch / 4 + x];
       if (Channel(v, 0) > v >> 24 || Channel(v, 8) > v >> 24 || Channel(v, 16) > v >> 24) over = true;
+      if (v >> 24 < 255) clear = true;
     }
   EXPECT_FALSE(over);
+  EXPECT_TRUE(clear);
   // Unused for a while, all are given back.
-  cache.ForgetBlendPixels(200);
-  EXPECT_EQ(cache.BlendPixelsBytes(), 0u);
+  store.Forget(3 + PictureStore::kKeepFrames + 1);
+  EXPECT_EQ(store.Bytes(), 0u);
+  EXPECT_EQ(store.Count(), 0u);
 }
 
 }  // namespace

@@ -19,11 +19,12 @@ namespace {
 // registers (so each width's tail is reached), without touching a pixel past either end.
 Uint32 Channel(Uint32 v, int shift) { return (v >> shift) & 255; }
 
-// A premultiplied colour over another: what the first lets through of the second, added.
+// A premultiplied colour over another: what the first lets through of the second, added, on
+// every channel (a layer drawn over clear pixels keeps how much it hides in its alpha).
 Uint32 Laid(Uint32 over, Uint32 under) {
   const double keep = (255 - (over >> 24)) / 255.0;
   Uint32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8)
+  for (int shift = 0; shift < 32; shift += 8)
     out |= std::min<Uint32>(255, Channel(over, shift) + static_cast<Uint32>(std::lround(Channel(under, shift) * keep)))
            << shift;
   return out;
@@ -78,6 +79,8 @@ TEST(SpanRoutines, EveryWidthGivesEachPixelItsOwnSumAndNothingPastTheRun) {
        [](auto& r, int i) { return r.under[i] & 0xffffff; }},
       {"fill", [&](auto& s, Uint32* out, auto&, int n) { s.fill(out, fill, n); },
        [&](auto& r, int i) { return Laid(fill, r.under[i]); }},
+      {"opaque fill", [&](auto& s, Uint32* out, auto&, int n) { s.fill(out, 0xff402010, n); },
+       [&](auto& r, int i) { return Laid(0xff402010, r.under[i]); }},
       {"fill with coverage", [&](auto& s, Uint32* out, auto& r, int n) { s.fillCovered(out, rgb, r.alpha.data(), n); },
        [&](auto& r, int i) { return Laid(AtAlpha(rgb, r.alpha[i]), r.under[i]); }},
       {"copy as it is", [](auto& s, Uint32* out, auto& r, int n) { s.tint(out, r.over.data(), 0xffffffffu, n); },
@@ -105,7 +108,7 @@ TEST(SpanRoutines, EveryWidthGivesEachPixelItsOwnSumAndNothingPastTheRun) {
         c.run(spans, out.data() + 1, r, n);
         int off = 0;
         for (int i = 0; i < n; ++i)
-          if ((out[i + 1] & 0xffffff) != c.want(r, i)) ++off;
+          if (out[i + 1] != c.want(r, i)) ++off;
         const std::string where =
             std::string(SpanWidthName(width)) + ", " + c.name + ", " + std::to_string(n) + " pixels";
         EXPECT_EQ(off, 0) << where;
@@ -147,7 +150,7 @@ TEST(SpanRoutines, ASampledCopyTakesTheNearestPixelAtEveryStepAndStaysInsideTheP
                      down = (fixed(w.line) + i * fixed(w.dLine)) / 65536.0;
         const int x = std::clamp(static_cast<int>(std::floor(at)), 0, kW - 1);
         const int y = std::clamp(static_cast<int>(std::floor(down)), 0, kH - 1);
-        if ((row[i + 1] & 0xffffff) != Laid(Weighed(picture[y * kPitch + x], tint), under[i])) ++off;
+        if (row[i + 1] != Laid(Weighed(picture[y * kPitch + x], tint), under[i])) ++off;
       }
       EXPECT_EQ(off, 0) << SpanWidthName(width) << ": " << w.n << " pixels from " << w.col << ", " << w.line;
       EXPECT_EQ(row.front(), 0x12345678u);

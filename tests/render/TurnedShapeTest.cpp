@@ -5,9 +5,10 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
+#include <vector>
 
+#include "app/desktop/PictureStore.h"
 #include "app/desktop/Primitives.h"
-#include "app/desktop/RenderCaches.h"
 #include "tests/render/SpanWidths.h"
 
 namespace desktop {
@@ -41,17 +42,9 @@ double Coverage(double px, double py, double cx, double cy, const TurnedCase& t)
 
 TEST_P(TurnedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
   const TurnedCase t = GetParam();
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("turned", 0, 0, 160, 160, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  ASSERT_NE(sdl, nullptr) << SDL_GetError();
-  SDL_Surface* out = SDL_GetWindowSurface(window);
-  ASSERT_NE(out, nullptr);
-  ASSERT_EQ(out->format->BytesPerPixel, 4);
   // Drawn whole, and inside a clip that cuts through it (a pass, or a scroll view's clip):
   // nothing outside the clip is touched, everything inside is as drawn whole.
+  std::vector<Uint32> pixels(160 * 160);
   const SDL_Rect whole{0, 0, 160, 160}, cut{47, 61, 41, 29};
   for (SpanWidth width : WidthsThatRun())
     for (const SDL_Rect& clip : {whole, cut}) {
@@ -59,12 +52,10 @@ TEST_P(TurnedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
       {
         Viewport view;
         view.Fit(160, 160, 160, 160);
-        TextureCache textures(sdl);
-        Primitives draw(sdl, view, textures);
-        draw.SetHandFills(true);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        SDL_RenderFlush(sdl);
+        PictureStore store(nullptr, SDL_PIXELFORMAT_ARGB8888);
+        Primitives draw(nullptr, view, store);
+        std::fill(pixels.begin(), pixels.end(), 0xff000000u);
+        draw.Into(Frame{pixels.data(), 160, 160, 160});
         draw.BeginPass(clip);
         Placed p;
         p.x = 80.25;  // off the pixel grid
@@ -72,20 +63,29 @@ TEST_P(TurnedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
         p.rotation = t.angle;
         draw.RoundRect(p, -t.w / 2, -t.h / 2, t.w / 2, t.h / 2, t.radius, SDL_Color{255, 255, 255, t.alpha});
         draw.EndPass();
-        SDL_RenderFlush(sdl);
       }
       float cx = 0, cy = 0;
       Viewport view;
       view.Fit(160, 160, 160, 160);
       view.ToPixel(80.25, 79.6, cx, cy);
+      TurnedCase shape = t;
+      if (t.angle == 0) {
+        // Upright, the shape stands on whole pixels, its corners rounded by whole pixels.
+        const double left = std::lround(cx - t.w / 2), right = std::lround(cx + t.w / 2);
+        const double top = std::lround(cy - t.h / 2), bottom = std::lround(cy + t.h / 2);
+        cx = static_cast<float>((left + right) / 2);
+        cy = static_cast<float>((top + bottom) / 2);
+        shape.w = right - left;
+        shape.h = bottom - top;
+        shape.radius = std::floor(std::min({t.radius, shape.w / 2, shape.h / 2}));
+      }
       int off = 0, outside = 0;
       for (int y = 0; y < 160; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) + y * out->pitch);
+        const Uint32* row = pixels.data() + y * 160;
         for (int x = 0; x < 160; ++x) {
-          Uint8 r, g, b;
-          SDL_GetRGB(row[x], out->format, &r, &g, &b);
+          const int r = (row[x] >> 16) & 255, g = (row[x] >> 8) & 255, b = row[x] & 255;
           const bool in = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
-          const double want = in ? std::lround(Coverage(x + 0.5, y + 0.5, cx, cy, t) * t.alpha) : 0;
+          const double want = in ? std::lround(Coverage(x + 0.5, y + 0.5, cx, cy, shape) * t.alpha) : 0;
           if (std::abs(r - want) > 1 || r != g || g != b) ++(in ? off : outside);
         }
       }
@@ -93,18 +93,17 @@ TEST_P(TurnedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
       EXPECT_EQ(off, 0) << SpanWidthName(width) << ", " << name << ": " << off << " pixels unlike the shape's coverage";
       EXPECT_EQ(outside, 0) << SpanWidthName(width) << ": " << outside << " pixels drawn outside the clip";
     }
-  SDL_DestroyRenderer(sdl);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Turns the two spokes take, a square one, a hairline too thin to cover any pixel wholly,
-// sharp corners and corners rounder than half the short side; opaque and see-through.
+// sharp corners and corners rounder than half the short side; opaque and see-through; and
+// upright ones (a button, a badge rounder than it is tall) off the pixel grid.
 INSTANTIATE_TEST_SUITE_P(Shapes, TurnedShape,
                          ::testing::Values(TurnedCase{30, 120, 14, 7, 255}, TurnedCase{-75, 120, 14, 7, 255},
                                            TurnedCase{45, 60, 60, 12, 255}, TurnedCase{12, 100, 0.8, 0.4, 255},
                                            TurnedCase{101, 90, 20, 0, 255}, TurnedCase{200, 80, 16, 30, 180},
-                                           TurnedCase{89.9, 130, 9, 2, 90}));
+                                           TurnedCase{89.9, 130, 9, 2, 90}, TurnedCase{0, 101.3, 37.7, 9.5, 255},
+                                           TurnedCase{0, 60.6, 20.2, 30, 200}));
 
 }  // namespace
 }  // namespace desktop

@@ -2,7 +2,7 @@
 #include <numbers>
 
 #include "WindowFixture.h"
-#include "app/desktop/RenderCaches.h"
+#include "app/desktop/PictureStore.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
@@ -129,7 +129,7 @@ TEST_F(GuideWindow, TheSwayBeneathTheBlackScreenPushesNothing) {
 
 TEST_F(GuideWindow, EveryGuideTextFitsItsLabelInBothLanguages) {
   using LC = LanguageController;
-  desktop::LabelCache labels(SDL_GetRenderer(app.Window()));
+  desktop::PictureStore labels(nullptr, SDL_PIXELFORMAT_ARGB8888);
   std::string fontError;
   ASSERT_TRUE(labels.Init(fontError)) << fontError;
   struct Row {
@@ -167,11 +167,16 @@ TEST_F(GuideWindow, EveryGuideTextFitsItsLabelInBothLanguages) {
       for (const std::string* text : row.texts) {
         ASSERT_FALSE(text->empty()) << language << " " << row.label;
         bool made = false;
-        const auto& l = labels.Get(o, *text, t.fontSize, t.bold, static_cast<int>(o->width), static_cast<int>(t.align),
-                                   SDL_Color{255, 255, 255, 255}, ++frame, made);
-        ASSERT_NE(l.texture, nullptr) << *text;
-        EXPECT_LE(l.w, o->width) << language << " " << row.label << ": " << *text;
-        EXPECT_LE(l.h, o->height) << language << " " << row.label << ": " << *text;
+        desktop::LabelAsk ask;
+        ask.text = *text;
+        ask.pixelSize = static_cast<int>(t.fontSize);
+        ask.bold = t.bold;
+        ask.wrap = static_cast<int>(o->width);
+        ask.align = static_cast<int>(t.align);
+        const desktop::Stored* l = labels.Label(ask, ++frame, made);
+        ASSERT_NE(l, nullptr) << *text;
+        EXPECT_LE(l->w, o->width) << language << " " << row.label << ": " << *text;
+        EXPECT_LE(l->h, o->height) << language << " " << row.label << ": " << *text;
       }
     }
   }

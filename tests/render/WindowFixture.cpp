@@ -170,11 +170,15 @@ void WindowTest::Capture() {
 }
 
 void WindowTest::CaptureAsShown() {
-  SDL_Renderer* r = SDL_GetRenderer(app.Window());
-  ASSERT_NE(r, nullptr);
-  ASSERT_EQ(SDL_GetRendererOutputSize(r, &frameW, &frameH), 0);
+  frameW = app.Renderer().View().outW;
+  frameH = app.Renderer().View().outH;
   frame.assign(static_cast<size_t>(frameW) * frameH, 0);
-  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.data(), frameW * 4), 0) << SDL_GetError();
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), frameW, frameH, 32, frameW * 4, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr) << SDL_GetError();
+  const bool read = app.Renderer().Read(s);
+  SDL_FreeSurface(s);
+  ASSERT_TRUE(read) << SDL_GetError();
 }
 
 uint32_t WindowTest::Pixel(double x, double y) const {

@@ -99,7 +99,7 @@ TEST_F(WindowTest, SettingsButtonOpensThePopupAndALanguageButtonSwitchesTheTexts
 
   // Russian labels are drawn: the frame still renders every label.
   Capture();
-  EXPECT_GT(app.Renderer().CachedLabelCount(), 5u);
+  EXPECT_GT(app.Renderer().StoredCount(), 5u);
 }
 
 TEST_F(WindowTest, AnOpenPopupBlocksTheGameBeneath) {
@@ -260,10 +260,12 @@ TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
     EXPECT_EQ(line.text.find("Broken"), std::string::npos) << line.text;
   // The backdrop shows its own colour (white) where the picture would have been.
   app.Render();
-  Uint32 px = 0;
-  SDL_Rect one{270, 700, 1, 1};
-  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(app.Window()), &one, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0);
-  EXPECT_EQ(px & 0xffffff, 0xffffffu);
+  const desktop::Viewport& v = app.Renderer().View();
+  SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, v.outW, v.outH, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(app.Renderer().Read(shown)) << SDL_GetError();
+  EXPECT_EQ(static_cast<const Uint32*>(shown->pixels)[700 * shown->pitch / 4 + 270] & 0xffffff, 0xffffffu);
+  SDL_FreeSurface(shown);
 }
 
 // A picture that starts as a PNG and then breaks off passes the start's check; the logo is

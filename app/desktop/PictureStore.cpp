@@ -1,0 +1,290 @@
+#include "app/desktop/PictureStore.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "app/desktop/Spans.h"
+#include "platform/Services.h"
+#include "platform/TextFit.h"
+
+namespace desktop {
+
+namespace {
+const char* const kFontDirs[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
+                                 "/usr/local/share/fonts/dejavu"};
+// A label without a fit rule takes as many lines as its text needs.
+constexpr int kUnlimitedLines = 1000;
+constexpr int kUnlimitedHeight = 1 << 28;
+// Nothing larger is made (a picture asked for at a size that would fill memory).
+constexpr long kLargest = 4096L * 4096L;
+
+uint32_t Packed(SDL_Color c) {
+  return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
+}
+
+Uint32* RowOf(SDL_Surface* s, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+}  // namespace
+
+PictureStore::PictureStore(SDL_Renderer* sdl, Uint32 windowFormat) : sdl_(sdl) {
+  const bool bgr = windowFormat == SDL_PIXELFORMAT_BGR888 || windowFormat == SDL_PIXELFORMAT_ABGR8888 ||
+                   windowFormat == SDL_PIXELFORMAT_BGRX8888;
+  format_ = bgr && !sdl ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+}
+
+PictureStore::~PictureStore() {
+  DropAll();
+  DropFonts();
+}
+
+bool PictureStore::Init(std::string& error) {
+  for (const char* dir : kFontDirs) {
+    std::error_code ec;
+    std::string regular = std::string(dir) + "/DejaVuSans.ttf";
+    if (std::filesystem::is_regular_file(regular, ec)) {
+      fontPath_ = regular;
+      std::string bold = std::string(dir) + "/DejaVuSans-Bold.ttf";
+      boldPath_ = std::filesystem::is_regular_file(bold, ec) ? bold : regular;
+      break;
+    }
+  }
+  if (fontPath_.empty()) {
+    error = "cannot find the font DejaVuSans.ttf (install fonts-dejavu-core)";
+    return false;
+  }
+  if (!Font(36, false)) {
+    error = fontPath_ + ": cannot read the font (" + TTF_GetError() + ")";
+    return false;
+  }
+  return true;
+}
+
+TTF_Font* PictureStore::Font(int pixelSize, bool bold) {
+  auto key = std::make_pair(pixelSize, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(bold ? boldPath_.c_str() : fontPath_.c_str(), pixelSize);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+void PictureStore::DropFonts() {
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+}
+
+const PictureStore::Known& PictureStore::Read(const std::string& path) {
+  if (auto it = known_.find(path); it != known_.end()) return it->second;
+  Known k;
+  auto& res = platform::Env().resources;
+  // A missing picture leaves the image plain, by design: no log line.
+  k.missing = res.LoadPicture(path).empty();
+  if (!k.missing) {
+    const std::string file = res.FileOf(path);
+    SDL_Surface* s = IMG_Load(file.c_str());
+    SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (!rgba) {
+      // Logged once: a picture that could not be read is not tried again.
+      platform::Env().log.Error(file + ": cannot read the picture (" + IMG_GetError() + ")");
+      k.missing = true;
+    } else {
+      k.opaque = !SDL_ISPIXELFORMAT_ALPHA(s->format->format);
+      for (int y = 0; y < rgba->h && !k.opaque; ++y) {
+        const Uint32* row = RowOf(rgba, y);
+        if (std::any_of(row, row + rgba->w, [](Uint32 v) { return v >> 24 != 255; })) break;
+        if (y == rgba->h - 1) k.opaque = true;
+      }
+    }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
+  }
+  return known_[path] = k;
+}
+
+bool PictureStore::HasPicture(const std::string& path) { return !Read(path).missing; }
+bool PictureStore::OpaquePicture(const std::string& path) { return !Read(path).missing && Read(path).opaque; }
+
+const Stored* PictureStore::Keep(Key key, SDL_Surface* made, long frame) {
+  if (!made) return nullptr;
+  Stored s;
+  s.w = made->w;
+  s.h = made->h;
+  if (sdl_) {
+    s.texture = SDL_CreateTextureFromSurface(sdl_, made);
+    SDL_FreeSurface(made);
+    if (!s.texture) return nullptr;
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
+  } else {
+    // Weighed by their transparency once: every copy after is a plain sum.
+    for (int y = 0; y < made->h; ++y) {
+      Uint32* row = RowOf(made, y);
+      for (int x = 0; x < made->w; ++x) {
+        const Uint32 v = row[x], a = v >> 24;
+        row[x] = a << 24 | Weigh(v & 255, a) | Weigh((v >> 8) & 255, a) << 8 | Weigh((v >> 16) & 255, a) << 16;
+      }
+    }
+    s.pixels = made;
+  }
+  s.bytes = static_cast<size_t>(s.w) * s.h * 4;
+  s.used = frame;
+  bytes_ += s.bytes;
+  auto [it, fresh] = stored_.insert_or_assign(std::move(key), s);
+  return &it->second;
+}
+
+const Stored* PictureStore::Picture(const std::string& path, long frame, int w, int h) {
+  if (auto it = stored_.find(KeyView(Kind::Picture, path, w, h, 0)); it != stored_.end()) {
+    it->second.used = frame;
+    return &it->second;
+  }
+  if (w < 0 || h < 0 || static_cast<long>(w) * h > kLargest || Read(path).missing) return nullptr;
+  SDL_Surface* read = IMG_Load(platform::Env().resources.FileOf(path).c_str());
+  SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, format_, 0) : nullptr;
+  SDL_FreeSurface(read);
+  if (own && w > 0 && h > 0 && (own->w != w || own->h != h)) {
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format_);
+    if (sized && SDL_SoftStretchLinear(own, nullptr, sized, nullptr) != 0) {
+      SDL_FreeSurface(sized);
+      sized = nullptr;
+    }
+    SDL_FreeSurface(own);
+    own = sized;
+  }
+  return Keep(Key(Kind::Picture, path, w, h, 0), own, frame);
+}
+
+std::string PictureStore::LabelKey(const LabelAsk& a) {
+  std::string key = a.text;
+  for (int v : {a.pixelSize, int(a.bold), a.wrap, a.align, a.fit.minPixelSize, a.fit.lines, a.fit.boxW, a.fit.boxH})
+    key += '\0' + std::to_string(v);
+  return key;
+}
+
+// Measures with the fonts the labels are set in, so a fitted text is drawn as it was measured.
+class FontMeasure : public platform::TextMeasure {
+ public:
+  FontMeasure(PictureStore& store, bool bold) : store_(store), bold_(bold) {}
+  int Width(const std::string& line, int pixelSize) override {
+    int w = 0, h = 0;
+    TTF_Font* f = store_.Font(pixelSize, bold_);
+    if (!f || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return std::numeric_limits<int>::max();
+    return w;
+  }
+  int Height(int lines, int pixelSize) override {
+    TTF_Font* f = store_.Font(pixelSize, bold_);
+    if (!f) return std::numeric_limits<int>::max();
+    return TTF_FontHeight(f) + (lines - 1) * TTF_FontLineSkip(f);
+  }
+
+ private:
+  PictureStore& store_;
+  bool bold_;
+};
+
+void PictureStore::Touch(const LabelAsk& ask, long frame) {
+  if (auto it = stored_.find(KeyView(Kind::Label, LabelKey(ask), 0, 0, Packed(ask.color))); it != stored_.end())
+    it->second.used = frame;
+}
+
+const Stored* PictureStore::Label(const LabelAsk& ask, long frame, bool& made) {
+  made = false;
+  Key key(Kind::Label, LabelKey(ask), 0, 0, Packed(ask.color));
+  if (auto it = stored_.find(key); it != stored_.end()) {
+    it->second.used = frame;
+    return &it->second;
+  }
+  made = true;
+  // Set line by line as measured, the font breaking only where the fit did: the label is as
+  // wide as its widest line. Without a rule the text wraps at the width, however many lines
+  // it takes.
+  platform::FittedText fitted;
+  std::string text = ask.text;
+  int size = ask.pixelSize;
+  if (ask.fit.lines > 0 || ask.wrap > 0) {
+    FontMeasure measure(*this, ask.bold);
+    const LabelFit& f = ask.fit;
+    fitted = f.lines > 0
+                 ? platform::FitText(ask.text, size, f.minPixelSize, f.lines, f.boxW, f.boxH, measure)
+                 : platform::FitText(ask.text, size, size, kUnlimitedLines, ask.wrap, kUnlimitedHeight, measure);
+    text = fitted.Joined();
+    size = fitted.pixelSize;
+  }
+  TTF_Font* font = Font(size, ask.bold);
+  if (!font) return nullptr;
+  TTF_SetFontWrappedAlign(font, ask.align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                : ask.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                 : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* set = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), ask.color, 0);
+  SDL_Surface* own = set ? SDL_ConvertSurfaceFormat(set, format_, 0) : nullptr;
+  SDL_FreeSurface(set);
+  const Stored* s = Keep(std::move(key), own, frame);
+  if (!s) return nullptr;
+  auto* kept = const_cast<Stored*>(s);
+  kept->setText = text;
+  kept->setSize = size;
+  kept->cut = fitted.cut;
+  return s;
+}
+
+SDL_Texture* PictureStore::Shape(int w, int h, int r, SDL_Color c, long frame) {
+  if (!sdl_ || w < 1 || h < 1 || static_cast<long>(w) * h > 1024L * 1024L) return nullptr;
+  r = std::clamp(r, 0, std::min(w, h) / 2);
+  Key key(Kind::Shape, std::string(), w, h * 4096 + r, Packed(c));
+  if (auto it = stored_.find(key); it != stored_.end()) {
+    it->second.used = frame;
+    return it->second.texture;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format_);
+  if (!s) return nullptr;
+  // Coverage from the distance to the shape's edge: inside the rectangle shrunk by the radius,
+  // then out by the radius.
+  const double hx = w / 2.0 - r, hy = h / 2.0 - r;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = std::max(std::abs(x + 0.5 - w / 2.0) - hx, 0.0);
+      const double dy = std::max(std::abs(y + 0.5 - h / 2.0) - hy, 0.0);
+      const double d = r > 0 ? std::hypot(dx, dy) - r : std::max(dx, dy);
+      const double a = std::clamp(0.5 - d, 0.0, 1.0);
+      RowOf(s, y)[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, static_cast<Uint8>(std::lround(a * c.a)));
+    }
+  const Stored* kept = Keep(std::move(key), s, frame);
+  return kept ? kept->texture : nullptr;
+}
+
+void PictureStore::Release(Stored& s) {
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  SDL_FreeSurface(s.pixels);
+  bytes_ -= s.bytes;
+  s = Stored{};
+}
+
+void PictureStore::Forget(long frame) {
+  for (auto it = stored_.begin(); it != stored_.end();) {
+    if (frame - it->second.used > kKeepFrames) {
+      Release(it->second);
+      it = stored_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  while (bytes_ > kBudget) {
+    auto oldest = std::min_element(stored_.begin(), stored_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    if (oldest == stored_.end() || oldest->second.used >= frame) break;
+    Release(oldest->second);
+    stored_.erase(oldest);
+  }
+}
+
+void PictureStore::DropAll() {
+  for (auto& [k, s] : stored_) Release(s);
+  stored_.clear();
+}
+
+}  // namespace desktop

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace desktop {
+
+// How a stored picture is kept: premultiplied pixels for the software path's span routines,
+// or a texture of SDL's renderer for the accelerated path.
+enum class Form : uint8_t { Pixels, Texture };
+
+// A scene fit rule in output pixels: the smallest font size, the most lines, the box. With
+// lines 0 the label has none and wraps at its wrap width.
+struct LabelFit {
+  int minPixelSize = 0;
+  int lines = 0;
+  int boxW = 0, boxH = 0;
+};
+
+// A label as asked: its text and how it is set.
+struct LabelAsk {
+  std::string text;
+  int pixelSize = 0;
+  bool bold = false;
+  int wrap = 0;   // in output pixels; 0: one line per line of the text
+  int align = 0;  // 0 left, 1 centre, 2 right
+  SDL_Color color{255, 255, 255, 255};
+  LabelFit fit;
+};
+
+// One thing the store keeps: its pixels (premultiplied, alpha in the top byte, the window's
+// channel order) or its texture, and for a label how it was set.
+struct Stored {
+  SDL_Surface* pixels = nullptr;
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  size_t bytes = 0;
+  long used = 0;
+  std::string setText;  // a label's text with its line breaks and ellipsis
+  int setSize = 0;      // and its font size after the fit rule
+  bool cut = false;
+};
+
+// Every picture the window draws from, in one store with one memory budget: the scene's
+// pictures at the size they show, their labels, and on the accelerated path the smoothed
+// round shapes and coloured discs. Each is keyed by what it shows, its size in pixels and its
+// form. What has not been used for a while is given back; past the budget the least recently
+// used go first, but never one used this frame (the budget is then exceeded until the next).
+class PictureStore {
+ public:
+  static constexpr size_t kBudget = 16u << 20;
+  static constexpr long kKeepFrames = 180;
+
+  // With a renderer the store makes textures for it, else premultiplied pixels in the
+  // window's format (channel order).
+  PictureStore(SDL_Renderer* sdl, Uint32 windowFormat);
+  ~PictureStore();
+  PictureStore(const PictureStore&) = delete;
+  PictureStore& operator=(const PictureStore&) = delete;
+
+  // Finds and opens the fonts; false with a one-line reason.
+  bool Init(std::string& error);
+
+  // The picture at w x h pixels, smoothly stretched (0 x 0: at its own size); null when it is
+  // missing (by design, quietly) or cannot be read (logged once).
+  const Stored* Picture(const std::string& path, long frame, int w = 0, int h = 0);
+  // True for a picture that can be drawn; and for one without any transparent pixel. Each
+  // reads the picture once when it is not known yet.
+  bool HasPicture(const std::string& path);
+  bool OpaquePicture(const std::string& path);
+
+  // The label set as asked (made is set when it was made now); null when nothing shows.
+  const Stored* Label(const LabelAsk& ask, long frame, bool& made);
+  // Keeps a label that is on the screen but not drawn this frame (in the steady layer).
+  void Touch(const LabelAsk& ask, long frame);
+
+  // Accelerated path only: a w x h rectangle with round corners of radius r in colour c, its
+  // edges smoothed, and a disc of radius r in colour c (the corners of upright ones).
+  SDL_Texture* Shape(int w, int h, int r, SDL_Color c, long frame);
+  SDL_Texture* Disc(int r, SDL_Color c, long frame) { return Shape(2 * r, 2 * r, r, c, frame); }
+
+  // Gives back what has not been used for kKeepFrames, then the oldest past the budget.
+  void Forget(long frame);
+  // Everything (a device reset loses textures; a new scale needs new sizes), and the fonts.
+  void DropAll();
+  void DropFonts();
+  size_t Bytes() const { return bytes_; }
+  size_t Count() const { return stored_.size(); }
+  bool MakesPixels() const { return sdl_ == nullptr; }
+
+  // The font a label of this size is set in (opened once).
+  TTF_Font* Font(int pixelSize, bool bold);
+
+ private:
+  enum class Kind : uint8_t { Picture, Label, Shape };
+  using Key = std::tuple<Kind, std::string, int, int, uint32_t>;
+  using KeyView = std::tuple<Kind, std::string_view, int, int, uint32_t>;
+  struct Less {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return KeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a), std::get<4>(a)) <
+             KeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b), std::get<4>(b));
+    }
+  };
+  struct Known {
+    bool missing = false, opaque = false;
+  };
+  // Keeps what was made (a surface in the store's own format, not premultiplied yet) in the
+  // store's form under key; null when it cannot be kept.
+  const Stored* Keep(Key key, SDL_Surface* made, long frame);
+  void Release(Stored& s);
+  static std::string LabelKey(const LabelAsk& ask);
+  const Known& Read(const std::string& path);
+
+  SDL_Renderer* sdl_;
+  Uint32 format_;  // pixels with transparency, in the window's channel order
+  std::map<Key, Stored, Less> stored_;
+  std::unordered_map<std::string, Known> known_;
+  size_t bytes_ = 0;
+  std::string fontPath_, boldPath_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+};
+
+}  // namespace desktop
