@@ -110,7 +110,7 @@ const PictureStore::Known& PictureStore::Read(const std::string& path) {
 bool PictureStore::HasPicture(const std::string& path) { return !Read(path).missing; }
 bool PictureStore::OpaquePicture(const std::string& path) { return !Read(path).missing && Read(path).opaque; }
 
-const Stored* PictureStore::Keep(Key key, SDL_Surface* made, long frame) {
+Stored* PictureStore::Keep(Key key, SDL_Surface* made, long frame) {
   if (!made) return nullptr;
   Stored s;
   s.w = made->w;
@@ -187,11 +187,6 @@ class FontMeasure : public platform::TextMeasure {
   bool bold_;
 };
 
-void PictureStore::Touch(const LabelAsk& ask, long frame) {
-  if (auto it = stored_.find(KeyView(Kind::Label, LabelKey(ask), 0, 0, Packed(ask.color))); it != stored_.end())
-    it->second.used = frame;
-}
-
 const Stored* PictureStore::Label(const LabelAsk& ask, long frame, bool& made) {
   made = false;
   Key key(Kind::Label, LabelKey(ask), 0, 0, Packed(ask.color));
@@ -223,13 +218,12 @@ const Stored* PictureStore::Label(const LabelAsk& ask, long frame, bool& made) {
   SDL_Surface* set = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), ask.color, 0);
   SDL_Surface* own = set ? SDL_ConvertSurfaceFormat(set, format_, 0) : nullptr;
   SDL_FreeSurface(set);
-  const Stored* s = Keep(std::move(key), own, frame);
-  if (!s) return nullptr;
-  auto* kept = const_cast<Stored*>(s);
+  Stored* kept = Keep(std::move(key), own, frame);
+  if (!kept) return nullptr;
   kept->setText = text;
   kept->setSize = size;
   kept->cut = fitted.cut;
-  return s;
+  return kept;
 }
 
 SDL_Texture* PictureStore::Shape(int w, int h, int r, SDL_Color c, long frame) {

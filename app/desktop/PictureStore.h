@@ -43,9 +43,9 @@ struct Stored {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
   size_t bytes = 0;
-  long used = 0;
-  std::string setText;  // a label's text with its line breaks and ellipsis
-  int setSize = 0;      // and its font size after the fit rule
+  mutable long used = 0;  // the last frame it was drawn or shown in
+  std::string setText;    // a label's text with its line breaks and ellipsis
+  int setSize = 0;        // and its font size after the fit rule
   bool cut = false;
 };
 
@@ -79,8 +79,9 @@ class PictureStore {
 
   // The label set as asked (made is set when it was made now); null when nothing shows.
   const Stored* Label(const LabelAsk& ask, long frame, bool& made);
-  // Keeps a label that is on the screen but not drawn this frame (in the steady layer).
-  void Touch(const LabelAsk& ask, long frame);
+  // Counts what is still shown, though not drawn this frame, as used (a label in the steady
+  // layer). Only for what was used last frame (so the store still holds it).
+  void Touch(const Stored* s, long frame) { s->used = frame; }
 
   // Accelerated path only: a w x h rectangle with round corners of radius r in colour c, its
   // edges smoothed, and a disc of radius r in colour c (the corners of upright ones).
@@ -116,7 +117,7 @@ class PictureStore {
   };
   // Keeps what was made (a surface in the store's own format, not premultiplied yet) in the
   // store's form under key; null when it cannot be kept.
-  const Stored* Keep(Key key, SDL_Surface* made, long frame);
+  Stored* Keep(Key key, SDL_Surface* made, long frame);
   void Release(Stored& s);
   static std::string LabelKey(const LabelAsk& ask);
   const Known& Read(const std::string& path);

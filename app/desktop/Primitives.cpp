@@ -151,6 +151,16 @@ void Primitives::Shape(double cx, double cy, double hx, double hy, double r, dou
     columns(hx - 0.5, std::min(iy, hy - 0.5), bLo, bHi);
     if (bHi - bLo > aHi - aLo) std::swap(aLo, bLo), std::swap(aHi, bHi);
     if (bHi >= bLo && bLo <= aHi && bHi >= aLo) aLo = std::min(aLo, bLo), aHi = std::max(aHi, bHi);
+    int first = from, last = to;
+    if (sn == 0 && std::abs(vRow) > iy) {
+      // Upright, a row through the corners: a pixel is wholly covered where its centre lies
+      // within r - 0.5 of the corner's centre, and not at all from r + 0.5 on.
+      const double qy = std::abs(vRow) - iy, in = r - 0.5, out = r + 0.5;
+      if (in > qy) aLo = std::min(aLo, cx - ix - std::sqrt(in * in - qy * qy)), aHi = 2 * cx - aLo;
+      const double reach = ix + std::sqrt(std::max(out * out - qy * qy, 0.0));
+      first = std::max(from, static_cast<int>(std::ceil(cx - reach - 0.5)));
+      last = std::min(to, static_cast<int>(std::floor(cx + reach - 0.5)) + 1);
+    }
     const int runFrom = std::clamp(static_cast<int>(std::ceil(aLo - 0.5)), from, to);
     const int runTo = std::clamp(static_cast<int>(std::floor(aHi - 0.5)) + 1, runFrom, to);
     Uint32* row = frame_.Row(y);
@@ -174,9 +184,9 @@ void Primitives::Shape(double cx, double cy, double hx, double hy, double r, dou
         x += n;
       }
     };
-    edges(from, runFrom);
+    edges(std::min(first, runFrom), runFrom);
     if (runTo > runFrom) Spans().fill(row + runFrom, whole, runTo - runFrom);
-    edges(runTo, to);
+    edges(runTo, std::max(last, runTo));
   }
 }
 

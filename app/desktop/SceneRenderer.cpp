@@ -99,15 +99,15 @@ void SceneRenderer::UpdateViewport(int logicalW, int logicalH) {
   view_.Fit(w, h, logicalW, logicalH);
   // Pictures and labels are stored at the output's pixel size: a new scale needs new ones.
   if (view_.scale != before) {
-    store_.DropAll();
+    DropCaches();
     store_.DropFonts();
-    base_ = nullptr;
   }
 }
 
 void SceneRenderer::DropCaches() {
   invalid_ = true;
   bakedObjects_.clear();
+  bakedLabels_.clear();
   store_.DropAll();
   base_ = nullptr;
 }
@@ -284,6 +284,7 @@ void SceneRenderer::DrawLabel(const Placed& p) {
   if (!s) return;
   SDL_Color mod{255, 255, 255, 255};
   if (p.look) mod = ToSdl(Shaded(platform::Color{1, 1, 1, 1}, p.look, true));
+  if (drawingSteady_) bakedLabels_.push_back(s->stored);
   draw_.Picture(*s->stored, p, s->left, s->bottom, s->right, s->top, mod);
 }
 
@@ -326,11 +327,7 @@ void SceneRenderer::DrawEntry(const Placed& p) {
   const Box screen{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   if (b.Intersect(screen).Empty()) return;
   if (p.clipped && b.Intersect(p.clip).Empty()) return;
-  if (b.Intersect(dirty_).Empty()) {
-    // Still on the screen, only not drawn again this time: its label stays stored.
-    if (std::optional<LabelAsk> ask = AskOf(p)) store_.Touch(*ask, frame_);
-    return;
-  }
+  if (b.Intersect(dirty_).Empty()) return;
   draw_.SetClip(p);
   if (o.slider)
     DrawSlider(p);
@@ -401,7 +398,7 @@ void SceneRenderer::UpdateSteady(const SceneLayout& layout, const SDL_Rect& scre
   }
   // What the layer was drawn from stays stored while the layer stands (the labels: a text
   // set again costs more than it keeps).
-  for (const LabelAsk& ask : bakedLabels_) store_.Touch(ask, frame_);
+  for (const Stored* label : bakedLabels_) store_.Touch(label, frame_);
   const bool resized = view_.outW != layerW_ || view_.outH != layerH_;
   if (baked == bakedObjects_ && !resized && !invalid_) return;
   bakedObjects_ = baked;
@@ -423,11 +420,10 @@ void SceneRenderer::UpdateSteady(const SceneLayout& layout, const SDL_Rect& scre
   draw_.Into(into);
   dirty_ = Box{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   draw_.BeginPass(screen);
+  drawingSteady_ = true;
   for (size_t i = 0; i < entries.size(); ++i)
-    if (baked_[i]) {
-      DrawEntry(entries[i]);
-      if (std::optional<LabelAsk> ask = AskOf(entries[i])) bakedLabels_.push_back(*ask);
-    }
+    if (baked_[i]) DrawEntry(entries[i]);
+  drawingSteady_ = false;
   draw_.EndPass();
   draw_.Into(frame0_);
   KeepRuns(layer, layerW_, layerH_);

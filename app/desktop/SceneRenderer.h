@@ -133,7 +133,8 @@ class SceneRenderer {
   std::vector<Uint32> overlay_;
   std::vector<const platform::GameObject*> bakedObjects_;  // drawn in it
   std::vector<char> baked_;                                // per entry of this frame's layout
-  std::vector<LabelAsk> bakedLabels_;                      // kept while it stands
+  std::vector<const Stored*> bakedLabels_;                 // kept while it stands
+  bool drawingSteady_ = false;
   int layerW_ = 0, layerH_ = 0;
   int baseIndex_ = -1;
   const Stored* base_ = nullptr;

@@ -97,13 +97,13 @@ TEST_P(TurnedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
 
 // Turns the two spokes take, a square one, a hairline too thin to cover any pixel wholly,
 // sharp corners and corners rounder than half the short side; opaque and see-through; and
-// upright ones (a button, a badge rounder than it is tall) off the pixel grid.
+// upright ones (a button, a badge rounder than it is tall, a dot) off the pixel grid.
 INSTANTIATE_TEST_SUITE_P(Shapes, TurnedShape,
                          ::testing::Values(TurnedCase{30, 120, 14, 7, 255}, TurnedCase{-75, 120, 14, 7, 255},
                                            TurnedCase{45, 60, 60, 12, 255}, TurnedCase{12, 100, 0.8, 0.4, 255},
                                            TurnedCase{101, 90, 20, 0, 255}, TurnedCase{200, 80, 16, 30, 180},
                                            TurnedCase{89.9, 130, 9, 2, 90}, TurnedCase{0, 101.3, 37.7, 9.5, 255},
-                                           TurnedCase{0, 60.6, 20.2, 30, 200}));
+                                           TurnedCase{0, 60.6, 20.2, 30, 200}, TurnedCase{0, 36.4, 36.4, 18.2, 160}));
 
 }  // namespace
 }  // namespace desktop
