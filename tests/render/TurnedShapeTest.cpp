@@ -79,7 +79,7 @@ TEST_P(TurnedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
         shape.h = bottom - top;
         shape.radius = std::floor(std::min({t.radius, shape.w / 2, shape.h / 2}));
       }
-      int off = 0, outside = 0;
+      int off = 0, outside = 0, rounded = 0;
       for (int y = 0; y < 160; ++y) {
         const Uint32* row = pixels.data() + y * 160;
         for (int x = 0; x < 160; ++x) {
@@ -87,11 +87,15 @@ TEST_P(TurnedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
           const bool in = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
           const double want = in ? std::lround(Coverage(x + 0.5, y + 0.5, cx, cy, shape) * t.alpha) : 0;
           if (std::abs(r - want) > 1 || r != g || g != b) ++(in ? off : outside);
+          if (std::abs(r - want) == 1) ++rounded;
         }
       }
       const char* name = clip.w == 160 ? "whole" : "clipped";
       EXPECT_EQ(off, 0) << SpanWidthName(width) << ", " << name << ": " << off << " pixels unlike the shape's coverage";
       EXPECT_EQ(outside, 0) << SpanWidthName(width) << ": " << outside << " pixels drawn outside the clip";
+      // Each edge pixel takes the nearest alpha to its coverage: only a tie worked out a hair
+      // apart may round the other way.
+      EXPECT_LE(rounded, 2) << SpanWidthName(width) << ", " << name << ": " << rounded << " pixels a step off";
     }
 }
 
