@@ -95,7 +95,6 @@ class PictureStore {
   void DropFonts();
   size_t Bytes() const { return bytes_; }
   size_t Count() const { return stored_.size(); }
-  bool MakesPixels() const { return sdl_ == nullptr; }
 
   // The font a label of this size is set in (opened once).
   TTF_Font* Font(int pixelSize, bool bold);

@@ -53,9 +53,7 @@ class Primitives {
   // Without a renderer: the software path (call Into before drawing).
   Primitives(SDL_Renderer* sdl, const Viewport& view, PictureStore& store) : sdl_(sdl), view_(view), store_(store) {}
 
-  bool Software() const { return sdl_ == nullptr; }
   void Into(const Frame& frame) { frame_ = frame; }
-  const Frame& Target() const { return frame_; }
 
   // Drawing from here on stays inside these pixels (the logical screen or a changed part).
   void BeginPass(const SDL_Rect& pixels);

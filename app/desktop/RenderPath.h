@@ -5,8 +5,8 @@
 
 namespace desktop {
 
-// How the window's pixels reach the display. Software: SDL's software renderer draws into the
-// window's own framebuffer (no OpenGL context) and only the changed rectangles are pushed.
+// How the window's pixels reach the display. Software: the span routines draw into the window's
+// own framebuffer (no renderer, no OpenGL context); only the changed rectangles are pushed.
 // Accelerated: SDL's GPU renderer draws the whole frame whenever anything changed.
 enum class RenderPath { Software, Accelerated };
 

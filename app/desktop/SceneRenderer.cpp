@@ -409,7 +409,6 @@ void SceneRenderer::UpdateSteady(const SceneLayout& layout, const SDL_Rect& scre
   layerW_ = view_.outW;
   layerH_ = view_.outH;
   if (baked.empty()) return;
-  ++backdropDraws;
   // Drawn with the same spans as the window, over clear pixels: each pixel ends up as the
   // colour the objects add, already weighed by how much they hide of what lies under them.
   std::vector<Uint32> layer(static_cast<size_t>(layerW_) * layerH_, 0);

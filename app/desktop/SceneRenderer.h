@@ -73,10 +73,8 @@ class SceneRenderer {
   // Counters for tests and the benchmark.
   long labelRenders = 0;
   long wholeDraws = 0, partDraws = 0;
-  long backdropDraws = 0;
   size_t StoredCount() const { return store_.Count(); }
   size_t LiveParticleCount() const { return shower_.Particles().size(); }
-  const PictureStore& Store() const { return store_; }
 
  private:
   void DrawEntry(const Placed& p);
