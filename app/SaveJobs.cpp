@@ -17,6 +17,7 @@
 #include "app/device/SqliteStore.h"
 #include "app/device/Store.h"
 #include "platform/Services.h"
+#include "progression/ExperienceLogic.h"
 #include "screens/MoneyText.h"
 
 namespace fs = std::filesystem;
@@ -205,7 +206,7 @@ int RunListSavesJob(const Options& o) {
       if (money.empty()) money = "huge";
       auto e = rows.find("Experience");
       int32_t exp = e != rows.end() && std::holds_alternative<int32_t>(e->second) ? std::get<int32_t>(e->second) : 0;
-      level = std::to_string(LevelForExperience(exp));
+      level = std::to_string(ExperienceLogic::LevelForExperience(exp));
       auto g = rows.find("Diamond");
       diamonds = std::to_string(
           g != rows.end() && std::holds_alternative<int32_t>(g->second) ? std::get<int32_t>(g->second) : 0);

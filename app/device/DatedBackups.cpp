@@ -12,7 +12,6 @@
 #include <set>
 
 #include "platform/Services.h"
-#include "progression/ExperienceLogic.h"
 
 namespace fs = std::filesystem;
 
@@ -363,16 +362,4 @@ platform::Status DatedBackups::ReadRows(const std::string& path, SavedRows& rows
   sqlite3_close(db);
   if (!why.empty()) return path + " " + why;
   return {};
-}
-
-int32_t LevelForExperience(int32_t experience) {
-  // The curve of ExperienceLogic as the game starts: each level needs AddToNextLevel more
-  // points than the one before.
-  int64_t level = 1, need = ExperienceLogic::NeedToNextLevel, step = ExperienceLogic::NeedToNextLevelVisual;
-  while (experience >= need && level < 100000) {
-    ++level;
-    step += ExperienceLogic::AddToNextLevel;
-    need += step;
-  }
-  return static_cast<int32_t>(level);
 }
