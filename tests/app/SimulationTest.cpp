@@ -2,16 +2,22 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Game.h"
+#include "app/headless/BalanceReport.h"
 #include "app/headless/Simulation.h"
 #include "economy/GlobalVariables.h"
 #include "platform/Services.h"
 #include "progression/ExperienceLogic.h"
 #include "progression/RestartLogic.h"
+#include "progression/VaultLogic.h"
 
 namespace {
 
@@ -149,5 +155,105 @@ TEST_F(SimulationTest, TheReportsSeriesStayAFewThousandPointsLong) {
   EXPECT_LT(r.levels.size(), 2000u);
   EXPECT_LE(platform::Env().log.Lines().size(), 100000u);
 }
+
+// A stretch of play in which nothing is for sale: what the owned items bring, the player's
+// circles and the vault's filling, at a frame rate.
+struct Stretch {
+  const char* name;
+  int frameRate;
+  double circlesPerSecond;
+  int crew;            // units of each of the first three crew members
+  int tools;           // units of each of the first two tools (below three: no tool unlocks another)
+  int vaultIncome;     // units of each of the first three vault income items
+  int vaultCapacity;   // units of the first vault capacity item
+  int modifierLevels;  // levels of each of the four restart modifiers
+};
+
+void PrintTo(const Stretch& s, std::ostream* o) { *o << s.name; }
+
+// The last sample row of the CSV report, by column.
+std::map<std::string, double> LastSample(const SimulationResult& r) {
+  std::ostringstream text;
+  WriteCsvReport(r, text);
+  std::istringstream in(text.str());
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');) out.push_back(cell);
+    return out;
+  };
+  std::string line;
+  std::getline(in, line);
+  const std::vector<std::string> header = cells(line);
+  std::map<std::string, double> last;
+  while (std::getline(in, line)) {
+    std::vector<std::string> row = cells(line);
+    if (row.size() < 2 || row[1] != "sample") continue;
+    for (size_t i = 0; i < header.size() && i < row.size(); ++i)
+      if (i != 1 && i != 2) last[header[i]] = std::stod(row[i]);
+  }
+  return last;
+}
+
+class IncomeOverAStretch : public SimulationTest, public ::testing::WithParamInterface<Stretch> {};
+
+// The income the report shows is the money the game pays: over two minutes without purchases,
+// what the money (and the vault) gained is the report's income a second times the seconds, to
+// within one tick, one vault step and two circles at the ends of the stretch.
+TEST_P(IncomeOverAStretch, IsWhatTheGamePays) {
+  using G = GlobalVariables;
+  const Stretch& c = GetParam();
+  for (int i = 0; i < 3; ++i) G::PropertyOwn[i] = c.crew;
+  for (int i = 0; i < 2; ++i) G::ClicksOwn[i] = c.tools;
+  for (int i = 0; i < 3; ++i) G::VaultAOwn[i] = c.vaultIncome;
+  G::VaultBOwn[0] = c.vaultCapacity;
+  for (auto* flags : {&G::PropertyCanBuy, &G::VaultACanBuy, &G::VaultBCanBuy})
+    for (auto& f : *flags) f = 0;
+  for (auto& f : G::ClicksCanBuy) f = 0;
+  RestartLogic::RestartPropertyOwn.assign(4, c.modifierLevels);
+  RestartLogic::RecountRestartModifiers();
+  // The first point of level 100, whose 10 000 points no stretch of circles completes.
+  ExperienceLogic::Experience = ExperienceLogic::ExperienceVisual = 50 * 99 * 100;
+  for (int i = 0; i < 2; ++i) game_.Driver().Frame(1.0f / static_cast<float>(c.frameRate));
+  ASSERT_EQ(ExperienceLogic::CurrentLevel, 100);
+  const double before = G::Money + VaultLogic::MoneyInVault;
+
+  SimulationSettings s;
+  s.hours = 120.0 / 3600;
+  s.frameRate = c.frameRate;
+  s.circlesPerSecond = c.circlesPerSecond;
+  SimulationResult r = Simulation(game_.Driver(), s).Run();
+  ASSERT_EQ(r.purchases, 0) << "the stretch must have nothing for sale";
+  ASSERT_TRUE(r.restarts.empty());
+  const double gained = G::Money + VaultLogic::MoneyInVault - before;
+
+  std::map<std::string, double> shown = LastSample(r);
+  const double income = shown["income_per_second"];
+  EXPECT_DOUBLE_EQ(income, shown["crew_per_second"] + shown["circles_per_second"] + shown["vault_per_hour"] / 3600);
+  const double ticks = r.frames / static_cast<double>(G::FramesPerTick(1.0f / static_cast<float>(c.frameRate)));
+  const double slack = (shown["crew_per_second"] + shown["vault_per_hour"] / 3600) * r.simulatedSeconds / ticks +
+                       (c.circlesPerSecond > 0 ? 2 * shown["circles_per_second"] / c.circlesPerSecond : 0.0);
+  EXPECT_NEAR(gained, income * r.simulatedSeconds, slack)
+      << "the report shows " << income << " a second; the game paid " << gained / r.simulatedSeconds;
+  EXPECT_GT(gained, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IncomeOverAStretch,
+    ::testing::Values(Stretch{"crew", 6, 0, 5, 0, 0, 0, 2}, Stretch{"crew at 60 frames", 60, 0, 5, 0, 0, 0, 2},
+                      // Not a rate the command line takes: the ticks come every 9 frames, 5.6 a second.
+                      Stretch{"crew at 50 frames", 50, 0, 5, 0, 0, 0, 2},
+                      Stretch{"circles", 6, 2, 0, 2, 0, 0, 3},
+                      // 110 of capacity fill in about a minute: the player grabs them.
+                      Stretch{"vault", 6, 0, 0, 0, 10, 1, 1},
+                      // Without capacity the vault fills nothing, whatever its hourly income.
+                      Stretch{"vault without capacity", 6, 1, 0, 0, 10, 0, 1},
+                      Stretch{"everything at 60 frames", 60, 3, 5, 2, 10, 1, 2}),
+    [](const ::testing::TestParamInfo<Stretch>& info) {
+      std::string name;
+      for (const char* p = info.param.name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 }  // namespace
