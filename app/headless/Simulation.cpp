@@ -48,20 +48,6 @@ const char* CatalogueRole(Catalogue c) {
   return "crew";
 }
 
-const std::vector<std::string>& CatalogueItems(Catalogue c) {
-  switch (c) {
-    case Catalogue::Clicks:
-      return G::ClicksNames;
-    case Catalogue::VaultA:
-      return G::VaultANames;
-    case Catalogue::VaultB:
-      return G::VaultBNames;
-    case Catalogue::Property:
-      break;
-  }
-  return G::PropertyNames;
-}
-
 namespace {
 
 // The arrays of one catalogue, read where the game keeps them.
@@ -72,9 +58,7 @@ struct CatalogueView {
   const std::vector<float>& yield;
   const char* buyOperation;
   // What the buy operation would sell with the money for it.
-  bool CanBuy(size_t i) const {
-    return i < price.size() && BuyLogic::OnSale(which, static_cast<int>(std::min<size_t>(i, INT32_MAX)));
-  }
+  bool CanBuy(size_t i) const { return i < price.size() && BuyLogic::OnSale(which, static_cast<int>(i)); }
   Catalogue which;
 };
 
@@ -85,8 +69,8 @@ double TicksPerSecond(int frameRate) {
   return frames > 0 ? static_cast<double>(frameRate) / frames : 0.0;
 }
 
-// What a crew yield, a tool yield or an hourly vault income brings a second, through the
-// game's own pay rules at `ticks` a second and the player's circle rate.
+// What a crew yield and an hourly vault income bring a second, through the game's own pay
+// rules at `ticks` a second.
 double CrewPerSecond(double crewYield, double ticks) { return G::TickPay(G::IncomePerTick(crewYield)) * ticks; }
 double VaultPerSecond(double hourlyIncome, double ticks) {
   return VaultLogic::FillStep(VaultLogic::FillingPerSecond(hourlyIncome)) * ticks;
@@ -105,6 +89,12 @@ CatalogueView View(Catalogue c) {
   }
   return {G::PropertyNames, G::PropertyCostNew, G::PropertyOwn, G::PropertyIncome, "BuyLogic.BuyProperty", c};
 }
+
+}  // namespace
+
+const std::vector<std::string>& CatalogueItems(Catalogue c) { return View(c).names; }
+
+namespace {
 
 struct Offer {
   Catalogue catalogue = Catalogue::Property;
@@ -353,9 +343,10 @@ int ScriptedPlayer::PreferredModifier() const {
     case BuyStrategy::ToolsFirst:
       return 0;
     case BuyStrategy::BestReturn: {
-      // Ten per cent more of each income, per credit card.
-      double gains[4] = {G::IncomePerCircleOfOwned() * s_.circlesPerSecond, G::IncomePerTickOfOwned() * ticks_,
-                         VaultLogic::FillingPerSecond(VaultLogic::HourlyIncomeOfOwned()), 0.0};
+      // Ten per cent more of each income, per credit card. The incomes of the last frame: in
+      // the frame of a restart, those of the run just given up.
+      double gains[4] = {G::MoneyToCome * s_.circlesPerSecond, G::MoneyToComeInSec * ticks_,
+                         VaultLogic::ValueMoneyToVault, 0.0};
       int best = 0;
       double bestRatio = -1;
       for (int i = 0; i < n; ++i) {
