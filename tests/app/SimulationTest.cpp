@@ -63,6 +63,8 @@ class SimulationTest : public ::testing::Test {
 //   a second Flashlight (15 $) at 19 s (2 + 3 x 5 = 17), leaving 2 $; circles pay 5 $;
 //   a second Icecream (15 $) at 22 s (2 + 5 x 3 = 17), leaving 2 $;
 //   Icecream Cart (20 $) at 26 s (2 + 5 x 4 = 22).
+// The state recorded with each purchase is the game just after it: the incomes it brings
+// from the next frame on (a vault income without capacity fills nothing).
 TEST_F(SimulationTest, FirstPurchasesComeAtTheTimesTheRulesGive) {
   SimulationResult r = Run(0.1, BuyStrategy::Cheapest, 1);
   ASSERT_GE(r.firstPurchases.size(), 3u);
@@ -71,10 +73,11 @@ TEST_F(SimulationTest, FirstPurchasesComeAtTheTimesTheRulesGive) {
     int item;
     const char* name;
     double seconds, price;
+    double perCircleAfter, vaultPerHourAfter;
   };
-  const Expected expected[] = {{Catalogue::Clicks, 1, "Flashlight", 10, 10},
-                               {Catalogue::VaultA, 1, "Icecream", 14, 10},
-                               {Catalogue::VaultB, 1, "Icecream Cart", 26, 20}};
+  const Expected expected[] = {{Catalogue::Clicks, 1, "Flashlight", 10, 10, 3, 0},
+                               {Catalogue::VaultA, 1, "Icecream", 14, 10, 3, 0},
+                               {Catalogue::VaultB, 1, "Icecream Cart", 26, 20, 5, 2 * 60}};
   for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(expected[i].name);
     const FirstPurchase& p = r.firstPurchases[i];
@@ -83,6 +86,8 @@ TEST_F(SimulationTest, FirstPurchasesComeAtTheTimesTheRulesGive) {
     EXPECT_EQ(p.name, expected[i].name);
     EXPECT_NEAR(p.seconds, expected[i].seconds + 1.0 / 6, 1e-6);
     EXPECT_EQ(p.price, expected[i].price);
+    EXPECT_EQ(p.after.perCircle, expected[i].perCircleAfter);
+    EXPECT_EQ(p.after.vaultPerHour, expected[i].vaultPerHourAfter);
   }
   // The first crew member costs 200 $ and is bought as soon as the money is there: the
   // money before it is less than 200 $ plus what one circle and one vault grab can bring.
@@ -114,6 +119,9 @@ TEST_F(SimulationTest, RestartsWhenTheStrategySaysAndBuysModifiers) {
   EXPECT_EQ(x.gained, 250);
   EXPECT_EQ(x.level, 10);
   EXPECT_GE(x.moneyBefore, 57e9);
+  // Recorded just after the restart, before any modifier: nothing owned, a circle pays 1 $.
+  EXPECT_EQ(x.after.crewPerSecond, 0);
+  EXPECT_EQ(x.after.IncomePerSecond(), 2);
   EXPECT_EQ(G::PropertyOwn[29], 0);
   // 250 credit cards: the circle modifier for 100, then the per-second one for 100 (the
   // circle modifier's second level costs 150 by then).
