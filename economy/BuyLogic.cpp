@@ -111,13 +111,11 @@ void BuyLogic::BuyProperty(int PropertyNum) {
 }
 
 void BuyLogic::BuyAVault(int VaultNum) {
-  BuyUnlimited(Catalogue::VaultA, VaultNum, G::VaultACostNew, G::VaultAOwn, G::VaultACanBuy, G::VaultACount,
-               "VaultA");
+  BuyUnlimited(Catalogue::VaultA, VaultNum, G::VaultACostNew, G::VaultAOwn, G::VaultACanBuy, G::VaultACount, "VaultA");
 }
 
 void BuyLogic::BuyBVault(int VaultNum) {
-  BuyUnlimited(Catalogue::VaultB, VaultNum, G::VaultBCostNew, G::VaultBOwn, G::VaultBCanBuy, G::VaultBCount,
-               "VaultB");
+  BuyUnlimited(Catalogue::VaultB, VaultNum, G::VaultBCostNew, G::VaultBOwn, G::VaultBCanBuy, G::VaultBCount, "VaultB");
 }
 
 void BuyLogic::BuyClicks(int ClicksNum) {

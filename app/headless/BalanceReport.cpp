@@ -69,7 +69,8 @@ std::string Money(double amount) {
   return buf;
 }
 
-Json Series(const SimulationResult& r, double (*get)(const SimulationSample&), bool positive) {
+// A series a log scale draws (positive) or a linear one.
+Json Series(const SimulationResult& r, bool positive, double (*get)(const SimulationSample&)) {
   Json o = Json::array();
   for (const auto& s : r.samples) o.push_back({HoursOf(s.seconds), positive ? Positive(get(s)) : Number(get(s))});
   return o;
@@ -81,13 +82,13 @@ Json Series(const SimulationResult& r, double (*get)(const SimulationSample&), b
 Json DataJson(const SimulationResult& r) {
   Json d;
   Json& series = d["series"];
-  series["money"] = Series(r, [](const SimulationSample& s) { return s.money; }, true);
-  series["income"] = Series(r, [](const SimulationSample& s) { return s.IncomePerSecond(); }, true);
-  series["crew"] = Series(r, [](const SimulationSample& s) { return s.crewPerSecond; }, true);
-  series["circles"] = Series(r, [](const SimulationSample& s) { return s.circlesPerSecond; }, true);
-  series["vault"] = Series(r, [](const SimulationSample& s) { return s.vaultPerHour / 3600.0; }, true);
+  series["money"] = Series(r, true, [](const SimulationSample& s) { return s.money; });
+  series["income"] = Series(r, true, [](const SimulationSample& s) { return s.IncomePerSecond(); });
+  series["crew"] = Series(r, true, [](const SimulationSample& s) { return s.crewPerSecond; });
+  series["circles"] = Series(r, true, [](const SimulationSample& s) { return s.circlesPerSecond; });
+  series["vault"] = Series(r, true, [](const SimulationSample& s) { return s.vaultPerHour / 3600.0; });
   series["currency"] =
-      Series(r, [](const SimulationSample& s) { return static_cast<double>(s.restartCurrency); }, false);
+      Series(r, false, [](const SimulationSample& s) { return static_cast<double>(s.restartCurrency); });
   Json& levels = d["levels"] = Json::array();
   for (const auto& l : r.levels) levels.push_back({HoursOf(l.seconds), l.level});
   // The level line runs on to the end of the run.

@@ -250,8 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IncomeOverAStretch,
     ::testing::Values(Stretch{"crew", 6, 0, 5, 0, 0, 0, 2}, Stretch{"crew at 60 frames", 60, 0, 5, 0, 0, 0, 2},
                       // Not a rate the command line takes: the ticks come every 9 frames, 5.6 a second.
-                      Stretch{"crew at 50 frames", 50, 0, 5, 0, 0, 0, 2},
-                      Stretch{"circles", 6, 2, 0, 2, 0, 0, 3},
+                      Stretch{"crew at 50 frames", 50, 0, 5, 0, 0, 0, 2}, Stretch{"circles", 6, 2, 0, 2, 0, 0, 3},
                       // 110 of capacity fill in about a minute: the player grabs them.
                       Stretch{"vault", 6, 0, 0, 0, 10, 1, 1},
                       // Without capacity the vault fills nothing, whatever its hourly income.

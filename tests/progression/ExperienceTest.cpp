@@ -149,9 +149,19 @@ TEST(Levels, TheLevelOfAnExperienceIsWhereTheLoadedGameSettles) {
   struct Case {
     int32_t experience, level;
   };
-  const Case cases[] = {{-5, 1},          {0, 1},          {99, 1},         {100, 2},          {299, 2},
-                        {300, 3},         {1000, 5},       {4500, 10},      {2146762799, 6552}, {2146762800, 6553},
-                        {2147418099, 6553}, {2147418100, 6553}, {2147483647, 6553}};
+  const Case cases[] = {{-5, 1},
+                        {0, 1},
+                        {99, 1},
+                        {100, 2},
+                        {299, 2},
+                        {300, 3},
+                        {1000, 5},
+                        {4500, 10},
+                        {2146762799, 6552},
+                        {2146762800, 6553},
+                        {2147418099, 6553},
+                        {2147418100, 6553},
+                        {2147483647, 6553}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.experience);
     // A new game's curve, the experience as the load leaves it.
