@@ -328,7 +328,7 @@ void ScriptedPlayer::Buy(double now) {
   // refused purchase ends the round.
   for (int n = 0; n < 100000; ++n) {
     Offer o = Choose();
-    if (!o.Valid() || G::Money < o.price) return;
+    if (!o.Valid() || !BuyLogic::WouldSell(o.catalogue, static_cast<int>(o.index))) return;
     int64_t before = record_.purchases;
     BuyOne(o, now);
     if (record_.purchases == before) return;
@@ -371,8 +371,9 @@ void ScriptedPlayer::BuyModifier() {
   // One level a frame: the prices of the levels are recounted by the next frame step.
   int k = PreferredModifier();
   if (k < 0) return;
-  int32_t price = RestartLogic::RestartPropertyNewCost[k];
-  if (price > 0 && G::RestartCurrency >= price) Call("RestartLogic.BuyLevel", std::to_string(k));
+  // A level that costs nothing is not taken: its price would never grow.
+  if (RestartLogic::RestartPropertyNewCost[k] > 0 && RestartLogic::LevelOnSale(k))
+    Call("RestartLogic.BuyLevel", std::to_string(k));
 }
 
 void ScriptedPlayer::RestartWhenWorth(double now) {
