@@ -82,6 +82,8 @@ Status WriteFileWhole(const std::string& path, std::string_view text, unsigned m
   const std::string named = "cannot write " + (what.empty() ? "" : what + " ") + path + ": ";
   if (IsFolder(path)) return named + "it is a folder";
   const std::string temp = TemporaryBeside(path);
+  // A file of that name is left by an earlier run killed mid-write that had this process's id.
+  ::unlink(temp.c_str());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return named + std::strerror(errno);
   const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;

@@ -105,6 +105,17 @@ TEST_F(WholeFile, ReplacesTheTargetWholeAndLeavesNothingBeside) {
   EXPECT_EQ(Tree().size(), 2u);
 }
 
+// A run killed mid-write leaves its temporary; a later run that gets the same process id (a
+// container starts the game as the same few processes each time) writes all the same.
+TEST_F(WholeFile, ATemporaryLeftByAKilledRunOfTheSameIdIsNoHindrance) {
+  const std::string path = dir + "/window.txt";
+  for (int n = 1; n <= 64; ++n)
+    Put(dir + "/.window.txt.tmp-" + std::to_string(getpid()) + "-" + std::to_string(n), "stale");
+  Status s = platform::WriteFileWhole(path, "30 40 400 700 0\n");
+  ASSERT_TRUE(s) << s.Error();
+  EXPECT_EQ(Text(path), "30 40 400 700 0\n");
+}
+
 // Each failure names the file and why in one line, and leaves the folder as it was: the old
 // target whole, no temporary.
 TEST_F(WholeFile, AFailureKeepsTheOldTargetAndNoTemporary) {
