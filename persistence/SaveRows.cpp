@@ -28,6 +28,8 @@ template <class... F>
 struct Each : F... {
   using F::operator()...;
 };
+template <class... F>
+Each(F...) -> Each<F...>;
 
 void Write(const SavedKey& k, const platform::DateTime& now) {
   auto& p = *Env().prefs;

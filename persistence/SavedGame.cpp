@@ -12,7 +12,6 @@
 #include "economy/StatisticScript.h"
 #include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
-#include "persistence/PackedPrefs.h"
 #include "persistence/SavedValues.h"
 #include "platform/Services.h"
 #include "progression/DiamondLogic.h"

@@ -25,7 +25,7 @@ namespace {
 
 // The folders of sources that the game, its front ends and its tools are built from.
 const char* const kFolders[] = {"persistence", "app",   "economy",  "progression", "screens",
-                                "language",    "audio", "platform", "tools"};
+                                "language",    "audio", "platform", "tools",       "bench"};
 
 // Texts that read like a key and are something else; each is a file and the text.
 struct NotAKey {
@@ -34,7 +34,7 @@ struct NotAKey {
   const char* what;
 };
 const NotAKey kNotKeys[] = {
-    {"language/LanguageController.cpp", "Diamond", "the English name of the diamond offer's first skill"},
+    {"language/LanguageController.cpp", "Diamond", "the English caption DiamondSkl1"},
     {"language/LanguageController.cpp", "RestartCurrency", "the name of the restart currency's text field"},
 };
 
@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
   std::set<std::string> keys;
   for (const SavedKey& k : SavedKeys()) keys.insert(k.key);
   std::map<std::string, std::set<std::string>> spelledIn;
+  std::set<const NotAKey*> seen;
   for (const fs::path& f : files) {
     std::ifstream in(f, std::ios::binary);
     if (!in) {
@@ -127,9 +128,12 @@ int main(int argc, char** argv) {
     if (name.empty() || name.rfind("..", 0) == 0) name = f.string();
     for (const std::string& text : Literals(all.str())) {
       if (!keys.count(text)) continue;
-      bool other = std::any_of(std::begin(kNotKeys), std::end(kNotKeys),
-                               [&](const NotAKey& x) { return name == x.file && text == x.text; });
-      if (!other) spelledIn[text].insert(name);
+      auto other = std::find_if(std::begin(kNotKeys), std::end(kNotKeys),
+                                [&](const NotAKey& x) { return name == x.file && text == x.text; });
+      if (other == std::end(kNotKeys))
+        spelledIn[text].insert(name);
+      else
+        seen.insert(other);
     }
   }
 
@@ -146,6 +150,13 @@ int main(int argc, char** argv) {
     for (const std::string& w : where) std::cout << " " << w;
     std::cout << "; only the key table may spell it, the rest ask the table\n";
   }
+  // An exception that no longer matches would let that text through unseen once it is a key.
+  for (const NotAKey& x : kNotKeys)
+    if (!seen.count(&x)) {
+      ++faults;
+      std::cout << x.file << " no longer holds \"" << x.text << "\" (" << x.what
+                << "); remove it from the texts that are not keys\n";
+    }
   if (faults == 0) std::cout << "every saved key is spelled once, in " << *spelledIn.begin()->second.begin() << "\n";
   return faults == 0 ? 0 : 1;
 }
