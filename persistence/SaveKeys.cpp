@@ -265,7 +265,7 @@ const SavedKey* FindSavedKey(std::string_view key) {
 const char* SavedKeyOfField(const SavedField& field) {
   for (const SavedKey& k : kKeys)
     if (k.field == field) return k.key;
-  return nullptr;
+  return "";
 }
 
 const char* SavedKindName(SavedKind kind) {

@@ -77,7 +77,8 @@ using SavedRows = std::map<std::string, SavedValue>;
 std::span<const SavedKey> SavedKeys();
 // The key's row of the table, or null for a key the game does not save.
 const SavedKey* FindSavedKey(std::string_view key);
-// The key that holds a field: SavedKeyOf(&DiamondLogic::Diamond) is the diamonds' key.
+// The key that holds a field (SavedKeyOf(&DiamondLogic::Diamond) is the diamonds' key), or
+// the empty text for a field the game does not save.
 const char* SavedKeyOfField(const SavedField& field);
 template <class T>
 const char* SavedKeyOf(T* field) {
