@@ -7,6 +7,7 @@
 #include "audio/AdvertismentLogic.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
+#include "persistence/SavedValues.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "screens/MoneyText.h"
@@ -75,15 +76,8 @@ void VaultLogic::GrabMoney(bool YesOrNot) {
 }
 
 bool VaultLogic::OnVaultResume() {
-  const platform::Prefs& prefs = *Env().prefs;
-  static const char* const kKeys[] = {"RYear", "RMonth", "RDay", "RHour", "RMinute", "RSecond"};
-  int parts[6];
-  for (int i = 0; i < 6; ++i) {
-    // No save made yet: nothing to measure from.
-    if (!prefs.HasKey(kKeys[i])) return false;
-    parts[i] = prefs.GetInt(kKeys[i]);
-  }
-  auto saved = platform::MakeDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+  // No save made yet, or a saved time that is no date: nothing to measure from.
+  auto saved = saved_values::StoredSaveTime();
   if (!saved) return false;
   platform::DateTime now = Env().clock->Now();
   PastHoursFromQuit = platform::DiffHours(now, *saved);

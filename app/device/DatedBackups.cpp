@@ -201,7 +201,7 @@ platform::Status DatedBackups::Make(SaveStore& store, const platform::DateTime& 
 
 void DatedBackups::KeepDaily(SaveStore& store, const platform::DateTime& now) {
   std::string made;
-  if (store.Values().HasKey(kSavedGameMarker)) {
+  if (store.Values().HasKey(SavedGameMarker())) {
     bool today = false;
     for (const DatedBackup& b : List()) today |= b.kind == BackupKind::DayStart && b.date == DateText(now);
     DatedBackup b;
