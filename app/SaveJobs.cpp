@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +13,11 @@
 #include "app/device/SaveTransfer.h"
 #include "app/device/SqliteStore.h"
 #include "app/device/Store.h"
+#include "economy/GlobalVariables.h"
 #include "platform/Services.h"
+#include "platform/WholeFile.h"
+#include "progression/DiamondLogic.h"
+#include "progression/ExperienceLogic.h"
 #include "screens/MoneyText.h"
 
 namespace fs = std::filesystem;
@@ -61,38 +62,10 @@ std::unique_ptr<SaveStore> OpenExisting(const std::string& dir, std::string& why
   return OpenSaveStore(dir, why);
 }
 
-bool WriteWhole(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Under a temporary name beside the file, then renamed over it.
+// Under a temporary name beside the file, then renamed over it; the save text is the
+// player's own, so only they may read it.
 platform::Status WriteTextFile(const std::string& path, const std::string& text) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return "cannot write " + path + ": it is a folder";
-  fs::path target(path);
-  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(getpid()))).string();
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
-  bool ok = WriteWhole(fd, text) && ::fsync(fd) == 0;
-  std::string why = ok ? "" : std::strerror(errno);
-  ok = ::close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    why = std::strerror(errno);
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return "cannot write " + path + ": " + why;
-  }
-  return {};
+  return platform::WriteFileWhole(path, text, 0600);
 }
 
 platform::Status ReadSaveText(const std::string& path, std::string& text) {
@@ -129,7 +102,7 @@ platform::Status ReadSaveText(const std::string& path, std::string& text) {
 // folder without a saved game has nothing to keep. kept is the backup made.
 platform::Status KeepCurrent(SaveStore& store, DatedBackups& backups, const platform::DateTime& now, BackupKind kind,
                              std::optional<DatedBackup>& kept) {
-  if (!store.Values().HasKey(kSavedGameMarker)) return {};
+  if (!store.Values().HasKey(SavedGameMarker())) return {};
   DatedBackup made;
   if (platform::Status s = backups.Make(store, now, kind, &made); !s) return s;
   kept = made;
@@ -162,7 +135,7 @@ int RunExportSaveJob(const Options& o) {
   auto store = OpenExisting(dir, why);
   if (!store) return Refuse(why);
   SavedRows rows = ReadSavedRows(store->Values());
-  if (!rows.count(kSavedGameMarker)) return Refuse("there is no saved game in " + dir);
+  if (!rows.count(SavedGameMarker())) return Refuse("there is no saved game in " + dir);
   // What the folder holds is checked as an import would check it, so an export always
   // imports again.
   if (std::string bad = CheckSavedRows(rows); !bad.empty())
@@ -199,14 +172,14 @@ int RunListSavesJob(const Options& o) {
     platform::Status read = DatedBackups::ReadRows(b.path, rows);
     std::string money = "?", level = "?", diamonds = "?";
     if (read) {
-      auto m = rows.find("Money");
+      auto m = rows.find(SavedKeyOf(&GlobalVariables::Money));
       double amount = m != rows.end() && std::holds_alternative<double>(m->second) ? std::get<double>(m->second) : 0;
       money = ShortMoneyText(amount, true);
       if (money.empty()) money = "huge";
-      auto e = rows.find("Experience");
+      auto e = rows.find(SavedKeyOf(&ExperienceLogic::Experience));
       int32_t exp = e != rows.end() && std::holds_alternative<int32_t>(e->second) ? std::get<int32_t>(e->second) : 0;
-      level = std::to_string(LevelForExperience(exp));
-      auto g = rows.find("Diamond");
+      level = std::to_string(ExperienceLogic::LevelForExperience(exp));
+      auto g = rows.find(SavedKeyOf(&DiamondLogic::Diamond));
       diamonds = std::to_string(
           g != rows.end() && std::holds_alternative<int32_t>(g->second) ? std::get<int32_t>(g->second) : 0);
     }
