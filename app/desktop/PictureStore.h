@@ -103,14 +103,6 @@ class PictureStore {
   enum class Kind : uint8_t { Picture, Label, Shape };
   using Key = std::tuple<Kind, std::string, int, int, uint32_t>;
   using KeyView = std::tuple<Kind, std::string_view, int, int, uint32_t>;
-  struct Less {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return KeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a), std::get<4>(a)) <
-             KeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b), std::get<4>(b));
-    }
-  };
   struct Known {
     bool missing = false, opaque = false;
   };
@@ -122,8 +114,8 @@ class PictureStore {
   const Known& Read(const std::string& path);
 
   SDL_Renderer* sdl_;
-  Uint32 format_;  // pixels with transparency, in the window's channel order
-  std::map<Key, Stored, Less> stored_;
+  Uint32 format_;                              // pixels with transparency, in the window's channel order
+  std::map<Key, Stored, std::less<>> stored_;  // found by a KeyView: a look-up makes no text
   std::unordered_map<std::string, Known> known_;
   size_t bytes_ = 0;
   std::string fontPath_, boldPath_;
