@@ -318,6 +318,8 @@ int main(int argc, char** argv) {
   if (options.dataDir.empty()) options.dataDir = web::kSaveDir;
   // Lives as long as the page: the browser calls the frames after main has returned.
   app = new desktop::DesktopApp();
+  // The page's ?renderer= asks for a path as --renderer does on the desktop.
+  app->AskForPath(desktop::ParsePath(options.renderer));
   platform::Status started = app->Open();
   if (started) started = app->Boot(options);
   if (!started) {
