@@ -187,12 +187,17 @@ class FontMeasure : public platform::TextMeasure {
   bool bold_;
 };
 
-const Stored* PictureStore::Label(const LabelAsk& ask, long frame, bool& made) {
+const Stored* PictureStore::Label(const void* owner, const LabelAsk& ask, long frame, bool& made) {
   made = false;
-  Key key(Kind::Label, LabelKey(ask), 0, 0, Packed(ask.color));
+  std::string asked = LabelKey(ask) + '\0' + std::to_string(Packed(ask.color));
+  Key key(Kind::Label, std::to_string(reinterpret_cast<uintptr_t>(owner)), 0, 0, 0);
   if (auto it = stored_.find(key); it != stored_.end()) {
-    it->second.used = frame;
-    return &it->second;
+    if (it->second.asked == asked) {
+      it->second.used = frame;
+      return &it->second;
+    }
+    // The text or its look changed: the one before goes now (the place in the store stays).
+    Release(it->second);
   }
   made = true;
   // Set line by line as measured, the font breaking only where the fit did: the label is as
@@ -220,6 +225,7 @@ const Stored* PictureStore::Label(const LabelAsk& ask, long frame, bool& made) {
   SDL_FreeSurface(set);
   Stored* kept = Keep(std::move(key), own, frame);
   if (!kept) return nullptr;
+  kept->asked = std::move(asked);
   kept->setText = text;
   kept->setSize = size;
   kept->cut = fitted.cut;

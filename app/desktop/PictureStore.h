@@ -44,7 +44,8 @@ struct Stored {
   int w = 0, h = 0;
   size_t bytes = 0;
   mutable long used = 0;  // the last frame it was drawn or shown in
-  std::string setText;    // a label's text with its line breaks and ellipsis
+  std::string asked;      // a label: what it was set from
+  std::string setText;    // its text with its line breaks and ellipsis
   int setSize = 0;        // and its font size after the fit rule
   bool cut = false;
 };
@@ -77,8 +78,9 @@ class PictureStore {
   bool HasPicture(const std::string& path);
   bool OpaquePicture(const std::string& path);
 
-  // The label set as asked (made is set when it was made now); null when nothing shows.
-  const Stored* Label(const LabelAsk& ask, long frame, bool& made);
+  // The label of owner (an object) set as asked, made again when anything asked differs (made
+  // is then set): each object's label is one, as it is now. Null when nothing shows.
+  const Stored* Label(const void* owner, const LabelAsk& ask, long frame, bool& made);
   // Counts what is still shown, though not drawn this frame, as used (a label in the steady
   // layer). Only for what was used last frame (so the store still holds it).
   void Touch(const Stored* s, long frame) { s->used = frame; }

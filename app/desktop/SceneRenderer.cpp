@@ -260,7 +260,7 @@ std::optional<SceneRenderer::SetLabel> SceneRenderer::SetText(const Placed& p) {
   const std::optional<LabelAsk> ask = AskOf(p);
   if (!ask) return std::nullopt;
   bool made = false;
-  const Stored* l = store_.Label(*ask, frame_, made);
+  const Stored* l = store_.Label(p.object, *ask, frame_, made);
   if (made) ++labelRenders;
   if (!l) return std::nullopt;
   const GameObject& o = *p.object;

@@ -187,5 +187,34 @@ TEST_F(PictureStoreBudget, TheLeastUsedGoButNeverOneThisFrameDraws) {
   EXPECT_EQ(store.Count(), 0u);
 }
 
+// Each object's label is stored once, as it is now: a label whose text changes every frame (the
+// money counting up) gives back the text before as soon as the next is set, instead of keeping
+// a frame's worth of old texts until they age out.
+TEST_F(PictureStoreBudget, ALabelRewrittenEveryFrameIsStoredOnce) {
+  PictureStore store(nullptr, SDL_PIXELFORMAT_ARGB8888);
+  std::string error;
+  ASSERT_TRUE(store.Init(error)) << error;
+  LabelAsk ask;
+  ask.pixelSize = 60;
+  const int money = 0, other = 0;  // two objects
+  bool made = false;
+  for (long frame = 1; frame <= 100; ++frame) {
+    ask.text = std::to_string(frame * 1234) + " $";
+    ASSERT_NE(store.Label(&money, ask, frame, made), nullptr);
+    EXPECT_TRUE(made);
+    store.Forget(frame);
+  }
+  EXPECT_EQ(store.Count(), 1u);
+  const Stored* red = nullptr;
+  ask.color = SDL_Color{255, 0, 0, 255};
+  red = store.Label(&money, ask, 101, made);
+  EXPECT_TRUE(made) << "a new colour: set again";
+  EXPECT_EQ(store.Label(&money, ask, 102, made), red);
+  EXPECT_FALSE(made) << "asked the same: kept";
+  EXPECT_NE(store.Label(&other, ask, 102, made), nullptr);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(store.Count(), 2u) << "one for each object";
+}
+
 }  // namespace
 }  // namespace desktop

@@ -173,7 +173,7 @@ TEST_F(GuideWindow, EveryGuideTextFitsItsLabelInBothLanguages) {
         ask.bold = t.bold;
         ask.wrap = static_cast<int>(o->width);
         ask.align = static_cast<int>(t.align);
-        const desktop::Stored* l = labels.Label(ask, ++frame, made);
+        const desktop::Stored* l = labels.Label(o, ask, ++frame, made);
         ASSERT_NE(l, nullptr) << *text;
         EXPECT_LE(l->w, o->width) << language << " " << row.label << ": " << *text;
         EXPECT_LE(l->h, o->height) << language << " " << row.label << ": " << *text;
