@@ -41,7 +41,7 @@ constexpr SDL_Color kSelectedMark{255, 213, 74, 255};
 Uint32 SceneRenderer::WindowFormat() const {
   // The software renderer draws into the window's framebuffer; GPU renderers take this order.
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-  if (SDL_Window* window = SDL_RenderGetWindow(sdl_); window && partial_)
+  if (SDL_Window* window = SDL_RenderGetWindow(sdl_); window && software_)
     if (SDL_Surface* surface = SDL_GetWindowSurface(window)) format = surface->format->format;
   return format;
 }
@@ -57,6 +57,7 @@ bool SceneRenderer::Init(std::string& error) {
   // for pixel on either, and turned round shapes come from the same smoothed shapes.
   draw_.SetSnap(true);
   draw_.SetSnapTurned(software);
+  software_ = software;
   partial_ = software;
   // Into a window of 32-bit pixels the backdrop is laid over the moving picture by hand.
   const Uint32 window = WindowFormat();
@@ -131,7 +132,7 @@ void SceneRenderer::DrawImage(const Placed& p) {
   bool drawn = false;
   if (!im.picture.empty()) {
     SDL_Texture* tex = nullptr;
-    if (partial_ && Primitives::Upright(p)) {
+    if (software_ && Primitives::Upright(p)) {
       // In software a picture is copied at the size it shows (stretched once).
       SDL_FRect at = draw_.PixelRect(p, -hw, -hh, hw, hh);
       const int w = static_cast<int>(std::lround(at.w)), h = static_cast<int>(std::lround(at.h));
@@ -350,7 +351,7 @@ void SceneRenderer::UpdateBackdrop(const SceneLayout& layout, const SDL_Rect& sc
   baked_.assign(entries.size(), 0);
   std::vector<const GameObject*> baked;
   baseIndex_ = -1;
-  if (partial_ && useBackdrop) {
+  if (software_ && useBackdrop) {
     if (compositing_) baseIndex_ = MovingPicture(layout);
     // The money flies out of its emitter's rectangle: an emitter draws wherever it is.
     Box money{1e300, 1e300, -1e300, -1e300};
@@ -660,9 +661,9 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       drewWhole_ = false;
       return false;
     }
-    // The software renderer keeps the last frame in the window: there only what changed is
-    // drawn again, rectangle by rectangle, unless most of the screen changed. Other renderers
-    // draw the frame whole.
+    // Where the window keeps the last frame (the software renderer's framebuffer, a browser's
+    // canvas that keeps its drawing buffer) only what changed is drawn again, rectangle by
+    // rectangle, unless most of the screen changed. Other renderers draw the frame whole.
     full = !partial_ || total > 0.6 * screen.w * screen.h;
   }
   ++(full ? wholeDraws : partDraws);

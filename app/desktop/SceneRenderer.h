@@ -44,6 +44,12 @@ class SceneRenderer {
   // The output pixels the last draw touched, and whether it drew the whole window.
   const std::vector<SDL_Rect>& DrawnRects() const { return drawn_; }
   bool DrewWhole() const { return drewWhole_; }
+  // The window keeps its pixels from one present to the next on this GPU renderer too (a
+  // browser's canvas that keeps its drawing buffer): from now on only what changed is drawn.
+  void DrawOnlyChanges() {
+    partial_ = true;
+    invalid_ = true;
+  }
   // The window's pixels were lost (exposed, resized): the next draw is whole.
   void Invalidate() { invalid_ = true; }
   // Frees every cached texture (after a resize the sizes change, after a device reset they
@@ -114,7 +120,8 @@ class SceneRenderer {
   ChangeTracker changes_;
   long frame_ = 0;
   float dt_ = 0;
-  bool partial_ = false;  // draw only what changed (the window keeps the last frame)
+  bool software_ = false;  // SDL's software renderer, into the window's framebuffer
+  bool partial_ = false;   // draw only what changed (the window keeps the last frame)
   bool invalid_ = true;
   Box dirty_;  // the logical rectangle drawn this pass: the logical screen, or a changed part
   std::vector<SDL_Rect> drawn_;
