@@ -421,6 +421,11 @@
     if (renderer === 'software' || renderer === 'accelerated') args.push('--renderer', renderer);
     const [loaded, lasting] = await Promise.all([fetchGame(), indexedDbWorks()]);
     if (!lasting) playInMemory();
+    // The canvas keeps what was drawn until it is drawn again: a frame where nothing changed
+    // draws nothing, and one where a little changed draws only that.
+    const getContext = canvas.getContext.bind(canvas);
+    canvas.getContext = (kind, attributes) =>
+      getContext(kind, /^(webgl|experimental-webgl)/.test(kind) ? { ...attributes, preserveDrawingBuffer: true } : attributes);
     window.Module = {
       canvas,
       arguments: args,
