@@ -95,6 +95,10 @@ function frame() {
 requestAnimationFrame(frame);
 </script></body></html>`;
 
+// Where the GPU is short (SwiftShader on a busy machine) the game runs fewer frames than 60 and
+// spends what it gets: the CPU a frame tells the cost apart from the rate.
+const perFrame = (r) => (10 * (r.renderer + r.gpu)) / r.fps;
+
 const { chromium } = loadDriver();
 const browser = await chromium.launch({ executablePath: findChromium() });
 const server = await serveSite(o.site);
@@ -134,7 +138,8 @@ try {
     await bareContext.close();
 
     const line = (r) =>
-      `${r.label}: renderer ${r.renderer.toFixed(1)} % + GPU ${r.gpu.toFixed(1)} % = ${(r.renderer + r.gpu).toFixed(1)} % of a core, ${r.fps.toFixed(1)} fps` +
+      `${r.label}: renderer ${r.renderer.toFixed(1)} % + GPU ${r.gpu.toFixed(1)} % = ${(r.renderer + r.gpu).toFixed(1)} % of a core, ${r.fps.toFixed(1)} fps, ` +
+      `${perFrame(r).toFixed(1)} ms of CPU a frame` +
       (Number.isFinite(r.whole) ? ` (drawn a second: ${r.whole.toFixed(1)} whole, ${r.part.toFixed(1)} in part)` : '');
     console.log(`run ${run} (canvas ${canvas.join(' x ')}): ${line(main)}; ${line(popup)}; ${line(bareRun)}`);
     results.push({ main, popup, bare: bareRun });
@@ -149,7 +154,9 @@ const m = (k, f) => median(results.map((r) => f(r[k])));
 const game = m('main', total), popup = m('popup', total), bare = m('bare', total);
 console.log(
   `median of ${runs}: idle at the main screen ${game.toFixed(1)} % (renderer ${m('main', (r) => r.renderer).toFixed(1)}, GPU ${m('main', (r) => r.gpu).toFixed(1)}, ` +
-    `${m('main', (r) => r.fps).toFixed(1)} fps, ${m('main', (r) => r.whole).toFixed(1)} whole and ${m('main', (r) => r.part).toFixed(1)} part draws a second); ` +
-    `under the settings popup ${popup.toFixed(1)} %; bare page ${bare.toFixed(1)} % (${m('bare', (r) => r.fps).toFixed(1)} fps); ` +
+    `${m('main', (r) => r.fps).toFixed(1)} fps, ${m('main', perFrame).toFixed(1)} ms of CPU a frame, ` +
+    `${m('main', (r) => r.whole).toFixed(1)} whole and ${m('main', (r) => r.part).toFixed(1)} part draws a second); ` +
+    `under the settings popup ${popup.toFixed(1)} % (${m('popup', (r) => r.fps).toFixed(1)} fps, ${m('popup', perFrame).toFixed(1)} ms a frame); ` +
+    `bare page ${bare.toFixed(1)} % (${m('bare', (r) => r.fps).toFixed(1)} fps, ${m('bare', perFrame).toFixed(1)} ms a frame); ` +
     `target: the main screen at most the bare page: ${game <= bare ? 'met' : 'MISSED'} (${(game / bare).toFixed(2)} x)`,
 );
