@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include "app/device/SqliteStore.h"
 #include "app/device/Store.h"
 #include "platform/Services.h"
+#include "platform/WholeFile.h"
 #include "screens/MoneyText.h"
 
 namespace fs = std::filesystem;
@@ -61,38 +59,10 @@ std::unique_ptr<SaveStore> OpenExisting(const std::string& dir, std::string& why
   return OpenSaveStore(dir, why);
 }
 
-bool WriteWhole(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Under a temporary name beside the file, then renamed over it.
+// Under a temporary name beside the file, then renamed over it; the save text is the
+// player's own, so only they may read it.
 platform::Status WriteTextFile(const std::string& path, const std::string& text) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return "cannot write " + path + ": it is a folder";
-  fs::path target(path);
-  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(getpid()))).string();
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
-  bool ok = WriteWhole(fd, text) && ::fsync(fd) == 0;
-  std::string why = ok ? "" : std::strerror(errno);
-  ok = ::close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    why = std::strerror(errno);
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return "cannot write " + path + ": " + why;
-  }
-  return {};
+  return platform::WriteFileWhole(path, text, 0600);
 }
 
 platform::Status ReadSaveText(const std::string& path, std::string& text) {

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/WholeFile.h"
+
 namespace desktop {
 
 const char* PathName(RenderPath path) { return path == RenderPath::Software ? "software" : "accelerated"; }
@@ -116,22 +118,14 @@ DisplayFacts DisplayFactsFile::Read() const {
 
 bool DisplayFactsFile::Write(const DisplayFacts& facts) const {
   std::error_code ec;
-  std::filesystem::path p(path_);
-  std::filesystem::create_directories(p.parent_path(), ec);
-  std::string tmp = path_ + ".new-" + std::to_string(getpid());
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return false;
-    std::string gl = facts.gl;
-    std::replace(gl.begin(), gl.end(), '\n', ' ');
-    if (facts.probed) out << "gl=" << gl << "\n";
-    if (facts.softwareCpu >= 0) out << "software_cpu=" << facts.softwareCpu << "\n";
-    if (facts.acceleratedCpu >= 0) out << "accelerated_cpu=" << facts.acceleratedCpu << "\n";
-    if (!out.flush()) return false;
-  }
-  if (std::rename(tmp.c_str(), path_.c_str()) == 0) return true;
-  std::filesystem::remove(tmp, ec);
-  return false;
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+  std::ostringstream out;
+  std::string gl = facts.gl;
+  std::replace(gl.begin(), gl.end(), '\n', ' ');
+  if (facts.probed) out << "gl=" << gl << "\n";
+  if (facts.softwareCpu >= 0) out << "software_cpu=" << facts.softwareCpu << "\n";
+  if (facts.acceleratedCpu >= 0) out << "accelerated_cpu=" << facts.acceleratedCpu << "\n";
+  return platform::WriteFileWhole(path_, out.str()).Ok();
 }
 
 std::string ProbeProgram() {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/NumberText.h"
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
+#include "platform/WholeFile.h"
 
 namespace desktop {
 
@@ -68,26 +68,10 @@ std::optional<WindowPlace> ReadWindowPlace(const std::string& dataDir, std::stri
 }
 
 bool WriteWindowPlace(const std::string& dataDir, const WindowPlace& p, std::string& why) {
-  namespace fs = std::filesystem;
-  const fs::path path = fs::path(dataDir) / kWindowPlaceFile;
-  const fs::path temp = fs::path(dataDir) / (std::string(kWindowPlaceFile) + ".new");
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << WindowPlaceText(p);
-    out.flush();
-    if (!out) {
-      why = "cannot write " + temp.string();
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    why = "cannot put " + path.string() + " in place (" + ec.message() + ")";
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  const std::string path = (std::filesystem::path(dataDir) / kWindowPlaceFile).string();
+  platform::Status s = platform::WriteFileWhole(path, WindowPlaceText(p));
+  why = s.Error();
+  return s.Ok();
 }
 
 WindowPlace FitOnScreens(WindowPlace p, const std::vector<ScreenRect>& screens, bool& offScreen) {

@@ -1,8 +1,6 @@
 #include "app/device/DatedBackups.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +9,9 @@
 #include <limits>
 #include <set>
 
+#include "app/device/SqliteCopy.h"
 #include "platform/Services.h"
+#include "platform/WholeFile.h"
 #include "progression/ExperienceLogic.h"
 
 namespace fs = std::filesystem;
@@ -32,14 +32,6 @@ struct KindName {
 constexpr KindName kKinds[] = {{BackupKind::DayStart, "", "day's start"},
                                {BackupKind::BeforeImport, ".before-import", "before import"},
                                {BackupKind::BeforeRestore, ".before-restore", "before restore"}};
-
-bool SyncPath(const std::string& path, bool directory) {
-  int fd = ::open(path.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
 
 std::string Two(int v) {
   char buf[16];
@@ -139,12 +131,6 @@ std::string ImmutableUri(const std::string& path) {
   return uri + "?immutable=1";
 }
 
-// The files SQLite may leave beside a database it was writing.
-void RemoveWithSideFiles(const std::string& file) {
-  std::error_code ec;
-  for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(file + side, ec);
-}
-
 }  // namespace
 
 bool IsBackupName(const std::string& name) {
@@ -193,31 +179,19 @@ platform::Status DatedBackups::Make(SaveStore& store, const platform::DateTime& 
   if (taken.count(name)) return "cannot name a backup of " + NameOf(now) + " in " + folder_ + ": all names are taken";
   const std::string target = folder_ + "/" + name + SuffixOf(kind) + kSuffix;
   const std::string fresh = target + ".new";
-  RemoveWithSideFiles(fresh);
   // The store's copy is complete on the disk and only ever replaced by a rename, so it is
   // read here as a file nobody writes.
-  sqlite3 *src = nullptr, *dest = nullptr;
-  bool ok = sqlite3_open_v2(store.SoundCopyPath().c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_open_v2(fresh.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-            sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
-  std::string why = ok ? "" : std::string(sqlite3_errmsg(src && sqlite3_errcode(src) != SQLITE_OK ? src : dest));
-  if (ok) {
-    sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
-    ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
-    ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
-    if (!ok) why = sqlite3_errmsg(dest);
-  }
+  sqlite3* src = nullptr;
+  platform::Status done = "cannot read the sound copy " + store.SoundCopyPath();
+  if (sqlite3_open_v2(store.SoundCopyPath().c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    done = CopyDatabase(src, fresh);
+  else if (src)
+    done = done.Error() + ": " + sqlite3_errmsg(src);
   sqlite3_close(src);
-  ok = sqlite3_close(dest) == SQLITE_OK && ok;
-  ok = ok && SyncPath(fresh, false);
-  if (ok) {
-    fs::rename(fresh, target, ec);
-    ok = !ec && SyncPath(folder_, true);
-    if (ec) why = ec.message();
-  }
-  if (!ok) {
-    RemoveWithSideFiles(fresh);
-    return "cannot write the backup " + target + (why.empty() ? "" : ": " + why);
+  if (done) done = platform::MoveIntoPlace(fresh, target);
+  if (!done) {
+    RemoveDatabaseFile(fresh);
+    return "cannot write the backup " + target + ": " + done.Error();
   }
   if (made) {
     auto b = Parse(target);

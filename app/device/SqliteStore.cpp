@@ -16,8 +16,10 @@
 #include <limits>
 #include <optional>
 
+#include "app/device/SqliteCopy.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
+#include "platform/WholeFile.h"
 
 namespace fs = std::filesystem;
 using platform::Env;
@@ -45,14 +47,6 @@ std::string LocalStamp() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
   return buf;
-}
-
-bool SyncPath(const std::string& path, bool directory) {
-  int fd = ::open(path.c_str(), directory ? O_RDONLY | O_DIRECTORY | O_CLOEXEC : O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 // Size of a regular file, 0 when it is absent.
@@ -449,16 +443,16 @@ void SqliteStore::FinishCutRecovery() {
   if (!kept) kept = !(aside = SetAside(true, why)).empty();
   if (kept) {
     fs::remove(path_ + "-shm", ec);
-    fs::rename(done, path_, ec);
-    kept = !ec && SyncPath(dir_, true);
+    platform::Status moved = platform::MoveIntoPlace(done, path_);
+    kept = moved.Ok();
+    why = moved.Error();
   }
   if (kept) {
     Env().log.Warning("An earlier start was stopped while it put the backup copy in place of " + path_ +
                       "; that is finished now" +
                       (aside.empty() ? "" : " (the store it replaced is kept as " + aside + ")"));
   } else {
-    Env().log.Error("Cannot finish putting the backup copy in place of " + path_ + ": " +
-                    (why.empty() ? ec.message() : why));
+    Env().log.Error("Cannot finish putting the backup copy in place of " + path_ + ": " + why);
   }
 }
 
@@ -468,25 +462,24 @@ std::string SqliteStore::SetAside(bool link, std::string& why) {
   std::error_code ec;
   std::string aside = FreeAsideName(path_);
   if (Exists(path_)) {
-    if (link) {
-      if (::link(path_.c_str(), aside.c_str()) != 0) fs::copy_file(path_, aside, ec);
-    } else {
-      fs::rename(path_, aside, ec);
-    }
-    if (ec) {
+    if (!link) {
+      if (platform::Status moved = platform::MoveAside(path_, aside); !moved) {
+        why = moved.Error();
+        return {};
+      }
+    } else if (::link(path_.c_str(), aside.c_str()) != 0 && !fs::copy_file(path_, aside, ec)) {
       why = ec.message();
       return {};
     }
   }
   if (Exists(path_ + "-wal")) {
-    fs::rename(path_ + "-wal", aside + "-wal", ec);
-    if (ec) {
-      why = ec.message();
+    if (platform::Status moved = platform::MoveAside(path_ + "-wal", aside + "-wal"); !moved) {
+      why = moved.Error();
       return {};
     }
   }
   fs::remove(path_ + "-shm", ec);
-  SyncPath(dir_, true);
+  (void)platform::SyncFolder(dir_);  // the link and the removal; the renames synced it already
   return aside;
 }
 
@@ -494,14 +487,13 @@ bool SqliteStore::InstallBackupCopy(bool keepAside, std::string& aside, std::str
   std::error_code ec;
   std::string copy = path_ + ".recovering", done = path_ + ".recovered";
   fs::remove(copy, ec);
-  if (!fs::copy_file(BackupPath(), copy, fs::copy_options::overwrite_existing, ec) || !SyncPath(copy, false)) {
-    why = ec ? ec.message() : "the copy cannot be synced";
+  if (!fs::copy_file(BackupPath(), copy, fs::copy_options::overwrite_existing, ec)) {
+    why = ec.message();
     fs::remove(copy, ec);
     return false;
   }
-  fs::rename(copy, done, ec);
-  if (ec || !SyncPath(dir_, true)) {
-    why = ec ? ec.message() : "the folder cannot be synced";
+  if (platform::Status moved = platform::MoveIntoPlace(copy, done); !moved) {
+    why = moved.Error();
     fs::remove(copy, ec);
     return false;
   }
@@ -512,9 +504,8 @@ bool SqliteStore::InstallBackupCopy(bool keepAside, std::string& aside, std::str
     fs::remove(path_ + "-wal", ec);  // only what this start wrote
     fs::remove(path_ + "-shm", ec);
   }
-  fs::rename(done, path_, ec);
-  if (ec || !SyncPath(dir_, true)) {
-    why = ec ? ec.message() : "the folder cannot be synced";
+  if (platform::Status moved = platform::MoveIntoPlace(done, path_); !moved) {
+    why = moved.Error();
     return false;
   }
   return true;
@@ -588,18 +579,7 @@ const platform::MemoryPrefs* SqliteStore::Backup() {
 std::string SqliteStore::KeepDamagedCopy() {
   if (!damagedCopy_.empty() || !db_) return damagedCopy_;
   std::string aside = FreeAsideName(path_);
-  sqlite3* dest = nullptr;
-  bool ok = sqlite3_open_v2(aside.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-            sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (ok) {
-    sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
-    ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
-    ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
-  }
-  ok = sqlite3_close(dest) == SQLITE_OK && ok;
-  std::error_code ec;
-  if (!ok) fs::remove(aside, ec);
-  damagedCopy_ = ok ? aside : "";
+  damagedCopy_ = CopyDatabase(db_, aside).Ok() ? aside : "";
   return damagedCopy_;
 }
 
@@ -961,35 +941,11 @@ void SqliteStore::CheckPresence(std::chrono::steady_clock::time_point now, bool 
 bool SqliteStore::RefreshBackupQuietly() {
   lastBackup_ = std::chrono::steady_clock::now();
   if (!db_ || !backupMayRefresh_) return false;
-  std::string fresh = BackupPath() + "-new";
-  // What SQLite may leave beside the copy when a write fails (a full disk): the copy takes
-  // the store's log flag with its first page, so it opens a log before it is made a file of
-  // its own.
-  auto removeFresh = [&fresh] {
-    std::error_code gone;
-    for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(fresh + side, gone);
-  };
-  std::error_code ec;
-  removeFresh();
-  sqlite3* dest = nullptr;
+  const std::string fresh = BackupPath() + "-new";
   const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
-  bool ok = sqlite3_open_v2(fresh.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) == SQLITE_OK &&
-            sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (ok) {
-    sqlite3_backup* b = sqlite3_backup_init(dest, "main", db_, "main");
-    ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
-    ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
-  }
-  // A file of its own, readable without its WAL flag.
-  ok = ok && sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  ok = sqlite3_close(dest) == SQLITE_OK && ok;
   // The copy replaces the old one only once it is complete on the disk.
-  ok = ok && SyncPath(fresh, false);
-  if (ok) {
-    fs::rename(fresh, BackupPath(), ec);
-    ok = !ec && SyncPath(dir_, true);
-  }
-  if (!ok) removeFresh();
+  bool ok = CopyDatabase(db_, fresh, vfs).Ok() && platform::MoveIntoPlace(fresh, BackupPath()).Ok();
+  if (!ok) RemoveDatabaseFile(fresh);
   if (ok) backupChanged_ = true;
   return ok;
 }

@@ -14,6 +14,7 @@
 #include "app/headless/ChartLibrary.h"
 #include "economy/GlobalVariables.h"
 #include "platform/NumberText.h"
+#include "platform/WholeFile.h"
 #include "screens/MoneyText.h"
 
 namespace fs = std::filesystem;
@@ -374,39 +375,9 @@ bool WriteReportFile(const std::string& path, const SimulationResult& r, std::st
     WriteCsvReport(r, text);
   else
     WriteHtmlReport(r, text);
-  const std::string body = text.str();
-
-  fs::path target(path);
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temp = (folder / ("." + target.filename().string() + ".tmp-" + std::to_string(getpid()))).string();
-  auto fail = [&](const std::string& what) {
-    error = "cannot write the report " + path + ": " + what;
-    ::unlink(temp.c_str());
-    return false;
-  };
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot write the report " + path + ": " + std::strerror(errno);
+  if (platform::Status s = platform::WriteFileWhole(path, text.str(), 0644, "the report"); !s) {
+    error = s.Error();
     return false;
   }
-  size_t done = 0;
-  while (done < body.size()) {
-    ssize_t n = ::write(fd, body.data() + done, body.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string why = n < 0 ? std::strerror(errno) : "nothing written";
-      ::close(fd);
-      return fail(why);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    std::string why = std::strerror(errno);
-    ::close(fd);
-    return fail(why);
-  }
-  if (::close(fd) != 0) return fail(std::strerror(errno));
-  if (std::rename(temp.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
   return true;
 }

@@ -28,3 +28,13 @@ endif()
 add_test(NAME lint.includes COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/check_includes.sh ${CMAKE_SOURCE_DIR})
 add_test(NAME lint.includes_self_test COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/check_includes.sh --self-test)
 set_tests_properties(lint.includes lint.includes_self_test PROPERTIES LABELS lint TIMEOUT 60)
+# One helper for each repeated mechanism: a rename, SQLite's backup interface and a channel
+# weighed by an alpha are written out in their helper only (tests/support/check_one_helper.py
+# names them). The self-test plants a second copy of each form in a scratch tree and fails
+# unless every one is reported.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME lint.one_helper COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/support/check_one_helper.py
+                                      ${CMAKE_SOURCE_DIR})
+add_test(NAME lint.one_helper_self_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/support/check_one_helper.py
+                                                --self-test)
+set_tests_properties(lint.one_helper lint.one_helper_self_test PROPERTIES LABELS lint TIMEOUT 60)

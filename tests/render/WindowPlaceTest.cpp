@@ -149,7 +149,10 @@ TEST_F(KeptPlaceOfLastRun, TheWindowOpensAtItAndClosingKeepsTheNewOne) {
   ASSERT_TRUE(kept) << why << ": " << FileText();
   EXPECT_EQ(kept->w, 450);
   EXPECT_EQ(kept->h, 800);
-  EXPECT_FALSE(std::filesystem::exists(dataDir / "window.txt.new"));
+  for (const auto& e : std::filesystem::directory_iterator(dataDir)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "window.txt" || name.find("window.txt") == std::string::npos) << name << " left beside it";
+  }
 }
 
 // A first run (no window.txt) on a screen lower than the window: the window opens on it,

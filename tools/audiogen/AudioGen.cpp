@@ -20,6 +20,7 @@
 #include "Midi.h"
 #include "Tunes.h"
 #include "Wave.h"
+#include "platform/WholeFile.h"
 
 extern char** environ;
 
@@ -194,8 +195,8 @@ int main(int argc, char** argv) {
   for (const auto& e : fs::directory_iterator(work, ec))
     if (e.path().extension() == ".wav" || e.path().extension() == ".mid") fs::remove(e.path(), ec);
   if (cacheable) {
-    fs::rename(work, cached, ec);
-    if (ec) fs::remove_all(work, ec);  // another build made the same clips meanwhile
+    // Fails when another build made the same clips meanwhile: theirs stay.
+    if (!platform::MoveIntoPlace(work.string(), cached.string())) fs::remove_all(work, ec);
   } else {
     fs::remove_all(work, ec);
   }
