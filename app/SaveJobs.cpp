@@ -13,8 +13,11 @@
 #include "app/device/SaveTransfer.h"
 #include "app/device/SqliteStore.h"
 #include "app/device/Store.h"
+#include "economy/GlobalVariables.h"
 #include "platform/Services.h"
 #include "platform/WholeFile.h"
+#include "progression/DiamondLogic.h"
+#include "progression/ExperienceLogic.h"
 #include "screens/MoneyText.h"
 
 namespace fs = std::filesystem;
@@ -99,7 +102,7 @@ platform::Status ReadSaveText(const std::string& path, std::string& text) {
 // folder without a saved game has nothing to keep. kept is the backup made.
 platform::Status KeepCurrent(SaveStore& store, DatedBackups& backups, const platform::DateTime& now, BackupKind kind,
                              std::optional<DatedBackup>& kept) {
-  if (!store.Values().HasKey(kSavedGameMarker)) return {};
+  if (!store.Values().HasKey(SavedGameMarker())) return {};
   DatedBackup made;
   if (platform::Status s = backups.Make(store, now, kind, &made); !s) return s;
   kept = made;
@@ -132,7 +135,7 @@ int RunExportSaveJob(const Options& o) {
   auto store = OpenExisting(dir, why);
   if (!store) return Refuse(why);
   SavedRows rows = ReadSavedRows(store->Values());
-  if (!rows.count(kSavedGameMarker)) return Refuse("there is no saved game in " + dir);
+  if (!rows.count(SavedGameMarker())) return Refuse("there is no saved game in " + dir);
   // What the folder holds is checked as an import would check it, so an export always
   // imports again.
   if (std::string bad = CheckSavedRows(rows); !bad.empty())
@@ -169,14 +172,14 @@ int RunListSavesJob(const Options& o) {
     platform::Status read = DatedBackups::ReadRows(b.path, rows);
     std::string money = "?", level = "?", diamonds = "?";
     if (read) {
-      auto m = rows.find("Money");
+      auto m = rows.find(SavedKeyOf(&GlobalVariables::Money));
       double amount = m != rows.end() && std::holds_alternative<double>(m->second) ? std::get<double>(m->second) : 0;
       money = ShortMoneyText(amount, true);
       if (money.empty()) money = "huge";
-      auto e = rows.find("Experience");
+      auto e = rows.find(SavedKeyOf(&ExperienceLogic::Experience));
       int32_t exp = e != rows.end() && std::holds_alternative<int32_t>(e->second) ? std::get<int32_t>(e->second) : 0;
-      level = std::to_string(LevelForExperience(exp));
-      auto g = rows.find("Diamond");
+      level = std::to_string(ExperienceLogic::LevelForExperience(exp));
+      auto g = rows.find(SavedKeyOf(&DiamondLogic::Diamond));
       diamonds = std::to_string(
           g != rows.end() && std::holds_alternative<int32_t>(g->second) ? std::get<int32_t>(g->second) : 0);
     }

@@ -15,7 +15,7 @@ class MusicController : public platform::ControllerOf<MusicController> {
 
   static inline bool MusicMuted = false;
   // The music has switched to the game tune after the tutorial's before phase. Saved under
-  // its own key "TutorialDOne", apart from the tutorial's "TutorialDone".
+  // a key of its own, apart from the tutorial's finished flag (persistence/SaveKeys.cpp).
   static inline bool TutorialDone = false;
 
   platform::AudioSource MC;
@@ -37,7 +37,7 @@ class MusicController : public platform::ControllerOf<MusicController> {
   // Sets the switch "MusicOnOff" of the settings popup (the open copy, else the template).
   static void SettingsMusicStatement();
 
-  // Saved-game rows: "MusicMuted", "TutorialDOne".
+  // Save and load the music's rows of the key table: the switch and the flag above.
   static void SaveMusicSettings();
   static void LoadMusicSettings();
   static void Register();

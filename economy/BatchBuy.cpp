@@ -43,7 +43,7 @@ void BuyLogic::BuyPropertyBatch(int PropertyNum) {
 }
 
 void BuyLogic::BuyClicksBatch(int ClicksNum) {
-  Batch(BuyAmount::Tools, ClicksNum, G::ClicksCostNew, G::ClicksOwn, G::RateToClicksRise, 3,
+  Batch(BuyAmount::Tools, ClicksNum, G::ClicksCostNew, G::ClicksOwn, G::RateToClicksRise, kMostToolUnits,
         [&] { BuyClicks(ClicksNum); });
 }
 

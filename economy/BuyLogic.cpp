@@ -16,13 +16,33 @@ bool ValidIndex(int i, size_t size) { return i >= 0 && static_cast<size_t>(i) < 
 // subtraction that could overflow).
 int ItemIndex(int num) { return num >= 1 ? num - 1 : -1; }
 
+template <class Flag>
+bool Sells(int i, const std::vector<float>& costNew, const std::vector<int32_t>& own, const std::vector<Flag>& canBuy,
+           bool tools) {
+  return ValidIndex(i, costNew.size()) && ValidIndex(i, own.size()) && ValidIndex(i, canBuy.size()) &&
+         canBuy[i] == Flag(1) && (!tools || own[i] < BuyLogic::kMostToolUnits) && !BuyLogic::CooldownBuy;
+}
+
+const std::vector<float>& CurrentPrices(BuyLogic::Catalogue c) {
+  switch (c) {
+    case BuyLogic::Catalogue::Clicks:
+      return G::ClicksCostNew;
+    case BuyLogic::Catalogue::VaultA:
+      return G::VaultACostNew;
+    case BuyLogic::Catalogue::VaultB:
+      return G::VaultBCostNew;
+    case BuyLogic::Catalogue::Property:
+      break;
+  }
+  return G::PropertyCostNew;
+}
+
 // The shared rule of the crew and vault catalogues: unlimited units; buying any unit of an
 // item unlocks the next one.
-void BuyUnlimited(int num, std::vector<float>& costNew, std::vector<int32_t>& own, std::vector<int32_t>& canBuy,
-                  int count, const char* selector) {
+void BuyUnlimited(BuyLogic::Catalogue c, int num, std::vector<float>& costNew, std::vector<int32_t>& own,
+                  std::vector<int32_t>& canBuy, int count, const char* selector) {
   int i = ItemIndex(num);
-  if (!ValidIndex(i, costNew.size()) || !ValidIndex(i, own.size()) || !ValidIndex(i, canBuy.size())) return;
-  if (!(G::Money >= static_cast<double>(costNew[i]) && !BuyLogic::CooldownBuy && canBuy[i] == 1)) return;
+  if (!BuyLogic::WouldSell(c, i)) return;
   SoundController::PlaySound(SoundController::BuyAny);
   BuyLogic::CooldownBuy = true;
   G::Money -= costNew[i];
@@ -67,30 +87,45 @@ void Prices(int count, const std::vector<float>& base, std::vector<float>& costN
 
 }  // namespace
 
+bool BuyLogic::OnSale(Catalogue c, int index) {
+  switch (c) {
+    case Catalogue::Clicks:
+      return Sells(index, G::ClicksCostNew, G::ClicksOwn, G::ClicksCanBuy, true);
+    case Catalogue::VaultA:
+      return Sells(index, G::VaultACostNew, G::VaultAOwn, G::VaultACanBuy, false);
+    case Catalogue::VaultB:
+      return Sells(index, G::VaultBCostNew, G::VaultBOwn, G::VaultBCanBuy, false);
+    case Catalogue::Property:
+      break;
+  }
+  return Sells(index, G::PropertyCostNew, G::PropertyOwn, G::PropertyCanBuy, false);
+}
+
+bool BuyLogic::WouldSell(Catalogue c, int index) {
+  return OnSale(c, index) && G::Money >= static_cast<double>(CurrentPrices(c)[static_cast<size_t>(index)]);
+}
+
 void BuyLogic::BuyProperty(int PropertyNum) {
-  BuyUnlimited(PropertyNum, G::PropertyCostNew, G::PropertyOwn, G::PropertyCanBuy, G::PropertyCount, "Property");
+  BuyUnlimited(Catalogue::Property, PropertyNum, G::PropertyCostNew, G::PropertyOwn, G::PropertyCanBuy,
+               G::PropertyCount, "Property");
 }
 
 void BuyLogic::BuyAVault(int VaultNum) {
-  BuyUnlimited(VaultNum, G::VaultACostNew, G::VaultAOwn, G::VaultACanBuy, G::VaultACount, "VaultA");
+  BuyUnlimited(Catalogue::VaultA, VaultNum, G::VaultACostNew, G::VaultAOwn, G::VaultACanBuy, G::VaultACount, "VaultA");
 }
 
 void BuyLogic::BuyBVault(int VaultNum) {
-  BuyUnlimited(VaultNum, G::VaultBCostNew, G::VaultBOwn, G::VaultBCanBuy, G::VaultBCount, "VaultB");
+  BuyUnlimited(Catalogue::VaultB, VaultNum, G::VaultBCostNew, G::VaultBOwn, G::VaultBCanBuy, G::VaultBCount, "VaultB");
 }
 
 void BuyLogic::BuyClicks(int ClicksNum) {
   int i = ItemIndex(ClicksNum);
-  if (!ValidIndex(i, G::ClicksCostNew.size()) || !ValidIndex(i, G::ClicksOwn.size()) ||
-      !ValidIndex(i, G::ClicksCanBuy.size()))
-    return;
-  if (!(G::Money >= static_cast<double>(G::ClicksCostNew[i]))) return;
-  if (G::ClicksOwn[i] > 2 || G::ClicksCanBuy[i] != 1.0f || CooldownBuy) return;
+  if (!WouldSell(Catalogue::Clicks, i)) return;
   SoundController::PlaySound(SoundController::BuyAny);
   CooldownBuy = true;
   G::Money -= G::ClicksCostNew[i];
   G::ClicksOwn[i] += 1;
-  if (G::ClicksOwn[i] == 3 && i + 1 < G::ClicksCount && ValidIndex(i + 1, G::ClicksCanBuy.size()))
+  if (G::ClicksOwn[i] == kMostToolUnits && i + 1 < G::ClicksCount && ValidIndex(i + 1, G::ClicksCanBuy.size()))
     G::ClicksCanBuy[i + 1] = 1.0f;
   G::UpgradeCostOfAll("Clicks");
   StatisticScript::StatForBuyAllTypes += 1;
@@ -106,7 +141,7 @@ void GlobalVariables::UpgradeCostOfAll(const std::string& Type) {
     size_t n = ClicksNames.size();
     Size(n, ClicksCount, ClicksCostNew, ClicksOwn, ClicksIncome, ClicksCanBuy);
     for (size_t i = 1; i < n; ++i)
-      if (ClicksOwn[i - 1] == 3) ClicksCanBuy[i] = 1.0f;
+      if (ClicksOwn[i - 1] == BuyLogic::kMostToolUnits) ClicksCanBuy[i] = 1.0f;
     Prices(ClicksCount, ClicksCost, ClicksCostNew, ClicksOwn, RateToClicksRise);
   }
   if (all || Type == "VaultA") {

@@ -76,24 +76,43 @@ double GlobalVariables::SumOfProducts(const std::vector<float>& yield, const std
   return sum;
 }
 
+double GlobalVariables::IncomePerTickOfOwned() {
+  return IncomePerTick(SumOfProducts(PropertyIncome, PropertyOwn, PropertyCount));
+}
+
+double GlobalVariables::IncomePerCircleOfOwned() { return SumOfProducts(ClicksIncome, ClicksOwn, ClicksCount, 1.0); }
+
 void GlobalVariables::MoneyComeInSecSet() {
   auto* label = LabelOf("MoneyToComeName", "GlobalVariables.MoneyComeInSecSet");
-  double sum = SumOfProducts(PropertyIncome, PropertyOwn, PropertyCount);
-  MoneyToComeInSec = sum / 6.0;
+  MoneyToComeInSec = IncomePerTickOfOwned();
   if (LanguageController::PrefferedLanguage == "EN")
     GUIMoneyTextOutput(label, MoneyToComeInSec * 6.0, "", PerSec);
   else if (LanguageController::PrefferedLanguage == "RU")
     GUIMoneyTextOutput(label, MoneyToComeInSec * 6.0, "", LanguageController::PerSecRU);
 }
 
-void GlobalVariables::MoneyComeInClickSet() { MoneyToCome = SumOfProducts(ClicksIncome, ClicksOwn, ClicksCount, 1.0); }
+void GlobalVariables::MoneyComeInClickSet() { MoneyToCome = IncomePerCircleOfOwned(); }
+
+bool GlobalVariables::TickDue(float& timer, float elapsed) {
+  timer -= elapsed;
+  if (!(timer <= 0)) return false;
+  timer = kTickPeriod;
+  return true;
+}
+
+int GlobalVariables::FramesPerTick(float frameSeconds) {
+  if (!(frameSeconds > 0)) return 0;
+  // The timer starts at its period and is set back to it at every tick, so every tick takes
+  // as many frames as the first.
+  float timer = kTickPeriod;
+  constexpr int kMostFrames = 1 << 20;
+  for (int frames = 1; frames <= kMostFrames; ++frames)
+    if (TickDue(timer, frameSeconds)) return frames;
+  return 0;
+}
 
 void GlobalVariables::Timer() {
-  curr_time -= platform::Env().time.deltaTime;
-  if (curr_time <= 0) {
-    MoneyComeInSecAdd();
-    curr_time = 0.166f;
-  }
+  if (TickDue(curr_time, platform::Env().time.deltaTime)) MoneyComeInSecAdd();
 }
 
 void GlobalVariables::WriteMoneyLabel(platform::TextLabel* label, bool withThreshold) {
@@ -108,7 +127,7 @@ static platform::TextLabel* MoneyTextLabel(const char* who) { return GlobalVaria
 
 void GlobalVariables::MoneyComeInSecAdd() {
   auto* label = MoneyTextLabel("GlobalVariables.MoneyComeInSecAdd");
-  Money += MoneyToComeInSec * RestartModifierPerSec;
+  Money += TickPay(MoneyToComeInSec);
   WriteMoneyLabel(label, true);
   MoneyFullUpdate();
 }
@@ -116,7 +135,7 @@ void GlobalVariables::MoneyComeInSecAdd() {
 void GlobalVariables::MoneyComeFinger() {
   SoundController::PlaySound(SoundController::EarnMoney);
   auto* label = MoneyTextLabel("GlobalVariables.MoneyComeFinger");
-  double amount = MoneyToCome * RestartModifierPerCircle;
+  double amount = CirclePay(MoneyToCome);
   Money += amount;
   WriteMoneyLabel(label, true);
   MoneyFullUpdate();

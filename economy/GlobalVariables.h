@@ -25,12 +25,14 @@ std::vector<T> FirstUnlocked() {
 class GlobalVariables : public platform::ControllerOf<GlobalVariables> {
  public:
   static constexpr const char* kTypeName = "GlobalVariables";
+  // The period of the income tick and of the vault's filling, in seconds.
+  static constexpr float kTickPeriod = 0.166f;
 
   static inline double Money = 0;
   static inline double MoneyToCome = 1;
   static inline double MoneyToComeInSec = 0;
   static inline int64_t RestartCurrency = 0;
-  static inline float curr_time = 0.166f;
+  static inline float curr_time = kTickPeriod;
   static inline float curr_timeSave = 1.5f;
   static inline std::string PerSec = "/sec";
   static inline float RateToPropertyRise = 1.5f;
@@ -191,6 +193,23 @@ class GlobalVariables : public platform::ControllerOf<GlobalVariables> {
   // count or beyond either array are left out.
   static double SumOfProducts(const std::vector<float>& yield, const std::vector<int32_t>& owned, int count,
                               double start = 0);
+  // The income figures that the owned items give, before the restart multipliers: what the
+  // frame steps set MoneyToComeInSec (one tick of crew income) and MoneyToCome (one circle) to.
+  // A purchase earns from the next frame on, so these are the figures of the coming frames.
+  static double IncomePerTickOfOwned();
+  static double IncomePerCircleOfOwned();
+  // One tick's share of a per-second crew yield: six ticks a second.
+  static double IncomePerTick(double crewYield) { return crewYield / 6.0; }
+  // What one income tick and one completed circle add to the money.
+  static double TickPay(double incomePerTick) { return incomePerTick * RestartModifierPerSec; }
+  static double CirclePay(double incomePerCircle) { return incomePerCircle * RestartModifierPerCircle; }
+  // One frame of a tick timer (the income's, the vault's): counts the frame's seconds down; on
+  // expiry the timer is set back to the period, the overshoot dropped, and the step is due. So
+  // a timer steps at most once a frame.
+  static bool TickDue(float& timer, float elapsed);
+  // Frames of this length from one tick to the next: 1 at 6 frames a second, 10 at 60, 9 at
+  // 50 (5.6 ticks a second). 0 when such frames never bring a tick.
+  static int FramesPerTick(float frameSeconds);
   static void Timer();
   static void MoneyComeInSecAdd();
   static void MoneyComeFinger();

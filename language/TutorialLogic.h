@@ -78,9 +78,10 @@ class TutorialLogic : public platform::ControllerOf<TutorialLogic> {
   // Sets the alpha of the image "Arrow" + Letter, keeping its colour.
   static void AcceptArrowColor(const std::string& Letter, float ColorA);
 
-  // Saved-game rows: "TutorialDone", "TasksDone", "TutorialStart", "ShownPopups",
-  // "BeforeDone", "BeforeDoneDone", "BeforeStart". Loading resumes a game saved during the
-  // tasks at the stage it had reached.
+  // Save and load the tutorial's rows of the key table (persistence/SaveKeys.cpp): the
+  // finished flag, which marks a saved game, the task flags, the start, the popups shown and
+  // the before phase. Loading resumes a game saved during the tasks at the stage it had
+  // reached.
   static void SaveTutorial();
   static void LoadTutorial();
   // The popup counter for the stage of the highest finished task (task 2, 4 or 7 also

@@ -1,80 +1,174 @@
 #include "persistence/SaveKeys.h"
 
 #include <cmath>
+#include <type_traits>
 
+#include "audio/MusicController.h"
+#include "audio/SoundController.h"
+#include "economy/GlobalVariables.h"
+#include "economy/StatisticScript.h"
+#include "language/LanguageController.h"
+#include "language/TutorialLogic.h"
 #include "persistence/PackedPrefs.h"
+#include "progression/DiamondLogic.h"
+#include "progression/ExperienceLogic.h"
+#include "progression/RestartLogic.h"
+#include "progression/VaultLogic.h"
 
 namespace {
 
+using K = SavedKind;
+using O = SaveOwner;
+using R = SavedRule;
+using G = GlobalVariables;
+using T = TutorialLogic;
+
 constexpr int kCatalogue = 30;
 constexpr int kRestartLevels = 4;
-constexpr int kTasks = 11;
+constexpr int kTasks = static_cast<int>(TutorialLogic::kTaskFlags);
 
-using K = SavedKind;
-
-const std::vector<SavedKey> kKeys = {
-    {"Money", K::Double},
-    {"PropertyCostNew", K::FloatArray, kCatalogue},
-    {"PropertyOwn", K::IntArray, kCatalogue},
-    {"PropertyCanBuy", K::IntArray, kCatalogue},
-    {"ClicksCostNew", K::FloatArray, kCatalogue},
-    {"ClicksOwn", K::IntArray, kCatalogue},
-    {"ClicksCanBuy", K::FloatArray, kCatalogue},
-    {"VaultACostNew", K::FloatArray, kCatalogue},
-    {"VaultAOwn", K::IntArray, kCatalogue},
-    {"VaultACanBuy", K::IntArray, kCatalogue},
-    {"VaultBCostNew", K::FloatArray, kCatalogue},
-    {"VaultBOwn", K::IntArray, kCatalogue},
-    {"VaultBCanBuy", K::IntArray, kCatalogue},
-    {"RYear", K::Int},
-    {"RMonth", K::Int},
-    {"RDay", K::Int},
-    {"RHour", K::Int},
-    {"RMinute", K::Int},
-    {"RSecond", K::Int},
-    {"YesOnReview", K::Flag},
-    {"RestartCurrency", K::Float},
-    {"RestartPropertyOwn", K::IntArray, kRestartLevels},
-    {"Diamond", K::Int},
-    {"MoneyInVault", K::Float},
-    {"SizeOfVault", K::Float},
-    {"Experience", K::Int},
-    {"TutorialDone", K::Flag},
-    {"TasksDone", K::BoolArray, kTasks},
-    {"TutorialStart", K::Flag},
-    {"ShownPopups", K::Int},
-    {"BeforeDone", K::Flag},
-    {"BeforeDoneDone", K::Flag},
-    {"BeforeStart", K::Flag},
-    {"StatFingerCircles", K::Int},
-    {"StatForDiamondsBuy", K::Int},
-    {"StatForBuyAllTypes", K::Int},
-    {"MusicMuted", K::Flag},
-    {"TutorialDOne", K::Flag},
-    {"PrefferedLanguage", K::String},
-    {"SoundMuted", K::Flag},
-};
-
-// The range of the integer keys; counts and amounts start at 0.
-bool IntInRange(std::string_view key, int32_t v, std::string& why) {
-  struct Range {
-    const char* key;
-    int32_t lo, hi;
-  };
-  static const Range kRanges[] = {{"RYear", 1, 9999}, {"RMonth", 1, 12},  {"RDay", 1, 31},
-                                  {"RHour", 0, 23},   {"RMinute", 0, 59}, {"RSecond", 0, 59}};
-  for (const Range& r : kRanges) {
-    if (key != r.key) continue;
-    if (v >= r.lo && v <= r.hi) return true;
-    why = std::to_string(v) + " is not from " + std::to_string(r.lo) + " to " + std::to_string(r.hi);
-    return false;
-  }
-  if (v >= 0) return true;
-  why = std::to_string(v) + " is below 0";
-  return false;
+constexpr SavedKey Row(const char* key, K kind, O owner, SavedField field, R rule = R::AsStored, int maxLength = 0) {
+  return {key, kind, owner, field, rule, maxLength};
+}
+constexpr SavedKey Marker(SavedKey row) {
+  row.marker = true;
+  return row;
+}
+constexpr SavedKey TimePart(const char* key, SaveTimePart part, int32_t lo, int32_t hi) {
+  return {key, K::Int, O::SaveTime, part, R::Between, 0, lo, hi};
 }
 
-std::string Amount(float v) {
+int32_t Year(const platform::DateTime& t) { return t.year; }
+int32_t Month(const platform::DateTime& t) { return t.month; }
+int32_t Day(const platform::DateTime& t) { return t.day; }
+int32_t Hour(const platform::DateTime& t) { return t.hour; }
+int32_t Minute(const platform::DateTime& t) { return t.minute; }
+// Fractions of a second are not stored: 10:00:59.9 is saved as 10:00:59.
+int32_t Second(const platform::DateTime& t) { return static_cast<int32_t>(std::floor(t.second)); }
+
+// Every key, in the order in which SaveGame writes it. The load reads the rows owner by owner
+// in its own order (persistence/SavedGame.cpp).
+constexpr SavedKey kKeys[] = {
+    Row("Money", K::Double, O::Game, &G::Money, R::Amount),
+    Row("PropertyCostNew", K::FloatArray, O::Game, &G::PropertyCostNew, R::Prices, kCatalogue),
+    Row("PropertyOwn", K::IntArray, O::Game, &G::PropertyOwn, R::Owned, kCatalogue),
+    Row("PropertyCanBuy", K::IntArray, O::Game, &G::PropertyCanBuy, R::Unlocks, kCatalogue),
+    Row("ClicksCostNew", K::FloatArray, O::Game, &G::ClicksCostNew, R::Prices, kCatalogue),
+    Row("ClicksOwn", K::IntArray, O::Game, &G::ClicksOwn, R::Owned, kCatalogue),
+    Row("ClicksCanBuy", K::FloatArray, O::Game, &G::ClicksCanBuy, R::Unlocks, kCatalogue),
+    Row("VaultACostNew", K::FloatArray, O::Game, &G::VaultACostNew, R::Prices, kCatalogue),
+    Row("VaultAOwn", K::IntArray, O::Game, &G::VaultAOwn, R::Owned, kCatalogue),
+    Row("VaultACanBuy", K::IntArray, O::Game, &G::VaultACanBuy, R::Unlocks, kCatalogue),
+    Row("VaultBCostNew", K::FloatArray, O::Game, &G::VaultBCostNew, R::Prices, kCatalogue),
+    Row("VaultBOwn", K::IntArray, O::Game, &G::VaultBOwn, R::Owned, kCatalogue),
+    Row("VaultBCanBuy", K::IntArray, O::Game, &G::VaultBCanBuy, R::Unlocks, kCatalogue),
+    TimePart("RYear", &Year, 1, 9999),
+    TimePart("RMonth", &Month, 1, 12),
+    TimePart("RDay", &Day, 1, 31),
+    TimePart("RHour", &Hour, 0, 23),
+    TimePart("RMinute", &Minute, 0, 59),
+    TimePart("RSecond", &Second, 0, 59),
+    Row("YesOnReview", K::Flag, O::Game, &G::YesOnReview),
+    Row("RestartCurrency", K::Float, O::Restart, &G::RestartCurrency, R::Currency),
+    Row("RestartPropertyOwn", K::IntArray, O::Restart, &RestartLogic::RestartPropertyOwn, R::Owned, kRestartLevels),
+    Row("Diamond", K::Int, O::Diamond, &DiamondLogic::Diamond, R::Count),
+    Row("MoneyInVault", K::Float, O::Vault, &VaultLogic::MoneyInVault, R::Amount),
+    Row("SizeOfVault", K::Float, O::Vault, &VaultLogic::SizeOfVault, R::Amount),
+    Row("Experience", K::Int, O::Experience, &ExperienceLogic::Experience, R::Count),
+    Marker(Row("TutorialDone", K::Flag, O::Tutorial, &T::TutorialDone)),
+    Row("TasksDone", K::BoolArray, O::Tutorial, &T::TasksDone, R::AsStored, kTasks),
+    Row("TutorialStart", K::Flag, O::Tutorial, &T::TutorialStart),
+    Row("ShownPopups", K::Int, O::Tutorial, &T::ShownPopups, R::Count),
+    Row("BeforeDone", K::Flag, O::Tutorial, &T::BeforeDone),
+    Row("BeforeDoneDone", K::Flag, O::Tutorial, &T::BeforeDoneDone),
+    Row("BeforeStart", K::Flag, O::Tutorial, &T::BeforeStart),
+    Row("StatFingerCircles", K::Int, O::Statistics, &StatisticScript::StatFingerCircles, R::RunCount),
+    Row("StatForDiamondsBuy", K::Int, O::Statistics, &StatisticScript::StatForDiamondsBuy, R::RunCount),
+    Row("StatForBuyAllTypes", K::Int, O::Statistics, &StatisticScript::StatForBuyAllTypes, R::Count),
+    Row("MusicMuted", K::Flag, O::Music, &MusicController::MusicMuted),
+    // The music's own tutorial flag, spelled with a capital O: a key apart from the tutorial's.
+    Row("TutorialDOne", K::Flag, O::Music, &MusicController::TutorialDone),
+    // Any text is kept: the game shows its texts for EN and RU and saves whatever it loaded.
+    Row("PrefferedLanguage", K::String, O::Language, &LanguageController::PrefferedLanguage),
+    Row("SoundMuted", K::Flag, O::Sound, &SoundController::SoundMuted),
+};
+
+template <class F>
+constexpr bool Holds(const SavedKey& k) {
+  return std::holds_alternative<F>(k.field);
+}
+
+constexpr bool IsArray(K kind) { return kind == K::FloatArray || kind == K::IntArray || kind == K::BoolArray; }
+
+// Whether the row's field, kind and rule go together: the save and load pick the store's
+// setter by the field and the checks by the kind and rule, so they must agree.
+constexpr bool RowIsSound(const SavedKey& k) {
+  bool field = false, rule = false;
+  switch (k.kind) {
+    case K::Int:
+      field = Holds<int32_t*>(k) || (Holds<SaveTimePart>(k) && k.owner == O::SaveTime);
+      rule = k.rule == R::Count || k.rule == R::RunCount || (k.rule == R::Between && k.lo < k.hi);
+      break;
+    case K::Float:
+      field = Holds<double*>(k) ? k.rule == R::Amount : Holds<int64_t*>(k) && k.rule == R::Currency;
+      rule = true;
+      break;
+    case K::Double:
+      field = Holds<double*>(k);
+      rule = k.rule == R::Amount;
+      break;
+    case K::String:
+      field = Holds<std::string*>(k);
+      rule = k.rule == R::AsStored;
+      break;
+    case K::Flag:
+      field = Holds<bool*>(k);
+      rule = k.rule == R::AsStored;
+      break;
+    case K::FloatArray:
+      field = Holds<std::vector<float>*>(k);
+      rule = k.rule == R::Prices || k.rule == R::Unlocks;
+      break;
+    case K::IntArray:
+      field = Holds<std::vector<int32_t>*>(k);
+      rule = k.rule == R::Owned || k.rule == R::Unlocks;
+      break;
+    case K::BoolArray:
+      field = Holds<std::vector<bool>*>(k);
+      rule = k.rule == R::AsStored;
+      break;
+  }
+  return field && rule && IsArray(k.kind) == (k.maxLength > 0) && (k.owner == O::SaveTime) == Holds<SaveTimePart>(k);
+}
+
+constexpr bool TableIsSound() {
+  int markers = 0;
+  for (const SavedKey& k : kKeys) {
+    if (!RowIsSound(k)) return false;
+    for (const SavedKey& other : kKeys)
+      if (&other != &k && std::string_view(other.key) == k.key) return false;
+    markers += k.marker ? 1 : 0;
+  }
+  return markers == 1;
+}
+static_assert(TableIsSound(), "every saved key once, its field, kind and rule agreeing, and one marker");
+
+constexpr const char* kMarker = [] {
+  for (const SavedKey& k : kKeys)
+    if (k.marker) return k.key;
+  return "";
+}();
+
+// What is wrong with a whole number of the key, by its rule, or the empty text.
+std::string WholeNumber(const SavedKey& k, int32_t v) {
+  if (k.rule == R::Between) {
+    if (v >= k.lo && v <= k.hi) return "";
+    return std::to_string(v) + " is not from " + std::to_string(k.lo) + " to " + std::to_string(k.hi);
+  }
+  return v >= 0 ? "" : std::to_string(v) + " is below 0";
+}
+
+std::string Amount(double v) {
   if (!std::isfinite(v)) return "is not a finite number";
   if (v < 0) return "is below 0";
   return "";
@@ -89,12 +183,28 @@ std::string CheckArray(const SavedKey& k, const PackedPrefs::Unpacked<T>& u) {
   return "";
 }
 
-bool EndsWith(std::string_view key, std::string_view end) {
-  return key.size() > end.size() && key.substr(key.size() - end.size()) == end;
+// What is wrong with one entry of a numeric array, by the key's rule, or the empty text.
+template <class T>
+std::string Entry(const SavedKey& k, T v) {
+  switch (k.rule) {
+    case R::Prices:
+      return "";  // whatever a price holds, the load replaces it
+    case R::Unlocks:
+      if constexpr (std::is_floating_point_v<T>)
+        if (std::string bad = Amount(v); !bad.empty()) return bad;
+      return v == T(0) || v == T(1) ? "" : "is an unlock flag other than 0 or 1";
+    default:
+      return v < T(0) ? "is below 0" : "";
+  }
 }
-bool IsUnlockArray(std::string_view key) { return EndsWith(key, "CanBuy"); }
-// The current prices: worked out again from the base prices and owned counts at every load.
-bool IsPriceArray(std::string_view key) { return EndsWith(key, "CostNew"); }
+
+template <class T>
+std::string CheckEntries(const SavedKey& k, const PackedPrefs::Unpacked<T>& u) {
+  std::string why = CheckArray(k, u);
+  for (size_t i = 0; why.empty() && i < u.values.size(); ++i)
+    if (std::string bad = Entry(k, u.values[i]); !bad.empty()) why = "entry " + std::to_string(i) + " " + bad;
+  return why;
+}
 
 // Bytes a refusal quotes of a key or value.
 constexpr size_t kQuotedBytes = 40;
@@ -118,7 +228,9 @@ size_t PrintableCharacter(std::string_view s) {
 
 }  // namespace
 
-const std::vector<SavedKey>& SavedKeys() { return kKeys; }
+std::span<const SavedKey> SavedKeys() { return kKeys; }
+
+const char* SavedGameMarker() { return kMarker; }
 
 std::string QuotedForMessage(std::string_view text) {
   static const char* hex = "0123456789abcdef";
@@ -148,6 +260,12 @@ const SavedKey* FindSavedKey(std::string_view key) {
   for (const SavedKey& k : kKeys)
     if (key == k.key) return &k;
   return nullptr;
+}
+
+const char* SavedKeyOfField(const SavedField& field) {
+  for (const SavedKey& k : kKeys)
+    if (k.field == field) return k.key;
+  return "";
 }
 
 const char* SavedKindName(SavedKind kind) {
@@ -185,10 +303,9 @@ std::string CheckSavedValue(const SavedKey& k, const SavedValue& value) {
     case K::Flag: {
       const auto* v = std::get_if<int32_t>(&value);
       if (!v) return name + "is not a whole number";
-      std::string why;
       if (k.kind == K::Flag && *v != 0 && *v != 1) return name + "is a flag and holds " + std::to_string(*v);
-      if (k.kind == K::Int && !IntInRange(k.key, *v, why)) return name + why;
-      return "";
+      std::string why = k.kind == K::Int ? WholeNumber(k, *v) : "";
+      return why.empty() ? "" : name + why;
     }
     case K::Float: {
       const auto* v = std::get_if<float>(&value);
@@ -199,16 +316,12 @@ std::string CheckSavedValue(const SavedKey& k, const SavedValue& value) {
     case K::Double: {
       const auto* v = std::get_if<double>(&value);
       if (!v) return name + "is not a double-precision number";
-      if (!std::isfinite(*v)) return name + "is not a finite number";
-      if (*v < 0) return name + "is below 0";
-      return "";
+      std::string why = Amount(*v);
+      return why.empty() ? "" : name + why;
     }
     case K::String: {
       const auto* v = std::get_if<std::string>(&value);
       if (!v) return name + "is not a text";
-      // The language code is the one text the game saves. The load keeps any code (the game
-      // shows its texts only for EN and RU) and the next save writes it back, so any short
-      // text is a code a saved game can hold.
       if (v->size() > kLongestSavedText)
         return name + "is a text of " + std::to_string(v->size()) + " bytes, far longer than any the game writes";
       return "";
@@ -225,27 +338,11 @@ std::string CheckSavedValue(const SavedKey& k, const SavedValue& value) {
   auto block = PackedPrefs::DecodeBase64(*text);
   if (!block) return name + "is not Base64 text";
   std::string why;
-  if (k.kind == K::FloatArray) {
-    auto u = PackedPrefs::UnpackFloats(*block);
-    why = CheckArray(k, u);
-    // Prices are not checked: whatever a price holds, the load replaces it.
-    for (size_t i = 0; why.empty() && !IsPriceArray(k.key) && i < u.values.size(); ++i) {
-      float v = u.values[i];
-      std::string bad = Amount(v);
-      if (bad.empty() && IsUnlockArray(k.key) && v != 0.0f && v != 1.0f) bad = "is an unlock flag other than 0 or 1";
-      if (!bad.empty()) why = "entry " + std::to_string(i) + " " + bad;
-    }
-  } else if (k.kind == K::IntArray) {
-    auto u = PackedPrefs::UnpackInts(*block);
-    why = CheckArray(k, u);
-    for (size_t i = 0; why.empty() && i < u.values.size(); ++i) {
-      int32_t v = u.values[i];
-      if (v < 0) why = "entry " + std::to_string(i) + " is below 0";
-      if (IsUnlockArray(k.key) && v != 0 && v != 1)
-        why = "entry " + std::to_string(i) + " is an unlock flag other than 0 or 1";
-    }
-  } else {
+  if (k.kind == K::FloatArray)
+    why = CheckEntries(k, PackedPrefs::UnpackFloats(*block));
+  else if (k.kind == K::IntArray)
+    why = CheckEntries(k, PackedPrefs::UnpackInts(*block));
+  else
     why = CheckArray(k, PackedPrefs::UnpackBools(*block));
-  }
   return why.empty() ? "" : name + why;
 }

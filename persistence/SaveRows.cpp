@@ -1,5 +1,6 @@
-// The saved-game rows of every controller besides GlobalVariables: each save operation
-// writes exactly the keys of its rows, and each load operation reads them back.
+// The rows of the key table written into the preferences store and read back into the
+// game's fields, and the save and load operation of each controller besides GlobalVariables:
+// each writes and reads exactly the keys that the table gives its owner.
 
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,62 @@
 
 using platform::Env;
 
+namespace {
+
+template <class... F>
+struct Each : F... {
+  using F::operator()...;
+};
+template <class... F>
+Each(F...) -> Each<F...>;
+
+void Write(const SavedKey& k, const platform::DateTime& now) {
+  auto& p = *Env().prefs;
+  const std::string key = k.key;
+  std::visit(Each{
+                 // Money at full precision; the vault's amounts narrowed to single precision.
+                 [&](double* v) {
+                   if (k.kind == SavedKind::Float)
+                     p.SetFloat(key, static_cast<float>(*v));
+                   else
+                     p.SetDouble(key, *v);
+                 },
+                 // The currency passes through single precision: above 16 777 216 it keeps only
+                 // the nearest float.
+                 [&](int64_t* v) { p.SetFloat(key, static_cast<float>(*v)); },
+                 [&](int32_t* v) { p.SetInt(key, *v); },
+                 [&](bool* v) { PackedPrefs::SetBool(key, *v); },
+                 [&](std::string* v) { p.SetString(key, *v); },
+                 [&](std::vector<float>* v) { PackedPrefs::SetFloatArray(key, *v); },
+                 [&](std::vector<int32_t>* v) { PackedPrefs::SetIntArray(key, *v); },
+                 [&](std::vector<bool>* v) { PackedPrefs::SetBoolArray(key, *v); },
+                 [&](SaveTimePart part) { p.SetInt(key, part(now)); },
+             },
+             k.field);
+}
+
+void Read(const SavedKey& k) {
+  auto& p = *Env().prefs;
+  const std::string key = k.key;
+  std::visit(Each{
+                 [&](double* v) { *v = saved_values::StoredAmount(key, k.kind == SavedKind::Float); },
+                 [&](int64_t* v) { *v = saved_values::StoredCurrency(key); }, [&](int32_t* v) { *v = p.GetInt(key); },
+                 [&](bool* v) { *v = PackedPrefs::GetBool(key); },
+                 // Whatever text is stored is taken; a missing key gives the empty text.
+                 [&](std::string* v) { *v = p.GetString(key); },
+                 [&](std::vector<float>* v) { *v = PackedPrefs::GetFloatArray(key); },
+                 [&](std::vector<int32_t>* v) {
+                   *v = PackedPrefs::GetIntArray(key);
+                   if (k.rule == SavedRule::Owned) saved_values::NoNegativeCounts(key, *v);
+                 },
+                 [&](std::vector<bool>* v) { *v = PackedPrefs::GetBoolArray(key); },
+                 [&](SaveTimePart) {},  // read back by the vault (StoredSaveTime)
+             },
+             k.field);
+}
+
+}  // namespace
+
 namespace saved_values {
 
 double FiniteAmount(const std::string& key, double stored) {
@@ -33,7 +90,10 @@ double FiniteAmount(const std::string& key, double stored) {
   return amount;
 }
 
-double StoredAmount(const std::string& key, bool single) {
+namespace {
+// The stored amount, taken from the backup copy when the store holds NaN or -infinity there
+// and the copy holds something readable.
+double ReadableAmount(const std::string& key, bool single) {
   auto read = [&](const platform::Prefs& p) {
     return single ? static_cast<double>(p.GetFloat(key)) : p.GetDouble(key);
   };
@@ -44,8 +104,13 @@ double StoredAmount(const std::string& key, bool single) {
         return readable(read(backup));
       }))
     stored = read(prefs);
-  return FiniteAmount(key, stored);
+  return stored;
 }
+}  // namespace
+
+double StoredAmount(const std::string& key, bool single) { return FiniteAmount(key, ReadableAmount(key, single)); }
+
+int64_t StoredCurrency(const std::string& key) { return WholeCurrency(static_cast<float>(ReadableAmount(key, true))); }
 
 void NoNegativeCounts(const std::string& key, std::vector<int32_t>& counts) {
   bool negative = false;
@@ -67,110 +132,84 @@ int64_t WholeCurrency(float stored) {
   return static_cast<int64_t>(std::nearbyint(stored));
 }
 
+void SaveAllRows() {
+  platform::DateTime now = Env().clock->Now();
+  for (const SavedKey& k : SavedKeys()) Write(k, now);
+}
+
+void SaveRowsOf(SaveOwner owner) {
+  platform::DateTime now = Env().clock->Now();
+  for (const SavedKey& k : SavedKeys())
+    if (k.owner == owner) Write(k, now);
+}
+
+void LoadRowsOf(SaveOwner owner) {
+  for (const SavedKey& k : SavedKeys())
+    if (k.owner == owner && k.rule != SavedRule::RunCount) Read(k);
+}
+
+std::optional<platform::DateTime> StoredSaveTime() {
+  const platform::Prefs& prefs = *Env().prefs;
+  std::vector<int> parts;
+  for (const SavedKey& k : SavedKeys()) {
+    if (k.owner != SaveOwner::SaveTime) continue;
+    // No save made yet: nothing to measure from.
+    if (!prefs.HasKey(k.key)) return std::nullopt;
+    parts.push_back(prefs.GetInt(k.key));
+  }
+  if (parts.size() != 6) return std::nullopt;
+  return platform::MakeDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+}
+
 }  // namespace saved_values
 
-// ---- StatisticScript --------------------------------------------------------------------
+// ---- The controllers' save and load operations -----------------------------------------
 
-void StatisticScript::SaveStatics() {
-  auto& p = *Env().prefs;
-  p.SetInt("StatFingerCircles", StatFingerCircles);
-  p.SetInt("StatForDiamondsBuy", StatForDiamondsBuy);
-  p.SetInt("StatForBuyAllTypes", StatForBuyAllTypes);
-}
-
+void StatisticScript::SaveStatics() { saved_values::SaveRowsOf(SaveOwner::Statistics); }
 // The circle and offer counters count the current run of the game only.
-void StatisticScript::LoadStatics() { StatForBuyAllTypes = Env().prefs->GetInt("StatForBuyAllTypes"); }
+void StatisticScript::LoadStatics() { saved_values::LoadRowsOf(SaveOwner::Statistics); }
 
-// ---- SoundController, MusicController ---------------------------------------------------
+void SoundController::SoundSave() { saved_values::SaveRowsOf(SaveOwner::Sound); }
+void SoundController::SoundLoad() { saved_values::LoadRowsOf(SaveOwner::Sound); }
 
-void SoundController::SoundSave() { PackedPrefs::SetBool("SoundMuted", SoundMuted); }
-void SoundController::SoundLoad() { SoundMuted = PackedPrefs::GetBool("SoundMuted"); }
+void MusicController::SaveMusicSettings() { saved_values::SaveRowsOf(SaveOwner::Music); }
+void MusicController::LoadMusicSettings() { saved_values::LoadRowsOf(SaveOwner::Music); }
 
-void MusicController::SaveMusicSettings() {
-  PackedPrefs::SetBool("MusicMuted", MusicMuted);
-  PackedPrefs::SetBool("TutorialDOne", TutorialDone);
-}
+void LanguageController::SaveLanguage() { saved_values::SaveRowsOf(SaveOwner::Language); }
+void LanguageController::LoadLanguage() { saved_values::LoadRowsOf(SaveOwner::Language); }
 
-void MusicController::LoadMusicSettings() {
-  MusicMuted = PackedPrefs::GetBool("MusicMuted");
-  TutorialDone = PackedPrefs::GetBool("TutorialDOne");
-}
+void DiamondLogic::DiamondSave() { saved_values::SaveRowsOf(SaveOwner::Diamond); }
+void DiamondLogic::DiamondLoad() { saved_values::LoadRowsOf(SaveOwner::Diamond); }
 
-// ---- LanguageController -----------------------------------------------------------------
-
-void LanguageController::SaveLanguage() { Env().prefs->SetString("PrefferedLanguage", PrefferedLanguage); }
-// Whatever text is stored is taken; a missing key gives the empty text.
-void LanguageController::LoadLanguage() { PrefferedLanguage = Env().prefs->GetString("PrefferedLanguage"); }
-
-// ---- DiamondLogic, ExperienceLogic ------------------------------------------------------
-
-void DiamondLogic::DiamondSave() { Env().prefs->SetInt("Diamond", Diamond); }
-void DiamondLogic::DiamondLoad() { Diamond = Env().prefs->GetInt("Diamond"); }
-
-void ExperienceLogic::ExpSave() { Env().prefs->SetInt("Experience", Experience); }
+void ExperienceLogic::ExpSave() { saved_values::SaveRowsOf(SaveOwner::Experience); }
 // The level and its spans are rebuilt from the points by the next frame step.
 void ExperienceLogic::ExpLoad() {
-  Experience = Env().prefs->GetInt("Experience");
+  saved_values::LoadRowsOf(SaveOwner::Experience);
   ExperienceVisual = Experience;
 }
 
-// ---- RestartLogic -----------------------------------------------------------------------
-
-void RestartLogic::SaveRestartModifiers() {
-  // The currency passes through single precision: above 16 777 216 it keeps only the
-  // nearest float.
-  Env().prefs->SetFloat("RestartCurrency", static_cast<float>(GlobalVariables::RestartCurrency));
-  PackedPrefs::SetIntArray("RestartPropertyOwn", RestartPropertyOwn);
-}
+void RestartLogic::SaveRestartModifiers() { saved_values::SaveRowsOf(SaveOwner::Restart); }
 
 void RestartLogic::LoadRestartModifiers() {
-  GlobalVariables::RestartCurrency = saved_values::WholeCurrency(Env().prefs->GetFloat("RestartCurrency"));
-  RestartPropertyOwn = PackedPrefs::GetIntArray("RestartPropertyOwn");
-  saved_values::NoNegativeCounts("RestartPropertyOwn", RestartPropertyOwn);
+  saved_values::LoadRowsOf(SaveOwner::Restart);
   RestartPropertyOwn.resize(static_cast<size_t>(CountRestartProperty > 0 ? CountRestartProperty : 0), 0);
   RecountRestartModifiers();
 }
 
-// ---- VaultLogic -------------------------------------------------------------------------
-
-void VaultLogic::SaveValues() {
-  auto& p = *Env().prefs;
-  p.SetFloat("MoneyInVault", static_cast<float>(MoneyInVault));
-  p.SetFloat("SizeOfVault", static_cast<float>(SizeOfVault));
-}
+void VaultLogic::SaveValues() { saved_values::SaveRowsOf(SaveOwner::Vault); }
 
 void VaultLogic::LoadValues() {
   MoneyComeToVault();
-  MoneyInVault = saved_values::StoredAmount("MoneyInVault", true);
-  SizeOfVault = saved_values::StoredAmount("SizeOfVault", true);
+  saved_values::LoadRowsOf(SaveOwner::Vault);
   if (OnVaultResume()) VaultAddFromResume();
 }
 
-// ---- TutorialLogic ----------------------------------------------------------------------
-
-void TutorialLogic::SaveTutorial() {
-  auto& p = *Env().prefs;
-  PackedPrefs::SetBool("TutorialDone", TutorialDone);
-  PackedPrefs::SetBoolArray("TasksDone", TasksDone);
-  PackedPrefs::SetBool("TutorialStart", TutorialStart);
-  p.SetInt("ShownPopups", ShownPopups);
-  PackedPrefs::SetBool("BeforeDone", BeforeDone);
-  PackedPrefs::SetBool("BeforeDoneDone", BeforeDoneDone);
-  PackedPrefs::SetBool("BeforeStart", BeforeStart);
-}
+void TutorialLogic::SaveTutorial() { saved_values::SaveRowsOf(SaveOwner::Tutorial); }
 
 // Reads the seven values and resumes: the tasks at the stage of the highest finished one,
 // the before phase from the intro popup unless the backdrop had faded away.
 void TutorialLogic::LoadTutorial() {
-  auto& p = *Env().prefs;
-  TutorialDone = PackedPrefs::GetBool("TutorialDone");
-  TasksDone = PackedPrefs::GetBoolArray("TasksDone");
-  TutorialStart = PackedPrefs::GetBool("TutorialStart");
-  ShownPopups = p.GetInt("ShownPopups");
-  BeforeDone = PackedPrefs::GetBool("BeforeDone");
-  BeforeDoneDone = PackedPrefs::GetBool("BeforeDoneDone");
-  BeforeStart = PackedPrefs::GetBool("BeforeStart");
-
+  saved_values::LoadRowsOf(SaveOwner::Tutorial);
   // A missing, damaged or edited list still gives the eleven flags.
   ResumeTasks();
   PopupAlreadyShown = false;

@@ -1,8 +1,8 @@
 // The saved game: one key per value in the preferences store, written every 1.5 seconds of
-// play and at quit, read back at the start. The key "TutorialDone" is the marker that a
-// saved game exists.
+// play and at quit, read back at the start. The key table (persistence/SaveKeys.cpp) gives
+// every key in the order of the save; the load reads them owner by owner in its own order.
+// The tutorial's finished flag is the marker that a saved game exists.
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +12,6 @@
 #include "economy/StatisticScript.h"
 #include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
-#include "persistence/PackedPrefs.h"
 #include "persistence/SavedValues.h"
 #include "platform/Services.h"
 #include "progression/DiamondLogic.h"
@@ -23,7 +22,6 @@
 using platform::Env;
 
 namespace {
-constexpr const char* kMarker = "TutorialDone";
 constexpr float kSavePeriod = 1.5f;
 
 // The unlock rule of the purchases (one unit of an item reveals the next; three for the tools)
@@ -36,67 +34,16 @@ void RevealUnlocked(std::vector<Flag>& canBuy, const std::vector<int32_t>& own, 
 }
 }  // namespace
 
-void GlobalVariables::SaveGame() {
-  auto& p = *Env().prefs;
-  p.SetDouble("Money", Money);
-
-  PackedPrefs::SetFloatArray("PropertyCostNew", PropertyCostNew);
-  PackedPrefs::SetIntArray("PropertyOwn", PropertyOwn);
-  PackedPrefs::SetIntArray("PropertyCanBuy", PropertyCanBuy);
-  PackedPrefs::SetFloatArray("ClicksCostNew", ClicksCostNew);
-  PackedPrefs::SetIntArray("ClicksOwn", ClicksOwn);
-  PackedPrefs::SetFloatArray("ClicksCanBuy", ClicksCanBuy);
-  PackedPrefs::SetFloatArray("VaultACostNew", VaultACostNew);
-  PackedPrefs::SetIntArray("VaultAOwn", VaultAOwn);
-  PackedPrefs::SetIntArray("VaultACanBuy", VaultACanBuy);
-  PackedPrefs::SetFloatArray("VaultBCostNew", VaultBCostNew);
-  PackedPrefs::SetIntArray("VaultBOwn", VaultBOwn);
-  PackedPrefs::SetIntArray("VaultBCanBuy", VaultBCanBuy);
-
-  // One reading of the local clock; fractions of a second are not stored.
-  platform::DateTime now = Env().clock->Now();
-  p.SetInt("RYear", now.year);
-  p.SetInt("RMonth", now.month);
-  p.SetInt("RDay", now.day);
-  p.SetInt("RHour", now.hour);
-  p.SetInt("RMinute", now.minute);
-  p.SetInt("RSecond", static_cast<int32_t>(std::floor(now.second)));
-
-  PackedPrefs::SetBool("YesOnReview", YesOnReview);
-  RestartLogic::SaveRestartModifiers();
-  DiamondLogic::DiamondSave();
-  VaultLogic::SaveValues();
-  ExperienceLogic::ExpSave();
-  TutorialLogic::SaveTutorial();
-  StatisticScript::SaveStatics();
-  MusicController::SaveMusicSettings();
-  LanguageController::SaveLanguage();
-  SoundController::SoundSave();
-}
+// Every key of the table in its order: the catalogue, one reading of the clock, then the
+// rows of each controller, interleaved as the table gives them.
+void GlobalVariables::SaveGame() { saved_values::SaveAllRows(); }
 
 void GlobalVariables::LoadGame() {
   auto& p = *Env().prefs;
-  if (!p.HasKey(kMarker)) return;  // first run: every field keeps its initial value
+  if (!p.HasKey(SavedGameMarker())) return;  // first run: every field keeps its initial value
 
-  Money = saved_values::StoredAmount("Money", false);
-
-  PropertyCostNew = PackedPrefs::GetFloatArray("PropertyCostNew");
-  PropertyOwn = PackedPrefs::GetIntArray("PropertyOwn");
-  PropertyCanBuy = PackedPrefs::GetIntArray("PropertyCanBuy");
-  ClicksCostNew = PackedPrefs::GetFloatArray("ClicksCostNew");
-  ClicksOwn = PackedPrefs::GetIntArray("ClicksOwn");
-  ClicksCanBuy = PackedPrefs::GetFloatArray("ClicksCanBuy");
-  VaultACostNew = PackedPrefs::GetFloatArray("VaultACostNew");
-  VaultAOwn = PackedPrefs::GetIntArray("VaultAOwn");
-  VaultACanBuy = PackedPrefs::GetIntArray("VaultACanBuy");
-  VaultBCostNew = PackedPrefs::GetFloatArray("VaultBCostNew");
-  VaultBOwn = PackedPrefs::GetIntArray("VaultBOwn");
-  VaultBCanBuy = PackedPrefs::GetIntArray("VaultBCanBuy");
-  for (auto [key, owned] : {std::pair{"PropertyOwn", &PropertyOwn}, std::pair{"ClicksOwn", &ClicksOwn},
-                            std::pair{"VaultAOwn", &VaultAOwn}, std::pair{"VaultBOwn", &VaultBOwn}})
-    saved_values::NoNegativeCounts(key, *owned);
-
-  YesOnReview = PackedPrefs::GetBool("YesOnReview");
+  // Money, the twelve catalogue arrays (owned counts below zero read as 0) and the review flag.
+  saved_values::LoadRowsOf(SaveOwner::Game);
   LanguageController::LoadLanguage();
   // The restart multipliers come before the vault, which credits the time away with them.
   RestartLogic::LoadRestartModifiers();
@@ -106,7 +53,7 @@ void GlobalVariables::LoadGame() {
   MusicController::LoadMusicSettings();
   SoundController::SoundLoad();
   StatisticScript::LoadStatics();
-  if (p.HasKey(kMarker)) TutorialLogic::LoadTutorial();
+  if (p.HasKey(SavedGameMarker())) TutorialLogic::LoadTutorial();
 }
 
 void GlobalVariables::RevealUnlockedItems() {
@@ -128,7 +75,7 @@ void GlobalVariables::QuitHandler() { SaveGame(); }
 
 void GlobalVariables::FocusHandler(bool hasFocus) {
   Env().log.Info(std::string("Focus: ") + (hasFocus ? "True" : "False"));
-  if (!hasFocus || !Env().prefs->HasKey(kMarker)) return;
+  if (!hasFocus || !Env().prefs->HasKey(SavedGameMarker())) return;
   if (VaultLogic::OnVaultResume() && VaultLogic::PastSecondsFromQuit > 250) {
     VaultLogic::LoadValues();
     Env().log.Info("Foucs - Loading Vault");

@@ -32,22 +32,35 @@ int32_t Clamped(double v) {
   return static_cast<int32_t>(std::clamp(r, -2147483648.0, 2147483647.0));
 }
 
-// Whether the next level exists: its level number, span and threshold all fit the 32-bit
-// fields. The level stops at the last one whose threshold fits (level 6553, reached at
-// 2 147 418 100 points); experience beyond it counts on without further levels or rewards.
-bool NextLevelFits() {
+// The player's next level, on the curve the fields hold.
+bool TheNextLevelFits() {
   using E = ExperienceLogic;
-  const int64_t span = static_cast<int64_t>(E::NeedToNextLevelVisual) + E::AddToNextLevel;
-  return Fits(static_cast<int64_t>(E::CurrentLevel) + 1) && Fits(span) && Fits(E::NeedToNextLevel + span);
+  return E::NextLevelFits(E::CurrentLevel, E::NeedToNextLevelVisual, E::NeedToNextLevel, E::AddToNextLevel);
 }
 
 }  // namespace
+
+bool ExperienceLogic::NextLevelFits(int32_t level, int32_t span, int32_t need, int32_t growth) {
+  const int64_t nextSpan = static_cast<int64_t>(span) + growth;
+  return Fits(static_cast<int64_t>(level) + 1) && Fits(nextSpan) && Fits(need + nextSpan);
+}
+
+int32_t ExperienceLogic::LevelForExperience(int32_t experience) {
+  int32_t level = kFirstLevel, span = kFirstSpan, need = kFirstSpan;
+  // The frame step's level steps, without a limit a frame.
+  while (experience >= need && NextLevelFits(level, span, need, kSpanGrowth)) {
+    level += 1;
+    span += kSpanGrowth;
+    need += span;
+  }
+  return level;
+}
 
 void ExperienceLogic::ExpAdd(int Number) {
   // Points saturate at the ends of the 32-bit range.
   Experience = Clamped(static_cast<int64_t>(Experience) + Number);
   ExperienceVisual = Clamped(static_cast<int64_t>(ExperienceVisual) + Number);
-  if (Experience < NeedToNextLevel || !NextLevelFits()) return;
+  if (Experience < NeedToNextLevel || !TheNextLevelFits()) return;
   // The level itself advances at the next frame step; until then every call finds the
   // threshold reached and opens a further popup.
   SetReward();
@@ -129,7 +142,7 @@ void ExperienceLogic::RefreshLevel() {
       if (CurrentLevel == 0) CurrentLevel = 1;
       break;
     }
-    if (!NextLevelFits()) break;
+    if (!TheNextLevelFits()) break;
     const int64_t visual = static_cast<int64_t>(ExperienceVisual) - NeedToNextLevelVisual;
     if (visual >= 0) ExperienceVisual = Clamped(visual);
     CurrentLevel += 1;

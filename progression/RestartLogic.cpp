@@ -205,14 +205,18 @@ void RestartLogic::RecountRestartModifiers() {
     *multipliers[i] = AddRepeatedly(*multipliers[i], RateToModifiers[i], RestartPropertyOwn[i]);
 }
 
-void RestartLogic::BuyLevel(int NUM) {
+bool RestartLogic::LevelOnSale(int NUM) {
   if (NUM < 0 || static_cast<size_t>(NUM) >= RestartPropertyNewCost.size() ||
       static_cast<size_t>(NUM) >= RestartPropertyOwn.size())
-    return;
-  const int32_t price = RestartPropertyNewCost[NUM];
-  if (GlobalVariables::RestartCurrency < price) return;
+    return false;
   // The last level a 32-bit count can hold is not sold.
-  if (RestartPropertyOwn[NUM] == std::numeric_limits<int32_t>::max()) return;
+  return GlobalVariables::RestartCurrency >= RestartPropertyNewCost[NUM] &&
+         RestartPropertyOwn[NUM] != std::numeric_limits<int32_t>::max();
+}
+
+void RestartLogic::BuyLevel(int NUM) {
+  if (!LevelOnSale(NUM)) return;
+  const int32_t price = RestartPropertyNewCost[NUM];
   SoundController::PlaySound(SoundController::BuyAny);
   GlobalVariables::RestartCurrency -= price;
   RestartPropertyOwn[NUM] += 1;

@@ -31,6 +31,9 @@ class RestartLogic : public platform::ControllerOf<RestartLogic> {
   static void CountRestartIncome();
   static void ShowRestartIncome();
   static void RecountRestartModifiers();
+  // Whether BuyLevel sells a level of modifier NUM now: a modifier of the table, the restart
+  // currency for its price, and a count that holds one more.
+  static bool LevelOnSale(int NUM);
   void BuyLevel(int NUM);
   void ResetPreapare();
   void ResetProgressAndGiveCurrency();

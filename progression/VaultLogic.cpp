@@ -7,6 +7,7 @@
 #include "audio/AdvertismentLogic.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
+#include "persistence/SavedValues.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "screens/MoneyText.h"
@@ -22,34 +23,43 @@ void VaultLogic::Update() {
   ShowMoneyInVault();
 }
 
+double VaultLogic::CapacityOfOwned() {
+  using G = GlobalVariables;
+  return G::RestartModifierVaultMAX * G::SumOfProducts(G::VaultBIncome, G::VaultBOwn, G::VaultBCount);
+}
+
+double VaultLogic::HourlyIncomeOfOwned() {
+  using G = GlobalVariables;
+  return G::SumOfProducts(G::VaultAIncome, G::VaultAOwn, G::VaultACount);
+}
+
+double VaultLogic::FillingPerSecond(double hourlyIncome) {
+  return hourlyIncome / 60 / 60 * GlobalVariables::RestartModifierVaultPerHour;
+}
+
 void VaultLogic::SetSizeOfVault() {
   const char* who = "VaultLogic.SetSizeOfVault";
-  using G = GlobalVariables;
-  SizeOfVault = G::RestartModifierVaultMAX * G::SumOfProducts(G::VaultBIncome, G::VaultBOwn, G::VaultBCount);
+  SizeOfVault = CapacityOfOwned();
   GlobalVariables::GUIMoneyTextOutput(&TheScene().Get("MoneyVaultSize", who)->GetLabel(who), SizeOfVault,
                                       LanguageController::Max + ": ", "");
 }
 
 void VaultLogic::MoneyComeToVault() {
   const char* who = "VaultLogic.MoneyComeToVault";
-  using G = GlobalVariables;
-  double perHour = G::SumOfProducts(G::VaultAIncome, G::VaultAOwn, G::VaultACount);
-  ValueMoneyToVault = perHour / 60 / 60 * G::RestartModifierVaultPerHour;
+  double perHour = HourlyIncomeOfOwned();
+  ValueMoneyToVault = FillingPerSecond(perHour);
   // The label shows the hourly income before the restart multiplier.
   GlobalVariables::GUIMoneyTextOutput(&TheScene().Get("MoneyVaultInHour", who)->GetLabel(who), perHour, "",
                                       LanguageController::PostfixForHour);
 }
 
 void VaultLogic::Timer() {
-  curr_time -= Env().time.deltaTime;
-  if (curr_time <= 0) {
-    if (SizeOfVault > MoneyInVault)
-      MoneyInVault += ValueMoneyToVault / 6;
-    else
-      MoneyInVault = SizeOfVault;
-    // Set, not increased: one filling step a frame at most, the overshoot is dropped.
-    curr_time = 0.166f;
-  }
+  // One filling step a frame at most, the overshoot of the timer dropped.
+  if (!GlobalVariables::TickDue(curr_time, Env().time.deltaTime)) return;
+  if (!Full())
+    MoneyInVault += FillStep(ValueMoneyToVault);
+  else
+    MoneyInVault = SizeOfVault;
 }
 
 void VaultLogic::ShowMoneyInVault() {
@@ -66,15 +76,8 @@ void VaultLogic::GrabMoney(bool YesOrNot) {
 }
 
 bool VaultLogic::OnVaultResume() {
-  const platform::Prefs& prefs = *Env().prefs;
-  static const char* const kKeys[] = {"RYear", "RMonth", "RDay", "RHour", "RMinute", "RSecond"};
-  int parts[6];
-  for (int i = 0; i < 6; ++i) {
-    // No save made yet: nothing to measure from.
-    if (!prefs.HasKey(kKeys[i])) return false;
-    parts[i] = prefs.GetInt(kKeys[i]);
-  }
-  auto saved = platform::MakeDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+  // No save made yet, or a saved time that is no date: nothing to measure from.
+  auto saved = saved_values::StoredSaveTime();
   if (!saved) return false;
   platform::DateTime now = Env().clock->Now();
   PastHoursFromQuit = platform::DiffHours(now, *saved);

@@ -47,7 +47,7 @@ bool PanelHasSomethingToBuy(int panel) {
     case BuyAmount::Crew:
       return AnyAffordable(G::PropertyCostNew, G::PropertyCanBuy, G::PropertyOwn, G::PropertyCount, kUnlimited);
     case BuyAmount::Tools:
-      return AnyAffordable(G::ClicksCostNew, G::ClicksCanBuy, G::ClicksOwn, G::ClicksCount, 3);
+      return AnyAffordable(G::ClicksCostNew, G::ClicksCanBuy, G::ClicksOwn, G::ClicksCount, BuyLogic::kMostToolUnits);
     default:
       return AnyAffordable(G::VaultACostNew, G::VaultACanBuy, G::VaultAOwn, G::VaultACount, kUnlimited) ||
              AnyAffordable(G::VaultBCostNew, G::VaultBCanBuy, G::VaultBOwn, G::VaultBCount, kUnlimited);

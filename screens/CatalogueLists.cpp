@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "economy/BuyLogic.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
 #include "platform/Services.h"
@@ -94,7 +95,8 @@ bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, std::st
   }
 
   // The price of what a press buys: one unit, or the panel's batch of them.
-  const int left = c.tools ? (owned < 3 ? 3 - owned : 0) : std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMost = BuyLogic::kMostToolUnits;
+  const int left = c.tools ? (owned < kMost ? kMost - owned : 0) : std::numeric_limits<int32_t>::max();
   const double pressPrice = BuyAmount::PlanFor(c.panel, price, c.factor, left).total;
   if (revealed || c.tools) G::GUIMoneyTextOutput(p.price, pressPrice, "", "");
   if (!revealed) SetText(p.price, "?");
@@ -112,13 +114,16 @@ bool ShowItem(GameObject* row, const Catalogue& c, int i, bool revealed, std::st
 
   path.assign(L::Own);
   path += std::to_string(owned);
-  if (c.tools) path += "/3";
+  if (c.tools) {
+    path += '/';
+    path += std::to_string(BuyLogic::kMostToolUnits);
+  }
   SetText(p.owned, path);
 
   p.buyButton->color = G::Money >= pressPrice ? Swatch(kCanBuy, who) : Swatch(kCantBuy, who);
   if (!revealed) p.buyButton->color = Swatch(kCantBuy, who);
-  // At most three of a tool: the last word, over the hidden state too.
-  if (c.tools && owned > 2) {
+  // At most kMostToolUnits of a tool: the last word, over the hidden state too.
+  if (c.tools && owned >= BuyLogic::kMostToolUnits) {
     p.buyButton->color = Swatch(kCantBuy, who);
     SetText(p.price, L::Max);
   }

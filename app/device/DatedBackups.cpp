@@ -12,7 +12,6 @@
 #include "app/device/SqliteCopy.h"
 #include "platform/Services.h"
 #include "platform/WholeFile.h"
-#include "progression/ExperienceLogic.h"
 
 namespace fs = std::filesystem;
 
@@ -202,7 +201,7 @@ platform::Status DatedBackups::Make(SaveStore& store, const platform::DateTime& 
 
 void DatedBackups::KeepDaily(SaveStore& store, const platform::DateTime& now) {
   std::string made;
-  if (store.Values().HasKey(kSavedGameMarker)) {
+  if (store.Values().HasKey(SavedGameMarker())) {
     bool today = false;
     for (const DatedBackup& b : List()) today |= b.kind == BackupKind::DayStart && b.date == DateText(now);
     DatedBackup b;
@@ -337,16 +336,4 @@ platform::Status DatedBackups::ReadRows(const std::string& path, SavedRows& rows
   sqlite3_close(db);
   if (!why.empty()) return path + " " + why;
   return {};
-}
-
-int32_t LevelForExperience(int32_t experience) {
-  // The curve of ExperienceLogic as the game starts: each level needs AddToNextLevel more
-  // points than the one before.
-  int64_t level = 1, need = ExperienceLogic::NeedToNextLevel, step = ExperienceLogic::NeedToNextLevelVisual;
-  while (experience >= need && level < 100000) {
-    ++level;
-    step += ExperienceLogic::AddToNextLevel;
-    need += step;
-  }
-  return static_cast<int32_t>(level);
 }

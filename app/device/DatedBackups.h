@@ -70,6 +70,3 @@ class DatedBackups {
  private:
   std::string folder_;
 };
-
-// The level that an amount of experience reaches on the game's level curve (for listings).
-int32_t LevelForExperience(int32_t experience);

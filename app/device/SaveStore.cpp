@@ -67,8 +67,8 @@ std::string CheckSavedRows(const SavedRows& rows) {
     std::string why = CheckSavedValue(*k, value);
     if (!why.empty()) return why;
   }
-  if (!rows.count(kSavedGameMarker))
-    return std::string("no saved game in it (the key \"") + kSavedGameMarker + "\" is missing)";
+  if (!rows.count(SavedGameMarker()))
+    return std::string("no saved game in it (the key \"") + SavedGameMarker() + "\" is missing)";
   return "";
 }
 

@@ -171,7 +171,7 @@ platform::Status DecodeSaveText(std::string_view text, SavedRows& rows) {
     if (!why.empty()) return why;
     rows[key] = std::move(v);
   }
-  if (!rows.count(kSavedGameMarker))
-    return std::string("the save text holds no saved game (the key \"") + kSavedGameMarker + "\" is missing)";
+  if (!rows.count(SavedGameMarker()))
+    return std::string("the save text holds no saved game (the key \"") + SavedGameMarker() + "\" is missing)";
   return {};
 }

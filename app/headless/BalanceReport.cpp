@@ -11,8 +11,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/headless/ChartLibrary.h"
-#include "economy/GlobalVariables.h"
 #include "platform/NumberText.h"
 #include "platform/WholeFile.h"
 #include "screens/MoneyText.h"
@@ -45,29 +46,14 @@ std::string Html(const std::string& s) {
   return o;
 }
 
-// A JSON string that is also safe inside a <script> element.
-std::string JsonText(const std::string& s) {
-  std::string o = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      o += '\\';
-      o += static_cast<char>(c);
-    } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      o += buf;
-    } else {
-      o += static_cast<char>(c);
-    }
-  }
-  return o + "\"";
-}
+using Json = nlohmann::ordered_json;
 
-// A number for JSON; what a log scale cannot show (0, negative, not finite) is null.
-std::string JsonPositive(double v) { return std::isfinite(v) && v > 0 ? platform::ShortestText(v) : "null"; }
-std::string JsonNumber(double v) { return std::isfinite(v) ? platform::ShortestText(v) : "null"; }
+// A number for the plots; what a log scale cannot show (0, negative, not finite) is null.
+Json Positive(double v) { return std::isfinite(v) && v > 0 ? Json(v) : Json(nullptr); }
+Json Number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
-std::string Hours(double seconds) { return platform::ShortestText(std::round(seconds / 3.6) / 1000.0); }
+// Hours of play, to a thousandth.
+Json HoursOf(double seconds) { return std::round(seconds / 3.6) / 1000.0; }
 
 std::string Clock(double seconds) {
   auto s = static_cast<long long>(std::floor(seconds));
@@ -84,78 +70,62 @@ std::string Money(double amount) {
   return buf;
 }
 
-const std::vector<std::string>& NamesOf(Catalogue c) {
-  switch (c) {
-    case Catalogue::Clicks:
-      return GlobalVariables::ClicksNames;
-    case Catalogue::VaultA:
-      return GlobalVariables::VaultANames;
-    case Catalogue::VaultB:
-      return GlobalVariables::VaultBNames;
-    case Catalogue::Property:
-      break;
-  }
-  return GlobalVariables::PropertyNames;
+// A series a log scale draws (positive) or a linear one.
+Json Series(const SimulationResult& r, bool positive, double (*get)(const SimulationSample&)) {
+  Json o = Json::array();
+  for (const auto& s : r.samples) o.push_back({HoursOf(s.seconds), positive ? Positive(get(s)) : Number(get(s))});
+  return o;
 }
 
-std::string Series(const SimulationResult& r, double (*get)(const SimulationSample&), bool positive) {
-  std::string o = "[";
-  for (size_t i = 0; i < r.samples.size(); ++i) {
-    if (i) o += ',';
-    const auto& s = r.samples[i];
-    o += "[" + Hours(s.seconds) + "," + (positive ? JsonPositive(get(s)) : JsonNumber(get(s))) + "]";
-  }
-  return o + "]";
-}
-
-std::string DataJson(const SimulationResult& r) {
-  std::ostringstream o;
-  o << "{\"series\":{";
-  o << "\"money\":"
-    << Series(
-           r, [](const SimulationSample& s) { return s.money; }, true);
-  o << ",\"income\":"
-    << Series(
-           r, [](const SimulationSample& s) { return s.IncomePerSecond(); }, true);
-  o << ",\"crew\":"
-    << Series(
-           r, [](const SimulationSample& s) { return s.crewPerSecond; }, true);
-  o << ",\"circles\":"
-    << Series(
-           r, [](const SimulationSample& s) { return s.circlesPerSecond; }, true);
-  o << ",\"vault\":"
-    << Series(
-           r, [](const SimulationSample& s) { return s.vaultPerHour / 3600.0; }, true);
-  o << ",\"currency\":"
-    << Series(
-           r, [](const SimulationSample& s) { return static_cast<double>(s.restartCurrency); }, false);
-  o << "},\"levels\":[";
-  for (size_t i = 0; i < r.levels.size(); ++i)
-    o << (i ? "," : "") << "[" << Hours(r.levels[i].seconds) << "," << r.levels[i].level << "]";
-  if (!r.samples.empty())
-    o << (r.levels.empty() ? "" : ",") << "[" << Hours(r.samples.back().seconds) << "," << r.samples.back().level
-      << "]";
-  o << "],\"purchases\":{";
+// The data of the plots. The fields and their meaning are what the page's script reads:
+// series of [hours, value], the level steps, the first purchases of each catalogue and the
+// restarts as points, the hours played.
+Json DataJson(const SimulationResult& r) {
+  Json d;
+  Json& series = d["series"];
+  series["money"] = Series(r, true, [](const SimulationSample& s) { return s.money; });
+  series["income"] = Series(r, true, [](const SimulationSample& s) { return s.IncomePerSecond(); });
+  series["crew"] = Series(r, true, [](const SimulationSample& s) { return s.crewPerSecond; });
+  series["circles"] = Series(r, true, [](const SimulationSample& s) { return s.circlesPerSecond; });
+  series["vault"] = Series(r, true, [](const SimulationSample& s) { return s.vaultPerHour / 3600.0; });
+  series["currency"] =
+      Series(r, false, [](const SimulationSample& s) { return static_cast<double>(s.restartCurrency); });
+  Json& levels = d["levels"] = Json::array();
+  for (const auto& l : r.levels) levels.push_back({HoursOf(l.seconds), l.level});
+  // The level line runs on to the end of the run.
+  if (!r.samples.empty()) levels.push_back({HoursOf(r.samples.back().seconds), r.samples.back().level});
+  Json& purchases = d["purchases"];
   for (int c = 0; c < kCatalogueCount; ++c) {
     auto cat = static_cast<Catalogue>(c);
-    o << (c ? "," : "") << JsonText(CatalogueName(cat)) << ":[";
-    bool first = true;
-    for (const auto& p : r.firstPurchases) {
-      if (p.catalogue != cat) continue;
-      o << (first ? "" : ",") << "{\"x\":" << Hours(p.seconds) << ",\"y\":" << p.item
-        << ",\"name\":" << JsonText(p.name) << ",\"price\":" << JsonText(Money(p.price)) << "}";
-      first = false;
-    }
-    o << "]";
+    Json& points = purchases[CatalogueName(cat)] = Json::array();
+    for (const auto& p : r.firstPurchases)
+      if (p.catalogue == cat)
+        points.push_back({{"x", HoursOf(p.seconds)}, {"y", p.item}, {"name", p.name}, {"price", Money(p.price)}});
   }
-  o << "},\"restarts\":[";
-  for (size_t i = 0; i < r.restarts.size(); ++i) {
-    const auto& x = r.restarts[i];
-    o << (i ? "," : "") << "{\"x\":" << Hours(x.seconds) << ",\"y\":" << x.gained << ",\"total\":" << x.currencyAfter
-      << ",\"level\":" << x.level << "}";
+  Json& restarts = d["restarts"] = Json::array();
+  for (const auto& x : r.restarts)
+    restarts.push_back({{"x", HoursOf(x.seconds)}, {"y", x.gained}, {"total", x.currencyAfter}, {"level", x.level}});
+  d["hours"] = HoursOf(r.simulatedSeconds);
+  return d;
+}
+
+// The data as the text of a <script> element: no "<", ">" or "&" in it (they can only stand
+// in strings, where their escapes mean the same), so no name can close the element.
+std::string ScriptSafe(const Json& d) {
+  const std::string text = d.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string o;
+  o.reserve(text.size());
+  for (char c : text) {
+    if (c == '<')
+      o += "\\u003c";
+    else if (c == '>')
+      o += "\\u003e";
+    else if (c == '&')
+      o += "\\u0026";
+    else
+      o += c;
   }
-  o << "],\"hours\":" << Hours(r.simulatedSeconds) << "}";
-  return o.str();
+  return o;
 }
 
 constexpr const char* kStyle = R"(
@@ -280,7 +250,7 @@ void WriteHtmlReport(const SimulationResult& r, std::ostream& o) {
        "<th>price</th><th>run</th></tr>\n";
   for (int c = 0; c < kCatalogueCount; ++c) {
     auto cat = static_cast<Catalogue>(c);
-    const auto& names = NamesOf(cat);
+    const auto& names = CatalogueItems(cat);
     for (size_t i = 0; i < names.size(); ++i) {
       const FirstPurchase* p = nullptr;
       for (const auto& f : r.firstPurchases)
@@ -296,7 +266,7 @@ void WriteHtmlReport(const SimulationResult& r, std::ostream& o) {
     }
   }
   o << "</table>\n";
-  o << "<script type=\"application/json\" id=\"report-data\">" << DataJson(r) << "</script>\n";
+  o << "<script type=\"application/json\" id=\"report-data\">" << ScriptSafe(DataJson(r)) << "</script>\n";
   o << "<script>" << kPlots << "</script>\n</body>\n</html>\n";
 }
 

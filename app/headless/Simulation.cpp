@@ -57,24 +57,23 @@ struct CatalogueView {
   const std::vector<int32_t>& own;
   const std::vector<float>& yield;
   const char* buyOperation;
-  // Unlocked and not at the tools' limit of three.
-  bool CanBuy(size_t i) const;
+  // What the buy operation would sell with the money for it.
+  bool CanBuy(size_t i) const { return i < price.size() && BuyLogic::OnSale(which, static_cast<int>(i)); }
   Catalogue which;
 };
 
-bool CatalogueView::CanBuy(size_t i) const {
-  if (i >= price.size() || i >= own.size()) return false;
-  switch (which) {
-    case Catalogue::Property:
-      return i < G::PropertyCanBuy.size() && G::PropertyCanBuy[i] == 1;
-    case Catalogue::Clicks:
-      return i < G::ClicksCanBuy.size() && G::ClicksCanBuy[i] == 1.0f && own[i] < 3;
-    case Catalogue::VaultA:
-      return i < G::VaultACanBuy.size() && G::VaultACanBuy[i] == 1;
-    case Catalogue::VaultB:
-      return i < G::VaultBCanBuy.size() && G::VaultBCanBuy[i] == 1;
-  }
-  return false;
+// Income ticks (and vault filling steps) a second at the run's frame rate, as the game's own
+// timer counts them: 6 at every multiple of 6 frames a second.
+double TicksPerSecond(int frameRate) {
+  const int frames = G::FramesPerTick(1.0f / static_cast<float>(frameRate));
+  return frames > 0 ? static_cast<double>(frameRate) / frames : 0.0;
+}
+
+// What a crew yield and an hourly vault income bring a second, through the game's own pay
+// rules at `ticks` a second.
+double CrewPerSecond(double crewYield, double ticks) { return G::TickPay(G::IncomePerTick(crewYield)) * ticks; }
+double VaultPerSecond(double hourlyIncome, double ticks) {
+  return VaultLogic::FillStep(VaultLogic::FillingPerSecond(hourlyIncome)) * ticks;
 }
 
 CatalogueView View(Catalogue c) {
@@ -90,6 +89,12 @@ CatalogueView View(Catalogue c) {
   }
   return {G::PropertyNames, G::PropertyCostNew, G::PropertyOwn, G::PropertyIncome, "BuyLogic.BuyProperty", c};
 }
+
+}  // namespace
+
+const std::vector<std::string>& CatalogueItems(Catalogue c) { return View(c).names; }
+
+namespace {
 
 struct Offer {
   Catalogue catalogue = Catalogue::Property;
@@ -123,7 +128,8 @@ SimulationSample Sample(double now, const SimulationSettings& s, int64_t purchas
 // that the scene's buttons and zones call.
 class ScriptedPlayer {
  public:
-  ScriptedPlayer(const SimulationSettings& s, SimulationResult& record) : s_(s), record_(record) {}
+  ScriptedPlayer(const SimulationSettings& s, SimulationResult& record)
+      : s_(s), record_(record), ticks_(TicksPerSecond(s.frameRate)) {}
 
   void Begin();
   void Act(double now, int64_t frame);
@@ -147,6 +153,7 @@ class ScriptedPlayer {
 
   const SimulationSettings& s_;
   SimulationResult& record_;
+  const double ticks_;
   GameObject* zones_[4] = {};
   GameObject* layer_ = nullptr;
   int64_t circlesDrawn_ = 0;
@@ -212,8 +219,7 @@ void ScriptedPlayer::ClosePopups() {
 }
 
 void ScriptedPlayer::GrabVaultWhenFull() {
-  if (VaultLogic::SizeOfVault >= 1 && VaultLogic::MoneyInVault >= VaultLogic::SizeOfVault)
-    Call("VaultLogic.GrabMoney", "true");
+  if (VaultLogic::Full() && VaultLogic::MoneyInVault >= 1) Call("VaultLogic.GrabMoney", "true");
 }
 
 void ScriptedPlayer::CircleWhenDue(int64_t frame) {
@@ -245,9 +251,7 @@ Offer ScriptedPlayer::Cheapest(bool includeTools, bool onlyTools) const {
 // Income a second that each unit brings now, per unit of price. The vault pays only once it
 // has room: without any capacity the first capacity item is bought before the income item.
 Offer ScriptedPlayer::BestReturn() const {
-  bool vaultHasRoom = false;
-  for (size_t i = 0; i < G::VaultBOwn.size() && i < G::VaultBIncome.size(); ++i)
-    if (G::VaultBOwn[i] > 0 && G::VaultBIncome[i] > 0) vaultHasRoom = true;
+  const bool vaultHasRoom = VaultLogic::CapacityOfOwned() > 0;
   Offer firstRoom = vaultHasRoom ? Offer{} : [&] {
     Offer o;
     CatalogueView v = View(Catalogue::VaultB);
@@ -263,13 +267,13 @@ Offer ScriptedPlayer::BestReturn() const {
     CatalogueView v = View(cat);
     for (size_t i = 0; i < v.price.size() && i < v.yield.size(); ++i) {
       if (!v.CanBuy(i)) continue;
-      double gain = v.yield[i];
+      double gain = 0;
       double price = v.price[i];
-      if (cat == Catalogue::Property) gain *= G::RestartModifierPerSec;
-      if (cat == Catalogue::Clicks) gain *= G::RestartModifierPerCircle * s_.circlesPerSecond;
+      if (cat == Catalogue::Property) gain = CrewPerSecond(v.yield[i], ticks_);
+      if (cat == Catalogue::Clicks) gain = G::CirclePay(v.yield[i]) * s_.circlesPerSecond;
       if (cat == Catalogue::VaultA) {
         if (!vaultHasRoom && !firstRoom.Valid()) continue;
-        gain *= G::RestartModifierVaultPerHour / 3600.0;
+        gain = VaultPerSecond(v.yield[i], ticks_);
         if (!vaultHasRoom) price += firstRoom.price;
       }
       if (!(price > 0) || !(gain > 0)) continue;
@@ -324,7 +328,7 @@ void ScriptedPlayer::Buy(double now) {
   // refused purchase ends the round.
   for (int n = 0; n < 100000; ++n) {
     Offer o = Choose();
-    if (!o.Valid() || G::Money < o.price) return;
+    if (!o.Valid() || !BuyLogic::WouldSell(o.catalogue, static_cast<int>(o.index))) return;
     int64_t before = record_.purchases;
     BuyOne(o, now);
     if (record_.purchases == before) return;
@@ -339,9 +343,10 @@ int ScriptedPlayer::PreferredModifier() const {
     case BuyStrategy::ToolsFirst:
       return 0;
     case BuyStrategy::BestReturn: {
-      // Ten per cent more of each income, per credit card.
-      double gains[4] = {G::MoneyToCome * s_.circlesPerSecond, G::MoneyToComeInSec * 6.0, VaultLogic::ValueMoneyToVault,
-                         0.0};
+      // Ten per cent more of each income, per credit card. The incomes of the last frame: in
+      // the frame of a restart, those of the run just given up.
+      double gains[4] = {G::MoneyToCome * s_.circlesPerSecond, G::MoneyToComeInSec * ticks_,
+                         VaultLogic::ValueMoneyToVault, 0.0};
       int best = 0;
       double bestRatio = -1;
       for (int i = 0; i < n; ++i) {
@@ -366,8 +371,9 @@ void ScriptedPlayer::BuyModifier() {
   // One level a frame: the prices of the levels are recounted by the next frame step.
   int k = PreferredModifier();
   if (k < 0) return;
-  int32_t price = RestartLogic::RestartPropertyNewCost[k];
-  if (price > 0 && G::RestartCurrency >= price) Call("RestartLogic.BuyLevel", std::to_string(k));
+  // A level that costs nothing is not taken: its price would never grow.
+  if (RestartLogic::RestartPropertyNewCost[k] > 0 && RestartLogic::LevelOnSale(k))
+    Call("RestartLogic.BuyLevel", std::to_string(k));
 }
 
 void ScriptedPlayer::RestartWhenWorth(double now) {
@@ -404,10 +410,15 @@ SimulationSample Sample(double now, const SimulationSettings& s, int64_t purchas
   SimulationSample x;
   x.seconds = now;
   x.money = G::Money;
-  x.crewPerSecond = G::MoneyToComeInSec * 6.0 * G::RestartModifierPerSec;
-  x.perCircle = G::MoneyToCome * G::RestartModifierPerCircle;
+  // Asked of the owned items rather than of the last frame's figures: a purchase pays from
+  // the next frame on, and a sample just after one shows what it brings.
+  const double ticks = TicksPerSecond(s.frameRate);
+  x.crewPerSecond = G::TickPay(G::IncomePerTickOfOwned()) * ticks;
+  x.perCircle = G::CirclePay(G::IncomePerCircleOfOwned());
   x.circlesPerSecond = x.perCircle * s.circlesPerSecond;
-  x.vaultPerHour = VaultLogic::ValueMoneyToVault * 3600.0;
+  // A vault without capacity fills nothing, whatever its hourly income.
+  x.vaultPerHour =
+      VaultLogic::CapacityOfOwned() > 0 ? VaultPerSecond(VaultLogic::HourlyIncomeOfOwned(), ticks) * 3600.0 : 0.0;
   x.moneyInVault = VaultLogic::MoneyInVault;
   x.level = ExperienceLogic::CurrentLevel;
   x.restartCurrency = G::RestartCurrency;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "economy/BuyLogic.h"
 #include "platform/FrameDriver.h"
 
 // A balancing run: the started game played headless at full speed by a scripted player, and
@@ -21,13 +22,18 @@ struct SimulationSettings {
 };
 
 // The four catalogues in the order the game lists them.
-enum class Catalogue { Property, Clicks, VaultA, VaultB };
+using Catalogue = BuyLogic::Catalogue;
 inline constexpr int kCatalogueCount = 4;
+// The names of the catalogue's items, where the game keeps them.
+const std::vector<std::string>& CatalogueItems(Catalogue c);
 // The catalogue's name as the game selects it ("Property", "Clicks", "VaultA", "VaultB").
 const char* CatalogueName(Catalogue c);
 // What the catalogue is to a player ("crew", "tools", ...).
 const char* CatalogueRole(Catalogue c);
 
+// The incomes are what the game pays from the next frame on for what is owned at that moment,
+// at the run's frame rate: the crew's ticks, the circles at the player's rate, the vault's
+// filling while it has any capacity (grabbed whenever it is full, so none is lost).
 struct SimulationSample {
   double seconds = 0;
   double money = 0;

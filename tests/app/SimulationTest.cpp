@@ -2,16 +2,22 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Game.h"
+#include "app/headless/BalanceReport.h"
 #include "app/headless/Simulation.h"
 #include "economy/GlobalVariables.h"
 #include "platform/Services.h"
 #include "progression/ExperienceLogic.h"
 #include "progression/RestartLogic.h"
+#include "progression/VaultLogic.h"
 
 namespace {
 
@@ -57,6 +63,8 @@ class SimulationTest : public ::testing::Test {
 //   a second Flashlight (15 $) at 19 s (2 + 3 x 5 = 17), leaving 2 $; circles pay 5 $;
 //   a second Icecream (15 $) at 22 s (2 + 5 x 3 = 17), leaving 2 $;
 //   Icecream Cart (20 $) at 26 s (2 + 5 x 4 = 22).
+// The state recorded with each purchase is the game just after it: the incomes it brings
+// from the next frame on (a vault income without capacity fills nothing).
 TEST_F(SimulationTest, FirstPurchasesComeAtTheTimesTheRulesGive) {
   SimulationResult r = Run(0.1, BuyStrategy::Cheapest, 1);
   ASSERT_GE(r.firstPurchases.size(), 3u);
@@ -65,10 +73,11 @@ TEST_F(SimulationTest, FirstPurchasesComeAtTheTimesTheRulesGive) {
     int item;
     const char* name;
     double seconds, price;
+    double perCircleAfter, vaultPerHourAfter;
   };
-  const Expected expected[] = {{Catalogue::Clicks, 1, "Flashlight", 10, 10},
-                               {Catalogue::VaultA, 1, "Icecream", 14, 10},
-                               {Catalogue::VaultB, 1, "Icecream Cart", 26, 20}};
+  const Expected expected[] = {{Catalogue::Clicks, 1, "Flashlight", 10, 10, 3, 0},
+                               {Catalogue::VaultA, 1, "Icecream", 14, 10, 3, 0},
+                               {Catalogue::VaultB, 1, "Icecream Cart", 26, 20, 5, 2 * 60}};
   for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(expected[i].name);
     const FirstPurchase& p = r.firstPurchases[i];
@@ -77,6 +86,8 @@ TEST_F(SimulationTest, FirstPurchasesComeAtTheTimesTheRulesGive) {
     EXPECT_EQ(p.name, expected[i].name);
     EXPECT_NEAR(p.seconds, expected[i].seconds + 1.0 / 6, 1e-6);
     EXPECT_EQ(p.price, expected[i].price);
+    EXPECT_EQ(p.after.perCircle, expected[i].perCircleAfter);
+    EXPECT_EQ(p.after.vaultPerHour, expected[i].vaultPerHourAfter);
   }
   // The first crew member costs 200 $ and is bought as soon as the money is there: the
   // money before it is less than 200 $ plus what one circle and one vault grab can bring.
@@ -108,6 +119,9 @@ TEST_F(SimulationTest, RestartsWhenTheStrategySaysAndBuysModifiers) {
   EXPECT_EQ(x.gained, 250);
   EXPECT_EQ(x.level, 10);
   EXPECT_GE(x.moneyBefore, 57e9);
+  // Recorded just after the restart, before any modifier: nothing owned, a circle pays 1 $.
+  EXPECT_EQ(x.after.crewPerSecond, 0);
+  EXPECT_EQ(x.after.IncomePerSecond(), 2);
   EXPECT_EQ(G::PropertyOwn[29], 0);
   // 250 credit cards: the circle modifier for 100, then the per-second one for 100 (the
   // circle modifier's second level costs 150 by then).
@@ -149,5 +163,104 @@ TEST_F(SimulationTest, TheReportsSeriesStayAFewThousandPointsLong) {
   EXPECT_LT(r.levels.size(), 2000u);
   EXPECT_LE(platform::Env().log.Lines().size(), 100000u);
 }
+
+// A stretch of play in which nothing is for sale: what the owned items bring, the player's
+// circles and the vault's filling, at a frame rate.
+struct Stretch {
+  const char* name;
+  int frameRate;
+  double circlesPerSecond;
+  int crew;            // units of each of the first three crew members
+  int tools;           // units of each of the first two tools (below three: no tool unlocks another)
+  int vaultIncome;     // units of each of the first three vault income items
+  int vaultCapacity;   // units of the first vault capacity item
+  int modifierLevels;  // levels of each of the four restart modifiers
+};
+
+void PrintTo(const Stretch& s, std::ostream* o) { *o << s.name; }
+
+// The last sample row of the CSV report, by column.
+std::map<std::string, double> LastSample(const SimulationResult& r) {
+  std::ostringstream text;
+  WriteCsvReport(r, text);
+  std::istringstream in(text.str());
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');) out.push_back(cell);
+    return out;
+  };
+  std::string line;
+  std::getline(in, line);
+  const std::vector<std::string> header = cells(line);
+  std::map<std::string, double> last;
+  while (std::getline(in, line)) {
+    std::vector<std::string> row = cells(line);
+    if (row.size() < 2 || row[1] != "sample") continue;
+    for (size_t i = 0; i < header.size() && i < row.size(); ++i)
+      if (i != 1 && i != 2) last[header[i]] = std::stod(row[i]);
+  }
+  return last;
+}
+
+class IncomeOverAStretch : public SimulationTest, public ::testing::WithParamInterface<Stretch> {};
+
+// The income the report shows is the money the game pays: over two minutes without purchases,
+// what the money (and the vault) gained is the report's income a second times the seconds, to
+// within one tick, one vault step and two circles at the ends of the stretch.
+TEST_P(IncomeOverAStretch, IsWhatTheGamePays) {
+  using G = GlobalVariables;
+  const Stretch& c = GetParam();
+  for (int i = 0; i < 3; ++i) G::PropertyOwn[i] = c.crew;
+  for (int i = 0; i < 2; ++i) G::ClicksOwn[i] = c.tools;
+  for (int i = 0; i < 3; ++i) G::VaultAOwn[i] = c.vaultIncome;
+  G::VaultBOwn[0] = c.vaultCapacity;
+  for (auto* flags : {&G::PropertyCanBuy, &G::VaultACanBuy, &G::VaultBCanBuy})
+    for (auto& f : *flags) f = 0;
+  for (auto& f : G::ClicksCanBuy) f = 0;
+  RestartLogic::RestartPropertyOwn.assign(4, c.modifierLevels);
+  RestartLogic::RecountRestartModifiers();
+  // The first point of level 100, whose 10 000 points no stretch of circles completes.
+  ExperienceLogic::Experience = ExperienceLogic::ExperienceVisual = 50 * 99 * 100;
+  for (int i = 0; i < 2; ++i) game_.Driver().Frame(1.0f / static_cast<float>(c.frameRate));
+  ASSERT_EQ(ExperienceLogic::CurrentLevel, 100);
+  const double before = G::Money + VaultLogic::MoneyInVault;
+
+  SimulationSettings s;
+  s.hours = 120.0 / 3600;
+  s.frameRate = c.frameRate;
+  s.circlesPerSecond = c.circlesPerSecond;
+  SimulationResult r = Simulation(game_.Driver(), s).Run();
+  ASSERT_EQ(r.purchases, 0) << "the stretch must have nothing for sale";
+  ASSERT_TRUE(r.restarts.empty());
+  const double gained = G::Money + VaultLogic::MoneyInVault - before;
+
+  std::map<std::string, double> shown = LastSample(r);
+  const double income = shown["income_per_second"];
+  EXPECT_DOUBLE_EQ(income, shown["crew_per_second"] + shown["circles_per_second"] + shown["vault_per_hour"] / 3600);
+  const double ticks = r.frames / static_cast<double>(G::FramesPerTick(1.0f / static_cast<float>(c.frameRate)));
+  const double slack = (shown["crew_per_second"] + shown["vault_per_hour"] / 3600) * r.simulatedSeconds / ticks +
+                       (c.circlesPerSecond > 0 ? 2 * shown["circles_per_second"] / c.circlesPerSecond : 0.0);
+  EXPECT_NEAR(gained, income * r.simulatedSeconds, slack)
+      << "the report shows " << income << " a second; the game paid " << gained / r.simulatedSeconds;
+  EXPECT_GT(gained, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IncomeOverAStretch,
+    ::testing::Values(Stretch{"crew", 6, 0, 5, 0, 0, 0, 2}, Stretch{"crew at 60 frames", 60, 0, 5, 0, 0, 0, 2},
+                      // Not a rate the command line takes: the ticks come every 9 frames, 5.6 a second.
+                      Stretch{"crew at 50 frames", 50, 0, 5, 0, 0, 0, 2}, Stretch{"circles", 6, 2, 0, 2, 0, 0, 3},
+                      // 110 of capacity fill in about a minute: the player grabs them.
+                      Stretch{"vault", 6, 0, 0, 0, 10, 1, 1},
+                      // Without capacity the vault fills nothing, whatever its hourly income.
+                      Stretch{"vault without capacity", 6, 1, 0, 0, 10, 0, 1},
+                      Stretch{"everything at 60 frames", 60, 3, 5, 2, 10, 1, 2}),
+    [](const ::testing::TestParamInfo<Stretch>& info) {
+      std::string name;
+      for (const char* p = info.param.name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 }  // namespace

@@ -38,3 +38,14 @@ add_test(NAME lint.one_helper COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOUR
 add_test(NAME lint.one_helper_self_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/support/check_one_helper.py
                                                 --self-test)
 set_tests_properties(lint.one_helper lint.one_helper_self_test PROPERTIES LABELS lint TIMEOUT 60)
+# Every saved key is spelled once outside the tests, in the key table: the checker takes the
+# keys from the game's own table and scans the source folders. The self-test adds a source
+# that spells one key again and fails unless exactly that key is reported.
+add_executable(check_saved_keys ${CMAKE_CURRENT_SOURCE_DIR}/support/CheckSavedKeys.cpp)
+target_link_libraries(check_saved_keys PRIVATE zandorix_game)
+add_test(NAME lint.saved_keys COMMAND check_saved_keys ${CMAKE_SOURCE_DIR})
+add_test(NAME lint.saved_keys_self_test
+         COMMAND bash -c "out=$(\"$0\" \"$1\" \"$2\"); rc=$?; echo \"$out\"; [ $rc -eq 1 ] && [ \"$(echo \"$out\" | wc -l)\" -eq 1 ] && echo \"$out\" | grep -q '^the saved key \"Diamond\" is spelled in 2 sources: persistence/SaveKeys.cpp tests/support/planted/SecondSpelling.cpp;'"
+                 $<TARGET_FILE:check_saved_keys> ${CMAKE_SOURCE_DIR}
+                 ${CMAKE_CURRENT_SOURCE_DIR}/support/planted/SecondSpelling.cpp)
+set_tests_properties(lint.saved_keys lint.saved_keys_self_test PROPERTIES LABELS lint TIMEOUT 60)

@@ -241,6 +241,74 @@ TEST(SavedGame, LoadRestoresEveryKeyOfTheTable) {
   EXPECT_TRUE(SoundController::SoundMuted);
 }
 
+// A memory store that notes the keys in the order they are read.
+class ReadingPrefs : public platform::MemoryPrefs {
+ public:
+  int32_t GetInt(const std::string& k) const override { return Note(k), MemoryPrefs::GetInt(k); }
+  float GetFloat(const std::string& k) const override { return Note(k), MemoryPrefs::GetFloat(k); }
+  std::string GetString(const std::string& k) const override { return Note(k), MemoryPrefs::GetString(k); }
+  double GetDouble(const std::string& k) const override { return Note(k), MemoryPrefs::GetDouble(k); }
+  mutable std::vector<std::string> reads;
+
+ private:
+  void Note(const std::string& k) const {
+    if (reads.empty() || reads.back() != k) reads.push_back(k);
+  }
+};
+
+// The load reads the table in its own order: the catalogue, the language, the restart rows
+// before the vault (which credits the time away with the restart multipliers, after the saved
+// time), and the tutorial last; the circles and offers of the last run are never read.
+TEST(SavedGame, LoadReadsTheKeysInItsOwnOrder) {
+  LoadGameScene();
+  auto p = std::make_unique<ReadingPrefs>();
+  ReadingPrefs& store = *p;
+  Env().prefs = std::move(p);
+  UseClock("2031-07-09 18:45:59");
+  FillEverySavedField();
+  G::SaveGame();
+  store.reads.clear();
+  G::LoadGame();
+  EXPECT_EQ(store.reads, (std::vector<std::string>{"Money",
+                                                   "PropertyCostNew",
+                                                   "PropertyOwn",
+                                                   "PropertyCanBuy",
+                                                   "ClicksCostNew",
+                                                   "ClicksOwn",
+                                                   "ClicksCanBuy",
+                                                   "VaultACostNew",
+                                                   "VaultAOwn",
+                                                   "VaultACanBuy",
+                                                   "VaultBCostNew",
+                                                   "VaultBOwn",
+                                                   "VaultBCanBuy",
+                                                   "YesOnReview",
+                                                   "PrefferedLanguage",
+                                                   "RestartCurrency",
+                                                   "RestartPropertyOwn",
+                                                   "Diamond",
+                                                   "MoneyInVault",
+                                                   "SizeOfVault",
+                                                   "RYear",
+                                                   "RMonth",
+                                                   "RDay",
+                                                   "RHour",
+                                                   "RMinute",
+                                                   "RSecond",
+                                                   "Experience",
+                                                   "MusicMuted",
+                                                   "TutorialDOne",
+                                                   "SoundMuted",
+                                                   "StatForBuyAllTypes",
+                                                   "TutorialDone",
+                                                   "TasksDone",
+                                                   "TutorialStart",
+                                                   "ShownPopups",
+                                                   "BeforeDone",
+                                                   "BeforeDoneDone",
+                                                   "BeforeStart"}));
+}
+
 TEST(SavedGame, TheTwoTutorialFlagsKeepTheirOwnKeys) {
   LoadGameScene();
   auto& store = UseRecordingStore();

@@ -13,6 +13,7 @@
 #include "economy/GlobalVariables.h"
 #include "persistence/PackedPrefs.h"
 #include "platform/Services.h"
+#include "progression/VaultLogic.h"
 #include "support/TestScene.h"
 
 namespace fs = std::filesystem;
@@ -444,6 +445,35 @@ TEST_F(Store, TheGameTakesUnreadableValuesFromTheBackup) {
       << errors[1];
   EXPECT_EQ(Aside().size(), 1u);  // one copy of the store as it was
   EXPECT_TRUE(Env().log.Has(LogLevel::Warning, "The saved ClicksOwn holds counts below zero; they are read as 0"));
+  Env().prefs = std::make_unique<platform::MemoryPrefs>();
+}
+
+// Every amount that passes through single precision is read by one rule: the restart
+// currency, like the vault's content and capacity, comes back from the backup when the store
+// holds one below every amount.
+TEST_F(Store, EverySinglePrecisionAmountComesFromTheBackup) {
+  LoadGameScene();
+  std::string error;
+  Env().prefs = SqliteStore::Open(dir, error);
+  GlobalVariables::RestartCurrency = 250;
+  VaultLogic::MoneyInVault = 1500;
+  VaultLogic::SizeOfVault = 9000;
+  GlobalVariables::SaveGame();
+  Env().prefs->Commit();
+  Env().prefs = std::make_unique<platform::MemoryPrefs>();
+  Sql("UPDATE prefs SET value = -9e999 WHERE key IN ('RestartCurrency', 'MoneyInVault', 'SizeOfVault')");
+
+  Env().log.Clear();
+  Env().prefs = SqliteStore::Open(dir, error);
+  GlobalVariables::RestartCurrency = 0;
+  GlobalVariables::LoadGame();
+  EXPECT_EQ(GlobalVariables::RestartCurrency, 250);
+  EXPECT_EQ(VaultLogic::MoneyInVault, 1500);
+  EXPECT_EQ(VaultLogic::SizeOfVault, 9000);
+  auto errors = Errors();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].rfind("The saved RestartCurrency in " + File() + " cannot be read (not an amount)", 0), 0u)
+      << errors[0];
   Env().prefs = std::make_unique<platform::MemoryPrefs>();
 }
 

@@ -141,6 +141,39 @@ TEST(Levels, MoreThan250LevelStepsCatchUpOverSeveralFrames) {
   EXPECT_EQ(OpenPopups(), 0);
 }
 
+// The level a listing of saved games shows for an experience is the one the game reaches when
+// it loads that experience: the first points of each level, the last level of the 32-bit
+// curve and what lies beyond it, a negative count.
+TEST(Levels, TheLevelOfAnExperienceIsWhereTheLoadedGameSettles) {
+  LoadProgressionScene();
+  struct Case {
+    int32_t experience, level;
+  };
+  const Case cases[] = {{-5, 1},
+                        {0, 1},
+                        {99, 1},
+                        {100, 2},
+                        {299, 2},
+                        {300, 3},
+                        {1000, 5},
+                        {4500, 10},
+                        {2146762799, 6552},
+                        {2146762800, 6553},
+                        {2147418099, 6553},
+                        {2147418100, 6553},
+                        {2147483647, 6553}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.experience);
+    // A new game's curve, the experience as the load leaves it.
+    E::CurrentLevel = 1;
+    E::NeedToNextLevel = E::NeedToNextLevelVisual = 100;
+    E::Experience = E::ExperienceVisual = c.experience;
+    RunFrames(30);  // 250 level steps a frame
+    EXPECT_EQ(E::CurrentLevel, c.level);
+    EXPECT_EQ(E::LevelForExperience(c.experience), c.level);
+  }
+}
+
 TEST(Levels, TwoPointsInTheFrameOfTheCrossingOpenTwoPopupsThatEachPay) {
   LoadProgressionScene();
   G::MoneyToCome = 1;
