@@ -42,7 +42,7 @@ function(zandorix_web_site)
   target_link_options(zandorix PRIVATE
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1 -lidbfs.js -lGL -lEGL
-    "-sEXPORTED_FUNCTIONS=_main,_zandorix_state,_zandorix_rect_of,_zandorix_save_now,_zandorix_clips_arrived,_zandorix_missing_glyphs"
+    "-sEXPORTED_FUNCTIONS=_main,_zandorix_state,_zandorix_rect_of,_zandorix_save_now,_zandorix_clips_arrived,_zandorix_missing_glyphs,_zandorix_redraw_whole"
     "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,addRunDependency,removeRunDependency"
     "SHELL:--exclude-file '*/.*'"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

@@ -71,9 +71,10 @@
       if (!hooks.running) return null;
       return JSON.parse(Module.UTF8ToString(Module._zandorix_state()));
     },
-    rectOf(name) {
+    // In CSS pixels of the page, cut to the game's screen unless { whole: true } is given.
+    rectOf(name, { whole = false } = {}) {
       if (!hooks.running) return null;
-      const text = Module.ccall('zandorix_rect_of', 'number', ['string'], [String(name)]);
+      const text = Module.ccall('zandorix_rect_of', 'number', ['string', 'number'], [String(name), whole ? 1 : 0]);
       const r = JSON.parse(Module.UTF8ToString(text));
       if (!r) return null;
       const c = canvas.getBoundingClientRect();
@@ -85,6 +86,11 @@
       if (!hooks.running) return null;
       const text = Module.ccall('zandorix_missing_glyphs', 'number', ['string'], [JSON.stringify(extra || [])]);
       return JSON.parse(Module.UTF8ToString(text));
+    },
+    // Draws the last frame again, whole, into the canvas at once (no game frame runs), so that
+    // a test can compare it with what the canvas kept.
+    redrawWhole() {
+      if (hooks.running) Module._zandorix_redraw_whole();
     },
     running: false,
   };
@@ -421,6 +427,11 @@
     if (renderer === 'software' || renderer === 'accelerated') args.push('--renderer', renderer);
     const [loaded, lasting] = await Promise.all([fetchGame(), indexedDbWorks()]);
     if (!lasting) playInMemory();
+    // The canvas keeps what was drawn until it is drawn again: a frame where nothing changed
+    // draws nothing, and one where a little changed draws only that.
+    const getContext = canvas.getContext.bind(canvas);
+    canvas.getContext = (kind, attributes) =>
+      getContext(kind, /^(webgl|experimental-webgl)/.test(kind) ? { ...attributes, preserveDrawingBuffer: true } : attributes);
     window.Module = {
       canvas,
       arguments: args,

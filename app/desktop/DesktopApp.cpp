@@ -139,6 +139,10 @@ platform::Status DesktopApp::Open() {
   advertScreen_ = std::make_unique<AdvertScreen>(window_, sdl_);
   std::string error;
   if (!renderer_->Init(error) || !advertScreen_->Init(error)) return error;
+#ifdef __EMSCRIPTEN__
+  // A canvas that keeps its drawing buffer shows the last frame until it is drawn again.
+  if (path_ == RenderPath::Accelerated && web::CanvasKeepsItsPixels()) renderer_->DrawOnlyChanges();
+#endif
   return {};
 }
 

@@ -58,7 +58,8 @@ SceneRenderer::SceneRenderer(SDL_Window* window, SDL_Renderer* renderer)
     : window_(window),
       sdl_(renderer),
       store_(renderer, StoreFormat(window, renderer)),
-      draw_(renderer, view_, store_) {}
+      draw_(renderer, view_, store_),
+      partial_(renderer == nullptr) {}
 
 SceneRenderer::~SceneRenderer() { SDL_FreeSurface(own_); }
 
@@ -563,9 +564,10 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       drewWhole_ = false;
       return false;
     }
-    // The software path keeps the last frame in the window: there only what changed is drawn
-    // again, rectangle by rectangle, unless most of the screen changed.
-    full = !software || total > 0.6 * screen.w * screen.h;
+    // Where the window keeps the last frame (the software path's framebuffer, a browser's
+    // canvas that keeps its drawing buffer) only what changed is drawn again, rectangle by
+    // rectangle, unless most of the screen changed. Other windows are drawn whole.
+    full = !partial_ || total > 0.6 * screen.w * screen.h;
   }
   ++(full ? wholeDraws : partDraws);
   shower_.EmitAll(layout, dt_, frame_);

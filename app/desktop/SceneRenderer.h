@@ -43,6 +43,12 @@ class SceneRenderer {
   // The output pixels the last draw touched, and whether it drew the whole window.
   const std::vector<SDL_Rect>& DrawnRects() const { return drawn_; }
   bool DrewWhole() const { return drewWhole_; }
+  // The window keeps its pixels from one present to the next on the GPU renderer too (a
+  // browser's canvas that keeps its drawing buffer): from now on only what changed is drawn.
+  void DrawOnlyChanges() {
+    partial_ = true;
+    invalid_ = true;
+  }
   // Software path: shows what was drawn since the last time (the whole window, or only the
   // rectangles drawn).
   void Show(bool whole);
@@ -113,7 +119,8 @@ class SceneRenderer {
   long frame_ = 0;
   float dt_ = 0;
   bool invalid_ = true;
-  Box dirty_;  // the logical rectangle drawn this pass: the logical screen, or a changed part
+  bool partial_ = false;  // draw only what changed (the window keeps the last frame): software, or asked
+  Box dirty_;             // the logical rectangle drawn this pass: the logical screen, or a changed part
   std::vector<SDL_Rect> drawn_;
   bool drewWhole_ = false;
   Frame frame0_;                // the window's pixels this frame

@@ -12,6 +12,14 @@ void KeepSaveFiles() {
   });
 }
 
+bool CanvasKeepsItsPixels() {
+  return EM_ASM_INT({
+           const gl = Module.ctx;
+           const attributes = gl && gl.getContextAttributes && gl.getContextAttributes();
+           return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+         }) != 0;
+}
+
 bool BrowserLinkOpener::Open(const std::string& url) {
   // Only plain https links: no script, data or other scheme reaches the browser.
   bool plain = url.rfind("https://", 0) == 0 && url.size() > 8;

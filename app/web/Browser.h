@@ -15,6 +15,10 @@ inline constexpr const char* kSaveDir = "/save";
 // in flight ends).
 void KeepSaveFiles();
 
+// True when the canvas's WebGL context keeps its drawing buffer between frames (the page asks
+// for it): what a frame does not draw again still shows the last frame's pixels.
+bool CanvasKeepsItsPixels();
+
 // Opens https links in a new browser tab, without handing the game's page to it. Refuses
 // anything else with an error line in the log.
 class BrowserLinkOpener : public platform::LinkOpener {

@@ -180,14 +180,21 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_state() {
   }
   s["stepMs"] = n ? sum / static_cast<double>(n) : 0.0;
   s["stepMsWorst"] = worst;
+  // Frames drawn whole, frames drawn in part (only what changed) and frames put on the canvas.
+  if (app) {
+    s["wholeDraws"] = app->Renderer().wholeDraws;
+    s["partDraws"] = app->Renderer().partDraws;
+    s["presents"] = app->presents;
+  }
   Answer() = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return Answer().c_str();
 }
 
 // Where an object is on the page: its rectangle in CSS pixels of the canvas, as JSON, or
 // "null" when no such object is visible. The name is an active object's or a script's path
-// (A/B/C below the active object A).
-EMSCRIPTEN_KEEPALIVE const char* zandorix_rect_of(const char* name) {
+// (A/B/C below the active object A). Cut to the screen unless whole is set (the swaying
+// backdrop reaches past the screen's edges).
+EMSCRIPTEN_KEEPALIVE const char* zandorix_rect_of(const char* name, int whole) {
   Answer() = "null";
   if (!app || !name) return Answer().c_str();
   platform::GameObject* o = ScriptRunner::Resolve(name);
@@ -199,8 +206,9 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_rect_of(const char* name) {
   desktop::Box b = p.Bounds();
   if (p.clipped) b = b.Intersect(p.clip);
   auto& scene = platform::TheScene();
-  b = b.Intersect(
-      desktop::Box{0, 0, static_cast<double>(scene.ScreenWidth()), static_cast<double>(scene.ScreenHeight())});
+  if (!whole)
+    b = b.Intersect(
+        desktop::Box{0, 0, static_cast<double>(scene.ScreenWidth()), static_cast<double>(scene.ScreenHeight())});
   if (b.Empty()) return Answer().c_str();
   int ww = 1, wh = 1;
   SDL_GetWindowSize(app->Window(), &ww, &wh);
@@ -216,6 +224,12 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_rect_of(const char* name) {
   r["height"] = std::abs(bottom - top) * sy;
   Answer() = r.dump();
   return Answer().c_str();
+}
+
+// Draws the last frame again, whole, at once (no game frame runs): a test compares it with
+// what the canvas kept from the frames drawn in part.
+EMSCRIPTEN_KEEPALIVE void zandorix_redraw_whole() {
+  if (app && app->Running()) app->Render();
 }
 
 // The page is being hidden or left: the game saves now, as the desktop does when its window
