@@ -6,7 +6,7 @@
 //
 //   clear        the reference: a WebGL canvas cleared whole at every animation frame
 //   copy         the backdrop drawn whole into a kept WebGL canvas on every other frame, a
-//                small box every frame (what the game does today)
+//                small box every frame (the least the game does today)
 //   img+kept     the backdrop as an <img> behind a see-through WebGL canvas, moved by a CSS
 //                transform one device pixel every other frame; the canvas keeps its pixels
 //                and draws a small scissored box every frame
@@ -215,6 +215,11 @@ start();
 
 const all = ['clear', 'copy', 'img+kept', 'img+whole', 'img+desync', 'img+layers', 'img+cut', 'img+2d', 'img+still', 'img+small'];
 const variants = o.only ? o.only.split(',') : all;
+const unknown = variants.filter((v) => !all.includes(v));
+if (unknown.length || !(runs >= 1) || !(seconds > 0)) {
+  console.error(`usage: node bench/web-layers.mjs [--runs N] [--seconds S] [--only ${all.join(',')}]` + (unknown.length ? ` (no page ${unknown.join(', ')})` : ''));
+  process.exit(2);
+}
 const W = Math.round(kPhone.viewport.width * kPhone.deviceScaleFactor), H = Math.round(kPhone.viewport.height * kPhone.deviceScaleFactor);
 const { chromium } = loadDriver();
 const browser = await chromium.launch({ executablePath: findChromium() });
