@@ -22,67 +22,13 @@
 //   img+small    as img+still, the box in a small WebGL canvas of its own drawn every frame
 //
 //   node bench/web-layers.mjs [--runs 3] [--seconds 10] [--only a,b]
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
 import { findChromium, kPhone, options } from '../tests/web/harness.mjs';
 import { loadDriver } from '../tests/web/driver.mjs';
+import { measure } from './web-cpu.mjs';
 
 const o = options();
 const runs = Number(o.runs || 3);
 const seconds = Number(o.seconds || 10);
-const ticks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim()) || 100;
-
-function ours() {
-  const parent = new Map();
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const st = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      parent.set(d, st.slice(st.lastIndexOf(')') + 2).split(' ')[1]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const mine = new Set([String(process.pid)]);
-  for (let grew = true; grew; ) {
-    grew = false;
-    for (const [pid, pp] of parent)
-      if (!mine.has(pid) && mine.has(pp)) {
-        mine.add(pid);
-        grew = true;
-      }
-  }
-  return mine;
-}
-
-function cpuSeconds() {
-  const out = new Map();
-  for (const pid of ours()) {
-    let cmd, st;
-    try {
-      cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      st = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-    } catch {
-      continue;
-    }
-    const kind = cmd.includes('--type=renderer') ? 'renderer' : cmd.includes('--type=gpu-process') ? 'gpu' : null;
-    if (!kind) continue;
-    const f = st.slice(st.lastIndexOf(')') + 2).split(' ');
-    out.set(pid, { kind, seconds: (Number(f[11]) + Number(f[12])) / ticks });
-  }
-  return out;
-}
-
-async function measure(ms, during) {
-  const before = cpuSeconds();
-  const t0 = performance.now();
-  await during(ms);
-  const wall = (performance.now() - t0) / 1000;
-  const used = { renderer: 0, gpu: 0 };
-  for (const [pid, now] of cpuSeconds()) used[now.kind] += now.seconds - (before.get(pid)?.seconds ?? 0);
-  return { renderer: (100 * used.renderer) / wall, gpu: (100 * used.gpu) / wall, wall };
-}
-
 // The page for one variant. The backdrop is a made picture a little larger than the canvas
 // (noise over a gradient, so nothing about it compresses), swayed in whole device pixels.
 const page = (variant, w, h) => `<!doctype html><html><head><meta name="viewport" content="width=device-width, initial-scale=1">
