@@ -172,11 +172,12 @@ platform::Status DesktopApp::Boot(const Options& options) {
   // The game's icon on the window (drawn at build time with the other pictures); without it
   // the desktop shows its default one.
   const std::string icon = GameSession::GeneratedAssetsDir() + "/OwnGraphics/ICONS/AppIcon.png";
-  if (SDL_Surface* s = IMG_Load(icon.c_str())) {
+  std::string wrong;
+  if (SDL_Surface* s = PictureStore::ReadPicture(icon, wrong)) {
     SDL_SetWindowIcon(window_, s);
     SDL_FreeSurface(s);
   } else {
-    platform::Env().log.Info("no window icon (" + icon + ")");
+    platform::Env().log.Info("no window icon (" + icon + ": " + wrong + ")");
   }
   // The window's size and place of the last run, for a game that keeps the player's data (in
   // the browser the page sizes the canvas).

@@ -79,6 +79,43 @@ void PictureStore::DropFonts() {
   fonts_.clear();
 }
 
+std::string PictureStore::CheckPictureFile(SDL_RWops* in) {
+  const bool png = IMG_isPNG(in) != 0, bmp = !png && IMG_isBMP(in) != 0;
+  if (!png && !bmp) return "neither PNG nor BMP";
+  // PNG: the size stands big-endian at bytes 16-23 (the first chunk is always the header);
+  // BMP: little-endian at 18-25, the height negative for a picture stored top row first.
+  Uint8 head[26] = {};
+  const Sint64 start = SDL_RWtell(in);
+  const size_t got = SDL_RWread(in, head, 1, sizeof head);
+  SDL_RWseek(in, start, RW_SEEK_SET);
+  if (got < (png ? 24u : 26u)) return "the file ends in its header";
+  auto big = [&](int at) {
+    return static_cast<int64_t>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+  };
+  auto little = [&](int at) {
+    return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(head[at]) | head[at + 1] << 8 |
+                                                     head[at + 2] << 16 | static_cast<uint32_t>(head[at + 3]) << 24));
+  };
+  const int64_t w = png ? big(16) : little(18), h = png ? big(20) : std::abs(little(22));
+  if (w > kLargest || h > kLargest || w * h > kLargest)
+    return std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " + std::to_string(kLargest) +
+           " a picture may have";
+  return {};
+}
+
+SDL_Surface* PictureStore::ReadPicture(const std::string& file, std::string& wrong) {
+  SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+  if (!in) {
+    wrong = SDL_GetError();
+    return nullptr;
+  }
+  wrong = CheckPictureFile(in);
+  SDL_Surface* s = wrong.empty() ? IMG_LoadTyped_RW(in, 0, nullptr) : nullptr;
+  if (wrong.empty() && !s) wrong = IMG_GetError();
+  SDL_RWclose(in);
+  return s;
+}
+
 const PictureStore::Known& PictureStore::Read(const std::string& path) {
   if (auto it = known_.find(path); it != known_.end()) return it->second;
   Known k;
@@ -87,11 +124,12 @@ const PictureStore::Known& PictureStore::Read(const std::string& path) {
   k.missing = res.LoadPicture(path).empty();
   if (!k.missing) {
     const std::string file = res.FileOf(path);
-    SDL_Surface* s = IMG_Load(file.c_str());
+    std::string wrong;
+    SDL_Surface* s = ReadPicture(file, wrong);
     SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (!rgba) {
       // Logged once: a picture that could not be read is not tried again.
-      platform::Env().log.Error(file + ": cannot read the picture (" + IMG_GetError() + ")");
+      platform::Env().log.Error(file + ": cannot read the picture (" + (s ? SDL_GetError() : wrong) + ")");
       k.missing = true;
     } else {
       k.opaque = !SDL_ISPIXELFORMAT_ALPHA(s->format->format);
@@ -144,7 +182,8 @@ const Stored* PictureStore::Picture(const std::string& path, long frame, int w, 
     return &it->second;
   }
   if (w < 0 || h < 0 || static_cast<long>(w) * h > kLargest || Read(path).missing) return nullptr;
-  SDL_Surface* read = IMG_Load(platform::Env().resources.FileOf(path).c_str());
+  std::string wrong;
+  SDL_Surface* read = ReadPicture(platform::Env().resources.FileOf(path), wrong);
   SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, format_, 0) : nullptr;
   SDL_FreeSurface(read);
   if (own && w > 0 && h > 0 && (own->w != w || own->h != h)) {

@@ -70,6 +70,14 @@ class PictureStore {
   // Finds and opens the fonts; false with a one-line reason.
   bool Init(std::string& error);
 
+  // What is wrong with a picture file before any of its pixels are read: empty when it is a
+  // PNG or a BMP whose header gives a size the game can hold, else the reason ("neither PNG
+  // nor BMP", "100000 x 100000 pixels, more than ..."). A header claiming a vast picture would
+  // otherwise have its whole size asked of memory before the file is found short.
+  static std::string CheckPictureFile(SDL_RWops* in);
+  // The picture in a file once its header has been found sound; null with the reason.
+  static SDL_Surface* ReadPicture(const std::string& file, std::string& wrong);
+
   // The picture at w x h pixels, smoothly stretched (0 x 0: at its own size); null when it is
   // missing (by design, quietly) or cannot be read (logged once).
   const Stored* Picture(const std::string& path, long frame, int w = 0, int h = 0);

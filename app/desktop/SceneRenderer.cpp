@@ -71,7 +71,7 @@ bool SceneRenderer::CheckScenePictures(const platform::Scene& scene, std::string
   scene.ForEach([&](GameObject& o) {
     if (!ok || !o.image || o.image->picture.empty()) return;
     if (res.LoadPicture(o.image->picture).empty()) return;
-    // Only the kind of file is checked here; the pixels are read when first drawn.
+    // Only the kind of file and its size are checked here; the pixels are read when first drawn.
     std::string file = res.FileOf(o.image->picture);
     SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
     if (!in) {
@@ -79,10 +79,10 @@ bool SceneRenderer::CheckScenePictures(const platform::Scene& scene, std::string
       ok = false;
       return;
     }
-    bool known = IMG_isPNG(in) || IMG_isBMP(in);
+    const std::string wrong = PictureStore::CheckPictureFile(in);
     SDL_RWclose(in);
-    if (!known) {
-      error = file + ": cannot read the picture (neither PNG nor BMP)";
+    if (!wrong.empty()) {
+      error = file + ": cannot read the picture (" + wrong + ")";
       ok = false;
     }
   });

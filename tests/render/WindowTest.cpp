@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "WindowFixture.h"
+#include "app/desktop/PictureStore.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
@@ -245,6 +246,68 @@ TEST(WindowStart, AnUnreadablePictureStopsTheStartNamingItsFile) {
   std::string file = (pictures / "OwnGraphics" / "Broken.png").string();
   EXPECT_EQ(error.rfind(file + ": cannot read the picture (", 0), 0u) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+namespace {
+// The first bytes of a PNG or a BMP file whose header gives w x h pixels, and no pixels.
+std::string PngHeader(uint32_t w, uint32_t h) {
+  std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 255);
+  return b + std::string("\x08\x06\0\0\0", 5);
+}
+std::string BmpHeader(int32_t w, int32_t h) {
+  std::string b("BM", 2);
+  b.resize(18, '\0');
+  for (int32_t v : {w, h})
+    for (int shift = 0; shift < 32; shift += 8) b += static_cast<char>((static_cast<uint32_t>(v) >> shift) & 255);
+  return b + std::string(28, '\0');
+}
+}  // namespace
+
+// The size a picture's header claims is checked before anything is asked of memory: a file
+// that says it holds 100 000 x 100 000 pixels would otherwise have 40 GB allocated for it.
+TEST(WindowStart, APictureIsMeasuredByItsHeaderBeforeItsPixelsAreRead) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // empty: taken
+  };
+  const Case cases[] = {
+      {"a PNG of the game's size", PngHeader(1080, 1920), ""},
+      {"a PNG at the largest size", PngHeader(4096, 4096), ""},
+      {"a vast PNG", PngHeader(100000, 100000), "100000 x 100000 pixels, more than"},
+      {"a PNG one row too tall", PngHeader(4096, 4097), "4096 x 4097 pixels"},
+      {"a PNG whose size needs all 32 bits", PngHeader(0xffffffffu, 0xffffffffu), "4294967295 x 4294967295"},
+      {"a vast BMP stored top row first", BmpHeader(50000, -50000), "50000 x 50000 pixels"},
+      {"a BMP of a usual size", BmpHeader(512, 512), ""},
+      {"a PNG cut inside its header", PngHeader(10, 10).substr(0, 20), "the file ends in its header"},
+      {"no picture at all", "GIF89a and more", "neither PNG nor BMP"},
+  };
+  for (const Case& c : cases) {
+    SDL_RWops* in = SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size()));
+    ASSERT_NE(in, nullptr);
+    const std::string wrong = desktop::PictureStore::CheckPictureFile(in);
+    EXPECT_EQ(SDL_RWtell(in), 0) << c.what << ": the file is read from its start afterwards";
+    SDL_RWclose(in);
+    if (*c.reason == '\0')
+      EXPECT_EQ(wrong, "") << c.what;
+    else
+      EXPECT_NE(wrong.find(c.reason), std::string::npos) << c.what << ": " << wrong;
+  }
+
+  // In the game: the start refuses a backdrop that claims a vast size, naming it.
+  std::filesystem::path pictures;
+  Options o = SceneWithBackdrop("vast-picture", nullptr, pictures);
+  const std::string vast = PngHeader(100000, 100000);
+  std::ofstream(pictures / "OwnGraphics" / "Broken.png", std::ios::binary).write(vast.data(), vast.size());
+  desktop::DesktopApp app;
+  ASSERT_TRUE(app.Open().Ok());
+  platform::Status booted = app.Boot(o);
+  EXPECT_FALSE(booted);
+  EXPECT_EQ(booted.Error(), (pictures / "OwnGraphics" / "Broken.png").string() +
+                                ": cannot read the picture (100000 x 100000 pixels, more than the 16777216 a "
+                                "picture may have)");
 }
 
 TEST(WindowStart, AMissingPictureLeavesThePlainImageAndLogsNothing) {
