@@ -160,6 +160,19 @@ TEST_F(WholeFile, AFailureKeepsTheOldTargetAndNoTemporary) {
   }
 }
 
+// A pipe (or a device: /dev/null, named by a player who wants the text gone) is not replaced
+// by a plain file of the text.
+TEST_F(WholeFile, APipeWhereTheFileShouldBeIsLeftAsItIs) {
+  const std::string pipe = dir + "/save.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(platform::WriteFileWhole(pipe, "the text", 0600, "the save text").Error(),
+            "cannot write the save text " + pipe + ": it is a device, a pipe or a socket, not a file");
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 TEST_F(WholeFile, MovesAFileMadeElsewhereIntoPlace) {
   Put(dir + "/store.backup", "old copy");
   Put(dir + "/store.backup-new", "new copy");
