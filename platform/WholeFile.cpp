@@ -67,11 +67,13 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A device, a pipe or a socket: a rename would put a plain file in its place (as root, over
-// /dev/null itself).
-bool IsSpecial(const std::string& path) {
+// Why a file cannot be written whole at path: a folder stands there, or a device, a pipe or a
+// socket, which a rename would replace with a plain file (as root, /dev/null itself); null
+// when nothing or a file (or a link) stands there.
+const char* InTheWay(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return nullptr;
+  return S_ISDIR(st.st_mode) ? "it is a folder" : "it is a device, a pipe or a socket, not a file";
 }
 
 // from renamed to to, and the folders of both synced (one folder when they share it).
@@ -87,8 +89,7 @@ Status Rename(const std::string& from, const std::string& to, const std::string&
 
 Status WriteFileWhole(const std::string& path, std::string_view text, unsigned mode, const std::string& what) {
   const std::string named = "cannot write " + (what.empty() ? "" : what + " ") + path + ": ";
-  if (IsFolder(path)) return named + "it is a folder";
-  if (IsSpecial(path)) return named + "it is a device, a pipe or a socket, not a file";
+  if (const char* why = InTheWay(path)) return named + why;
   const std::string temp = TemporaryBeside(path);
   // A file of that name is left by an earlier run killed mid-write that had this process's id.
   ::unlink(temp.c_str());

@@ -48,14 +48,7 @@ TEST_F(WindowTest, TheTestAdvertCoversTheGameAndPaysOnlyWhenWatchedToTheEnd) {
 
   // A circle drawn where the playfield lies reaches nothing while the advert shows.
   const double money = GlobalVariables::Money;
-  platform::Vec3 c = Object("Playfield").Position();
-  MouseDown(c.x + 300, c.y);
-  for (int k = 1; k <= 40; ++k) {
-    double a = k * 2 * std::numbers::pi / 36;
-    MouseMove(c.x + 300 * std::cos(a), c.y + 300 * std::sin(a));
-    if (k % 4 == 0) Frames(1);
-  }
-  MouseUp(c.x + 300, c.y);
+  TurnRoundThePlayfield();
   Frames(2);
   EXPECT_EQ(GlobalVariables::Money, money);
   ASSERT_TRUE(ads.Showing());

@@ -153,6 +153,17 @@ void WindowTest::ReleaseCircleOnPlayfield() {
   MouseUp(c.x + r * std::cos(start), c.y + r * std::sin(start));
 }
 
+void WindowTest::TurnRoundThePlayfield() {
+  platform::Vec3 c = Object("Playfield").Position();
+  MouseDown(c.x + 300, c.y);
+  for (int k = 1; k <= 40; ++k) {
+    double a = k * 2 * std::numbers::pi / 36;
+    MouseMove(c.x + 300 * std::cos(a), c.y + 300 * std::sin(a));
+    if (k % 4 == 0) Frames(1);
+  }
+  MouseUp(c.x + 300, c.y);
+}
+
 void WindowTest::Click(double x, double y) {
   MouseDown(x, y);
   MouseUp(x, y);

@@ -48,6 +48,9 @@ class WindowTest : public ::testing::Test {
   void DrawCircleOnPlayfield(bool release = true, int framesBeforeRelease = 2);
   // Releases the mouse where DrawCircleOnPlayfield started.
   void ReleaseCircleOnPlayfield();
+  // Presses 300 px right of the playfield's centre, moves one and a bit turns round it with
+  // real mouse events (a frame every fourth step) and releases where it pressed.
+  void TurnRoundThePlayfield();
   // Presses at a named object's centre, releases there and runs a few frames.
   void ClickObject(const std::string& name);
 

@@ -104,17 +104,8 @@ TEST_F(WindowTest, SettingsButtonOpensThePopupAndALanguageButtonSwitchesTheTexts
 }
 
 TEST_F(WindowTest, AnOpenPopupBlocksTheGameBeneath) {
-  // One and a bit turns round the playfield with real mouse events, pressed and released
-  // at the same point.
   auto circle = [&] {
-    platform::Vec3 c = Object("Playfield").Position();
-    MouseDown(c.x + 300, c.y);
-    for (int k = 1; k <= 40; ++k) {
-      double a = k * 2 * std::numbers::pi / 36;
-      MouseMove(c.x + 300 * std::cos(a), c.y + 300 * std::sin(a));
-      if (k % 4 == 0) Frames(1);
-    }
-    MouseUp(c.x + 300, c.y);
+    TurnRoundThePlayfield();
     Frames(3);
   };
   Frames(5);
@@ -431,14 +422,7 @@ TEST_P(WindowOnPath, WhatTheWindowShowsIsTheSameFrameAsDrawingItWhole) {
   };
   framesEndingUnwhole(150);  // the first shower has fallen; the playfield turns
   compare("while the playfield turns");
-  platform::Vec3 c = Object("Playfield").Position();
-  MouseDown(c.x + 300, c.y);
-  for (int k = 1; k <= 40; ++k) {
-    double a = k * 2 * std::numbers::pi / 36;
-    MouseMove(c.x + 300 * std::cos(a), c.y + 300 * std::sin(a));
-    if (k % 4 == 0) Frames(1);
-  }
-  MouseUp(c.x + 300, c.y);
+  TurnRoundThePlayfield();
   for (int k = 0; k < 8; ++k) {
     Frames(15);
     compare("while the money falls");  // over objects drawn after the shower's own place
