@@ -92,6 +92,13 @@
     redrawWhole() {
       if (hooks.running) Module._zandorix_redraw_whole();
     },
+    // Switches the page's own layers (the backdrop behind the canvas, what keeps changing
+    // lifted over it) on or off; the frame is drawn again at once, whole. state().layers says
+    // what they show; pageLayers whether they are on the page now.
+    layers(on) {
+      if (hooks.running) Module._zandorix_layers(on ? 1 : 0);
+    },
+    pageLayers: false,
     running: false,
   };
   Object.defineProperty(window, 'zandorix', { value: hooks, writable: false });
@@ -398,6 +405,140 @@
     }
   }
 
+  // ---- The page's own layers ------------------------------------------------------------
+  // Where the canvas is WebGL's, keeps its pixels and is see-through, the game leaves two
+  // things to the page, which the browser's compositor moves without the canvas drawing a
+  // frame: the swaying backdrop, shown behind the canvas (the very pixels the canvas would
+  // copy, in a canvas of its own), and the objects that keep changing (the dial's handle),
+  // lifted over it as elements, in drawing order. Both boxes are laid out in the canvas's own
+  // pixels and cut to the game's screen; the screen's own colour lies under the backdrop.
+  const layers = (() => {
+    let under = null, over = null, underScreen = null, overScreen = null, backdrop = null;
+    let placed = '', backdropKey = '', backdropAt = '';
+    const elements = new Map(); // the object's id -> { el, style }
+    const pictures = new Map(); // a picture's file -> its blob URL
+    function box(ground) {
+      const outer = document.createElement('div');
+      outer.style.cssText = 'position: fixed; pointer-events: none; transform-origin: 0 0; overflow: visible;';
+      const inner = document.createElement('div');
+      inner.style.cssText = `position: absolute; overflow: hidden;${ground ? ' background: rgb(16, 19, 28);' : ''}`;
+      outer.appendChild(inner);
+      return [outer, inner];
+    }
+    function make() {
+      [under, underScreen] = box(true);
+      [over, overScreen] = box(false);
+      under.id = 'layer-under';
+      over.id = 'layer-over';
+      canvas.before(under);
+      canvas.after(over);
+      window.addEventListener('resize', () => { placed = ''; });
+    }
+    // Both boxes over the canvas, one unit a pixel of the canvas.
+    function place(m) {
+      const c = canvas.getBoundingClientRect();
+      const key = `${c.left},${c.top},${c.width},${c.height},${m.canvas},${m.screen}`;
+      if (key === placed) return;
+      placed = key;
+      const [w, h] = m.canvas, [sx, sy, sw, sh] = m.screen;
+      for (const [outer, inner] of [[under, underScreen], [over, overScreen]]) {
+        Object.assign(outer.style, { left: `${c.left}px`, top: `${c.top}px`, width: `${w}px`, height: `${h}px`,
+                                     transform: `scale(${c.width / w}, ${c.height / h})` });
+        Object.assign(inner.style, { left: `${sx}px`, top: `${sy}px`, width: `${sw}px`, height: `${sh}px` });
+      }
+    }
+    function picture(file) {
+      if (!pictures.has(file)) {
+        let url = '';
+        try {
+          url = URL.createObjectURL(new Blob([Module.FS.readFile(file)], { type: 'image/png' }));
+        } catch (e) {
+          console.warn('zandorix: a picture could not be read for the page', file, e);
+        }
+        pictures.set(file, url);
+      }
+      return pictures.get(file);
+    }
+    function lift(list, screen) {
+      const keep = new Set();
+      let before = null;
+      for (let k = list.length - 1; k >= 0; --k) {
+        const e = list[k];
+        keep.add(e.i);
+        let known = elements.get(e.i);
+        const kind = e.s ? 'IMG' : 'DIV';
+        if (!known || known.el.tagName !== kind) {
+          if (known) known.el.remove();
+          const el = document.createElement(kind);
+          el.style.cssText = 'position: absolute; left: 0; top: 0; will-change: transform; box-sizing: border-box;';
+          if (e.s) {
+            el.src = picture(e.s);
+            el.alt = '';
+          }
+          known = { el, style: '' };
+          elements.set(e.i, known);
+        }
+        const style = `${e.x},${e.y},${e.w},${e.h},${e.t},${e.r},${e.c},${e.a}`;
+        if (style !== known.style) {
+          known.style = style;
+          Object.assign(known.el.style, {
+            width: `${e.w}px`, height: `${e.h}px`,
+            transform: `translate(${e.x - screen[0]}px, ${e.y - screen[1]}px) rotate(${-e.t}deg)`,
+          });
+          if (e.s) known.el.style.opacity = String(e.a);
+          else Object.assign(known.el.style, { borderRadius: `${e.r}px`, background: e.c });
+        }
+        // In drawing order: each before the one drawn after it.
+        if (known.el.parentNode !== overScreen || known.el.nextSibling !== before) overScreen.insertBefore(known.el, before);
+        before = known.el;
+      }
+      for (const [id, known] of elements)
+        if (!keep.has(id)) {
+          known.el.remove();
+          elements.delete(id);
+        }
+    }
+    return {
+      // What the game leaves to the page this frame (only sent when it differs from the last).
+      update(text) {
+        const m = JSON.parse(text);
+        if (!under) make();
+        const shown = !m.off && !m.hidden;
+        under.hidden = over.hidden = !shown;
+        hooks.pageLayers = shown;
+        if (m.off) lift([], [0, 0]);
+        if (!shown) return;
+        place(m);
+        const b = m.backdrop;
+        if (backdrop) backdrop.hidden = !b || b.key !== backdropKey;
+        if (b && backdrop) {
+          const at = `${b.x - m.screen[0]},${b.y - m.screen[1]}`;
+          if (at !== backdropAt) {
+            backdropAt = at;
+            backdrop.style.transform = `translate(${b.x - m.screen[0]}px, ${b.y - m.screen[1]}px)`;
+          }
+        }
+        lift(m.lifted, m.screen);
+      },
+      // The backdrop's pixels, stretched to the size it shows (red, green, blue, alpha bytes).
+      backdrop(key, bytes, w, h, pitch) {
+        if (!under) make();
+        if (!backdrop) {
+          backdrop = document.createElement('canvas');
+          backdrop.style.cssText = 'position: absolute; left: 0; top: 0; will-change: transform;';
+          underScreen.appendChild(backdrop);
+        }
+        backdrop.width = w;
+        backdrop.height = h;
+        const image = new ImageData(w, h);
+        for (let y = 0; y < h; ++y) image.data.set(bytes.subarray(y * pitch, y * pitch + w * 4), y * w * 4);
+        backdrop.getContext('2d').putImageData(image, 0, 0);
+        backdropKey = key;
+        backdropAt = '';
+      },
+    };
+  })();
+
   // ---- The game ------------------------------------------------------------------------
   // The game's log lines come as "[info] ...", "[warning] ..." and "[error] ..." on its error
   // output: each goes to the console at its own level.
@@ -425,13 +566,19 @@
     if (query.get('guide') === '0') args.push('--guide-done');
     const renderer = query.get('renderer');
     if (renderer === 'software' || renderer === 'accelerated') args.push('--renderer', renderer);
+    // ?layers=0: the canvas draws everything itself, opaque, as before the page had layers.
+    const pageLayers = query.get('layers') !== '0';
+    if (!pageLayers) args.push('--no-page-layers');
     const [loaded, lasting] = await Promise.all([fetchGame(), indexedDbWorks()]);
     if (!lasting) playInMemory();
     // The canvas keeps what was drawn until it is drawn again: a frame where nothing changed
-    // draws nothing, and one where a little changed draws only that.
+    // draws nothing, and one where a little changed draws only that. With the page's layers it
+    // is see-through, its colours premultiplied (as SDL's blending over a clear canvas leaves
+    // them), so that the backdrop behind it shows where it is left clear.
     const getContext = canvas.getContext.bind(canvas);
+    const asked = pageLayers ? { preserveDrawingBuffer: true, alpha: true, premultipliedAlpha: true } : { preserveDrawingBuffer: true };
     canvas.getContext = (kind, attributes) =>
-      getContext(kind, /^(webgl|experimental-webgl)/.test(kind) ? { ...attributes, preserveDrawingBuffer: true } : attributes);
+      getContext(kind, /^(webgl|experimental-webgl)/.test(kind) ? { ...attributes, ...asked } : attributes);
     window.Module = {
       canvas,
       arguments: args,
@@ -465,6 +612,8 @@
         }, 250);
       },
       zandorixKeepSave: keepSave,
+      zandorixLayers: (text) => layers.update(text),
+      zandorixBackdrop: (key, bytes, w, h, pitch) => layers.backdrop(key, bytes, w, h, pitch),
       zandorixStopped: (why) => {
         hooks.running = false;
         show('stopped', 'The game stopped: ' + why);

@@ -172,7 +172,8 @@ int ChangeTracker::Slot(const GameObject* o) const {
 }
 
 std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
-                                        const Box& logical, long frame, const Covers& covers) {
+                                        const Box& logical, long frame, const Covers& covers,
+                                        const std::vector<char>& leftOut) {
   Box none{1e300, 1e300, -1e300, -1e300};
   std::vector<Box> dirty;
   constexpr size_t kTop = static_cast<size_t>(-1);  // drawn over everything
@@ -191,7 +192,7 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
     const Placed& p = entries[i];
     const GameObject* o = p.object;
     bool drawn = o->image || o->text || o->slider || o->particles;
-    if (!drawn) continue;
+    if (!drawn || (i < leftOut.size() && leftOut[i])) continue;
     uint64_t sig = Signature(p);
     Box b = DrawnBounds(p);
     size_t at = walk;

@@ -35,9 +35,11 @@ class ChangeTracker {
  public:
   // The logical rectangles whose drawing changed since the last call (none: nothing did),
   // within the logical screen, few and joined where that costs little. A change that one
-  // of the covers hides is left out.
+  // of the covers hides is left out, and so are the entries leftOut marks (by index): those are
+  // not drawn, and one left out from now on counts as gone, one no longer left out as new.
   std::vector<Box> Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
-                           const Box& logical, long frame, const Covers& covers = {});
+                           const Box& logical, long frame, const Covers& covers = {},
+                           const std::vector<char>& leftOut = {});
   // Frames since the object's drawing last changed (0 when it is new or unknown).
   long UnchangedFor(const platform::GameObject* o, long frame) const;
 

@@ -449,6 +449,7 @@ bool DesktopApp::DrawFrame(float dt, bool full) {
   if (AdvertShowing()) {
     if (!advertShown_) pointer_.Cancel();  // the press that started the advert ends here
     advertShown_ = true;
+    if (beforeDraw) beforeDraw(*renderer_, nullptr);
     advertScreen_->Update(*adverts_, LanguageController::PrefferedLanguage);
     advertScreen_->Draw();
     unpushed_ = true;  // over the whole window
@@ -459,6 +460,7 @@ bool DesktopApp::DrawFrame(float dt, bool full) {
     advertShown_ = false;
     renderer_->Invalidate();
   }
+  if (beforeDraw) beforeDraw(*renderer_, &layout_);
   return renderer_->Draw(layout_, dt, full);
 }
 

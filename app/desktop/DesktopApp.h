@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,9 @@ class DesktopApp : public ScriptHost {
   TestAdverts& Adverts() { return *adverts_; }
   // A test advert covers the game.
   bool Covered() const { return covered_; }
+  // Called before every drawing of the game's layout (null: the test advert is drawn over the
+  // whole window instead); the browser decides there what the page shows itself.
+  std::function<void(SceneRenderer&, const SceneLayout*)> beforeDraw;
 
  private:
   void PumpEvents();

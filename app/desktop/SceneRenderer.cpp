@@ -533,7 +533,10 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
     covers_ = FindCovers(layout, logical, kCoverMargin / view_.scale, [&](const std::string& path) {
       return store_.HasPicture(path) ? std::optional<bool>(store_.OpaquePicture(path)) : std::nullopt;
     });
-  const std::vector<Box> changed = changes_.Changes(layout, shower_.Particles(), logical, frame_, covers_);
+  const std::vector<char> none;
+  const std::vector<char>& page = byPage.size() == layout.Entries().size() ? byPage : none;
+  if (!page.empty()) std::erase_if(covers_, [&](const Cover& c) { return page[c.index] != 0; });
+  const std::vector<Box> changed = changes_.Changes(layout, shower_.Particles(), logical, frame_, covers_, page);
   if (software) {
     UpdateSteady(layout, screen);
   } else {
@@ -596,12 +599,18 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       view_.ToLogical(pass.x + pass.w, pass.y, dirty_.right, dirty_.top);
     }
     draw_.BeginPass(pass);
-    if (software)
+    if (software) {
       Composite(pass);
-    else
+    } else if (clearGround) {
+      SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(sdl_, &pass);
+    } else {
       draw_.Fill(pass, kGround);
+    }
     for (size_t i = 0; i < entries.size(); ++i)
-      if (!baked_[i] && static_cast<int>(i) != baseIndex_ && !HiddenInPass(layout, i)) DrawEntry(entries[i]);
+      if (!baked_[i] && static_cast<int>(i) != baseIndex_ && (page.empty() || !page[i]) && !HiddenInPass(layout, i))
+        DrawEntry(entries[i]);
     DrawParticles(nullptr);  // those whose emitter is gone
   }
   draw_.EndPass();

@@ -75,6 +75,13 @@ class SceneRenderer {
   // Off: every object is drawn in every pass, none kept in the steady layer or left out
   // under a cover (tests compare the frames with and without).
   bool useBackdrop = true;
+  // The entries of the next layout the page shows itself (as elements over or under the
+  // canvas), by index: left out of the drawing and of the change tracking, so their moves draw
+  // nothing here. With a clear ground the screen's own colour is left to the page too: the
+  // canvas is cleared to transparent where nothing is drawn.
+  std::vector<char> byPage;
+  bool clearGround = false;
+  const MoneyShower& Shower() const { return shower_; }
 
   // Counters for tests and the benchmark.
   long labelRenders = 0;

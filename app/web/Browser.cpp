@@ -20,6 +20,14 @@ bool CanvasKeepsItsPixels() {
          }) != 0;
 }
 
+bool CanvasSeeThrough() {
+  return EM_ASM_INT({
+           const gl = Module.ctx;
+           const attributes = gl && gl.getContextAttributes && gl.getContextAttributes();
+           return attributes && attributes.alpha && attributes.premultipliedAlpha ? 1 : 0;
+         }) != 0;
+}
+
 bool BrowserLinkOpener::Open(const std::string& url) {
   // Only plain https links: no script, data or other scheme reaches the browser.
   bool plain = url.rfind("https://", 0) == 0 && url.size() > 8;

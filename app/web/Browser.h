@@ -18,6 +18,9 @@ void KeepSaveFiles();
 // True when the canvas's WebGL context keeps its drawing buffer between frames (the page asks
 // for it): what a frame does not draw again still shows the last frame's pixels.
 bool CanvasKeepsItsPixels();
+// True when the canvas's WebGL context is see-through with premultiplied colours (the page asks
+// for it): what the canvas leaves clear shows the page's elements behind it.
+bool CanvasSeeThrough();
 
 // Opens https links in a new browser tab, without handing the game's page to it. Refuses
 // anything else with an error line in the log.

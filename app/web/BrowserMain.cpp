@@ -19,6 +19,7 @@
 #include "app/desktop/MixerAudio.h"
 #include "app/headless/ScriptRunner.h"
 #include "app/web/Browser.h"
+#include "app/web/PageLayers.h"
 #include "economy/GlobalVariables.h"
 #include "language/LanguageController.h"
 #include "language/TutorialLogic.h"
@@ -36,6 +37,7 @@ extern "C" void zandorix_link_sdl_helpers();
 namespace {
 
 desktop::DesktopApp* app = nullptr;
+web::PageLayers* layers = nullptr;
 Uint64 previous = 0;
 bool firstFrameTold = false;
 // How long the last frames' steps took (the game's frame, drawing and pushing it), in ms.
@@ -185,6 +187,9 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_state() {
     s["wholeDraws"] = app->Renderer().wholeDraws;
     s["partDraws"] = app->Renderer().partDraws;
     s["presents"] = app->presents;
+    s["particles"] = app->Renderer().LiveParticleCount();
+    // What the page shows itself: the backdrop behind the canvas, the objects lifted over it.
+    if (layers) s["layers"] = nlohmann::json::parse(layers->StateJson(app->Layout()));
   }
   Answer() = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return Answer().c_str();
@@ -230,6 +235,14 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_rect_of(const char* name, int whole) {
 // what the canvas kept from the frames drawn in part.
 EMSCRIPTEN_KEEPALIVE void zandorix_redraw_whole() {
   if (app && app->Running()) app->Render();
+}
+
+// The page's switch for its own layers (tests and comparisons): off, the canvas draws
+// everything again. Either way the frame is drawn again at once, whole.
+EMSCRIPTEN_KEEPALIVE void zandorix_layers(int on) {
+  if (!app || !app->Running() || !layers) return;
+  layers->Switch(on != 0);
+  app->Render();
 }
 
 // The page is being hidden or left: the game saves now, as the desktop does when its window
@@ -316,11 +329,13 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_missing_glyphs(const char* extra) {
 int main(int argc, char** argv) {
   zandorix_link_sdl_helpers();
   // The page's own flag: start as a player who has finished the first-run guide (for tests).
-  bool guideDone = false;
+  bool guideDone = false, pageLayers = true;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--guide-done") == 0)
       guideDone = true;
+    else if (std::strcmp(argv[i], "--no-page-layers") == 0)
+      pageLayers = false;
     else
       args.push_back(argv[i]);
   }
@@ -335,6 +350,17 @@ int main(int argc, char** argv) {
   // The page's ?renderer= asks for a path as --renderer does on the desktop.
   app->AskForPath(desktop::ParsePath(options.renderer));
   platform::Status started = app->Open();
+  if (started) {
+    // The page moves the backdrop and what keeps changing itself where the canvas is WebGL's,
+    // keeps its pixels and is see-through (the page asks for both).
+    layers = new web::PageLayers();
+    layers->Allow(app->Path() == desktop::RenderPath::Accelerated && web::CanvasKeepsItsPixels() &&
+                  web::CanvasSeeThrough());
+    layers->Switch(pageLayers);
+    app->beforeDraw = [](desktop::SceneRenderer& renderer, const desktop::SceneLayout* layout) {
+      layers->BeforeDraw(renderer, layout);
+    };
+  }
   if (started) started = app->Boot(options);
   if (!started) {
     Stop(started.Error());

@@ -1,0 +1,231 @@
+#include "app/web/PageLayers.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "app/desktop/PictureStore.h"
+#include "app/desktop/Primitives.h"
+#include "platform/Services.h"
+
+namespace web {
+
+using desktop::Box;
+using desktop::Placed;
+using platform::GameObject;
+
+namespace {
+// How far past its money's place a particle may fly before the next frame is chosen (a frame
+// lasts at most a quarter of a second).
+constexpr double kParticleFrame = 0.25;
+
+SDL_Rect PixelRect(const desktop::Viewport& view, const Placed& p) {
+  const double hw = p.object->width / 2, hh = p.object->height / 2;
+  double wx0, wy0, wx1, wy1;
+  p.ToWorld(-hw, hh, wx0, wy0);
+  p.ToWorld(hw, -hh, wx1, wy1);
+  float ax, ay, bx, by;
+  view.ToPixel(wx0, wy0, ax, ay);
+  view.ToPixel(wx1, wy1, bx, by);
+  const int left = static_cast<int>(std::lround(ax)), top = static_cast<int>(std::lround(ay));
+  return {left, top, static_cast<int>(std::lround(bx)) - left, static_cast<int>(std::lround(by)) - top};
+}
+
+// Where the page puts a lifted object, in the canvas's pixels: as the canvas would draw it
+// (upright ones on whole pixels, a disc upright however it is turned, turned ones about their
+// centre).
+nlohmann::json Element(const desktop::Viewport& view, const Placed& p, bool picture) {
+  const GameObject& o = *p.object;
+  const auto& im = *o.image;
+  const double hw = o.width / 2, hh = o.height / 2;
+  const double sx = p.scaleX * view.scale, sy = p.scaleY * view.scale;
+  const bool disc = !picture && hw == hh && static_cast<double>(im.cornerRadius) >= hw && p.scaleX == p.scaleY;
+  nlohmann::json e;
+  e["i"] = static_cast<double>(reinterpret_cast<uintptr_t>(p.object));
+  double x, y, w, h, radius = 0, turn = 0;
+  if (desktop::Primitives::Upright(p) || disc) {
+    Placed upright = p;
+    upright.rotation = 0;
+    const SDL_Rect at = PixelRect(view, upright);
+    x = at.x;
+    y = at.y;
+    w = at.w;
+    h = at.h;
+    const double r = std::min({static_cast<double>(im.cornerRadius), hw, hh});
+    radius = std::floor(std::min({r * std::min(p.scaleX, p.scaleY) * view.scale, w / 2, h / 2}));
+  } else {
+    double cx, cy;
+    p.ToWorld(0, 0, cx, cy);
+    float px, py;
+    view.ToPixel(cx, cy, px, py);
+    w = o.width * sx;
+    h = o.height * sy;
+    x = px - w / 2;
+    y = py - h / 2;
+    radius = std::min({static_cast<double>(im.cornerRadius), hw, hh}) * std::min(sx, sy);
+    turn = p.rotation;
+  }
+  e["x"] = x;
+  e["y"] = y;
+  e["w"] = w;
+  e["h"] = h;
+  e["t"] = turn;
+  const SDL_Color c = desktop::ToSdl(im.color);
+  if (picture) {
+    e["s"] = platform::Env().resources.FileOf(im.picture);
+    e["a"] = c.a / 255.0;
+  } else {
+    e["r"] = radius;
+    e["c"] = "rgba(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+             std::to_string(c.a / 255.0) + ")";
+  }
+  return e;
+}
+}  // namespace
+
+bool PageLayers::Opaque(const std::string& picture) {
+  if (auto it = opaque_.find(picture); it != opaque_.end()) return it->second;
+  bool opaque = false;
+  std::string wrong;
+  SDL_Surface* s = desktop::PictureStore::ReadPicture(platform::Env().resources.FileOf(picture), wrong);
+  SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (argb) {
+    opaque = true;
+    for (int y = 0; y < argb->h && opaque; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+      opaque = std::all_of(row, row + argb->w, [](Uint32 v) { return v >> 24 == 255; });
+    }
+  }
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(s);
+  return opaque_[picture] = opaque;
+}
+
+void PageLayers::TurnOff(desktop::SceneRenderer& renderer) {
+  if (!active_) return;
+  active_ = false;
+  choice_.Reset();
+  renderer.byPage.clear();
+  renderer.clearGround = false;
+  renderer.Invalidate();
+  backdropKey_.clear();
+  sent_ = R"({"off":true})";
+  EM_ASM({ if (Module.zandorixLayers) Module.zandorixLayers(UTF8ToString($0)); }, sent_.c_str());
+}
+
+void PageLayers::SendBackdrop(const desktop::SceneRenderer& renderer, const Placed& p) {
+  // The page gets the very pixels the canvas would copy: the picture stretched once to the
+  // size it shows, as the picture store does.
+  const SDL_Rect at = PixelRect(renderer.View(), p);
+  const std::string& picture = p.object->image->picture;
+  const std::string key = picture + "@" + std::to_string(at.w) + "x" + std::to_string(at.h);
+  if (key == backdropKey_ || at.w <= 0 || at.h <= 0) return;
+  std::string wrong;
+  SDL_Surface* read = desktop::PictureStore::ReadPicture(platform::Env().resources.FileOf(picture), wrong);
+  SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  SDL_FreeSurface(read);
+  if (own && (own->w != at.w || own->h != at.h)) {
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (sized && SDL_SoftStretchLinear(own, nullptr, sized, nullptr) != 0) {
+      SDL_FreeSurface(sized);
+      sized = nullptr;
+    }
+    SDL_FreeSurface(own);
+    own = sized;
+  }
+  // Bytes in the order red, green, blue, alpha for the page's ImageData.
+  SDL_Surface* bytes = own ? SDL_ConvertSurfaceFormat(own, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+  SDL_FreeSurface(own);
+  if (!bytes) return;
+  backdropKey_ = key;
+  EM_ASM(
+      {
+        if (Module.zandorixBackdrop) Module.zandorixBackdrop(UTF8ToString($0), HEAPU8.subarray($1, $1 + $3 * $4), $2, $3, $4);
+      },
+      key.c_str(), bytes->pixels, bytes->w, bytes->h, bytes->pitch);
+  SDL_FreeSurface(bytes);
+}
+
+void PageLayers::BeforeDraw(desktop::SceneRenderer& renderer, const desktop::SceneLayout* layout) {
+  if (!layout) {
+    // The test advert is drawn over the whole canvas: nothing of the page may show over it.
+    if (active_ && !hidden_) EM_ASM({ if (Module.zandorixLayers) Module.zandorixLayers('{"hidden":true}'); });
+    hidden_ = true;
+    sent_.clear();
+    return;
+  }
+  hidden_ = false;
+  if (!allowed_ || !on_) {
+    TurnOff(renderer);
+    return;
+  }
+  if (!active_) {
+    // The screen's own colour comes from the page from now on: the canvas is drawn whole again.
+    active_ = true;
+    renderer.clearGround = true;
+    renderer.Invalidate();
+  }
+  const desktop::Viewport& view = renderer.View();
+  const Box logical{0, 0, static_cast<double>(view.logicalW), static_cast<double>(view.logicalH)};
+  // Money falls over whatever lies under it: where it is, and where it may be at the next frame.
+  std::vector<Box> money;
+  for (const auto& q : renderer.Shower().Particles()) {
+    const double rx = q.size + std::abs(q.vx) * kParticleFrame, ry = q.size + std::abs(q.vy) * kParticleFrame;
+    money.push_back(Box{q.x - rx, q.y - ry, q.x + rx, q.y + ry});
+  }
+  auto& res = platform::Env().resources;
+  const LayerChoice::Pictures pictures{[&](const std::string& path) { return !res.LoadPicture(path).empty(); },
+                                       [&](const std::string& path) { return Opaque(path); }};
+  choice_.Choose(*layout, logical, 2 / view.scale, platform::Env().time.frameCount, money, pictures);
+  renderer.byPage = choice_.byPage;
+
+  const auto& entries = layout->Entries();
+  nlohmann::json m;
+  const SDL_Rect screen{static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
+                        static_cast<int>(std::lround(view.logicalW * view.scale)),
+                        static_cast<int>(std::lround(view.logicalH * view.scale))};
+  m["canvas"] = {view.outW, view.outH};
+  m["screen"] = {screen.x, screen.y, screen.w, screen.h};
+  if (choice_.backdrop >= 0) {
+    const Placed& p = entries[static_cast<size_t>(choice_.backdrop)];
+    SendBackdrop(renderer, p);
+    const SDL_Rect at = PixelRect(view, p);
+    m["backdrop"] = {{"x", at.x}, {"y", at.y}, {"w", at.w}, {"h", at.h}, {"key", backdropKey_}};
+  } else {
+    m["backdrop"] = nullptr;
+  }
+  nlohmann::json lifted = nlohmann::json::array();
+  for (int i : choice_.lifted) {
+    const Placed& p = entries[static_cast<size_t>(i)];
+    const std::string& picture = p.object->image->picture;
+    lifted.push_back(Element(view, p, !picture.empty() && pictures.has(picture)));
+  }
+  m["lifted"] = std::move(lifted);
+  std::string text = m.dump();
+  if (text == sent_) return;
+  sent_ = std::move(text);
+  EM_ASM({ if (Module.zandorixLayers) Module.zandorixLayers(UTF8ToString($0)); }, sent_.c_str());
+}
+
+std::string PageLayers::StateJson(const desktop::SceneLayout& layout) const {
+  nlohmann::json s;
+  s["on"] = active_;
+  const auto& entries = layout.Entries();
+  auto name = [&](int i) -> nlohmann::json {
+    if (i < 0 || static_cast<size_t>(i) >= entries.size()) return nullptr;
+    return entries[static_cast<size_t>(i)].object->Name();
+  };
+  const bool current = active_ && choice_.byPage.size() == entries.size();
+  s["backdrop"] = current ? name(choice_.backdrop) : nullptr;
+  nlohmann::json lifted = nlohmann::json::array();
+  if (current)
+    for (int i : choice_.lifted) lifted.push_back(name(i));
+  s["lifted"] = std::move(lifted);
+  return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace web
