@@ -430,16 +430,18 @@
       [over, overScreen] = box(false);
       under.id = 'layer-under';
       over.id = 'layer-over';
+      under.hidden = over.hidden = true;
       canvas.before(under);
       canvas.after(over);
       window.addEventListener('resize', () => { placed = ''; });
     }
-    // Both boxes over the canvas, one unit a pixel of the canvas.
+    // Both boxes over the canvas, one unit a pixel of the canvas (the page's layout is asked
+    // only when the canvas or the screen in it changed, or the page was resized).
     function place(m) {
-      const c = canvas.getBoundingClientRect();
-      const key = `${c.left},${c.top},${c.width},${c.height},${m.canvas},${m.screen}`;
+      const key = `${m.canvas},${m.screen}`;
       if (key === placed) return;
       placed = key;
+      const c = canvas.getBoundingClientRect();
       const [w, h] = m.canvas, [sx, sy, sw, sh] = m.screen;
       for (const [outer, inner] of [[under, underScreen], [over, overScreen]]) {
         Object.assign(outer.style, { left: `${c.left}px`, top: `${c.top}px`, width: `${w}px`, height: `${h}px`,
@@ -504,8 +506,10 @@
         const m = JSON.parse(text);
         if (!under) make();
         const shown = !m.off && !m.hidden;
-        under.hidden = over.hidden = !shown;
-        hooks.pageLayers = shown;
+        if (hooks.pageLayers !== shown) {
+          under.hidden = over.hidden = !shown;
+          hooks.pageLayers = shown;
+        }
         if (m.off) lift([], [0, 0]);
         if (!shown) return;
         place(m);

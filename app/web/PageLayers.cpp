@@ -114,7 +114,11 @@ void PageLayers::TurnOff(desktop::SceneRenderer& renderer) {
   renderer.Invalidate();
   backdropKey_.clear();
   sent_ = R"({"off":true})";
-  EM_ASM({ if (Module.zandorixLayers) Module.zandorixLayers(UTF8ToString($0)); }, sent_.c_str());
+  EM_ASM(
+      {
+        if (Module.zandorixLayers) Module.zandorixLayers(UTF8ToString($0));
+      },
+      sent_.c_str());
 }
 
 void PageLayers::SendBackdrop(const desktop::SceneRenderer& renderer, const Placed& p) {
@@ -144,7 +148,8 @@ void PageLayers::SendBackdrop(const desktop::SceneRenderer& renderer, const Plac
   backdropKey_ = key;
   EM_ASM(
       {
-        if (Module.zandorixBackdrop) Module.zandorixBackdrop(UTF8ToString($0), HEAPU8.subarray($1, $1 + $3 * $4), $2, $3, $4);
+        if (Module.zandorixBackdrop)
+          Module.zandorixBackdrop(UTF8ToString($0), HEAPU8.subarray($1, $1 + $3 * $4), $2, $3, $4);
       },
       key.c_str(), bytes->pixels, bytes->w, bytes->h, bytes->pitch);
   SDL_FreeSurface(bytes);
@@ -153,7 +158,10 @@ void PageLayers::SendBackdrop(const desktop::SceneRenderer& renderer, const Plac
 void PageLayers::BeforeDraw(desktop::SceneRenderer& renderer, const desktop::SceneLayout* layout) {
   if (!layout) {
     // The test advert is drawn over the whole canvas: nothing of the page may show over it.
-    if (active_ && !hidden_) EM_ASM({ if (Module.zandorixLayers) Module.zandorixLayers('{"hidden":true}'); });
+    if (active_ && !hidden_)
+      EM_ASM({
+        if (Module.zandorixLayers) Module.zandorixLayers('{"hidden":true}');
+      });
     hidden_ = true;
     sent_.clear();
     return;
@@ -208,7 +216,11 @@ void PageLayers::BeforeDraw(desktop::SceneRenderer& renderer, const desktop::Sce
   std::string text = m.dump();
   if (text == sent_) return;
   sent_ = std::move(text);
-  EM_ASM({ if (Module.zandorixLayers) Module.zandorixLayers(UTF8ToString($0)); }, sent_.c_str());
+  EM_ASM(
+      {
+        if (Module.zandorixLayers) Module.zandorixLayers(UTF8ToString($0));
+      },
+      sent_.c_str());
 }
 
 std::string PageLayers::StateJson(const desktop::SceneLayout& layout) const {

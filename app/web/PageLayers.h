@@ -35,8 +35,8 @@ class PageLayers {
 
   bool allowed_ = false, on_ = true, active_ = false, hidden_ = false;
   LayerChoice choice_;
-  std::string sent_;          // the last message the page got
-  std::string backdropKey_;   // the picture and size whose pixels the page has
+  std::string sent_;         // the last message the page got
+  std::string backdropKey_;  // the picture and size whose pixels the page has
   std::unordered_map<std::string, bool> opaque_;
 };
 
