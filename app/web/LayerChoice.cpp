@@ -65,7 +65,8 @@ void LayerChoice::Choose(const desktop::SceneLayout& layout, const Box& logical,
     const Placed& p = entries[i];
     if (!Draws(*p.object)) continue;
     const uint64_t sig = desktop::ChangeTracker::Signature(p);
-    auto [it, fresh] = seen_.try_emplace(p.object, Seen{sig, frame, frame});
+    // One just come counts as at rest: it is lifted only once it changes.
+    auto [it, fresh] = seen_.try_emplace(p.object, Seen{sig, frame - kRecentFrames, frame});
     Seen& s = it->second;
     if (!fresh && s.signature != sig) {
       s.signature = sig;
