@@ -481,23 +481,32 @@
         if (!known || known.el.tagName !== kind) {
           if (known) known.el.remove();
           const el = document.createElement(kind);
-          el.style.cssText = 'position: absolute; left: 0; top: 0; will-change: transform; box-sizing: border-box;';
+          el.style.cssText = 'position: absolute; left: 0; top: 0; will-change: transform; transform-origin: 0 0;';
           if (e.s) {
             el.src = picture(e.s);
             el.alt = '';
           }
-          known = { el, style: '' };
+          known = { el, look: '', at: '' };
           elements.set(e.i, known);
         }
-        const style = `${e.x},${e.y},${e.w},${e.h},${e.t},${e.r},${e.c},${e.a}`;
-        if (style !== known.style) {
-          known.style = style;
-          Object.assign(known.el.style, {
-            width: `${e.w}px`, height: `${e.h}px`,
-            transform: `translate(${e.x - screen[0]}px, ${e.y - screen[1]}px) rotate(${-e.t}deg)`,
-          });
+        // Its look apart from its place: a new look has the browser paint the element again, a
+        // new place only moves what it painted.
+        const look = `${e.ow},${e.oh},${e.r},${e.c},${e.a}`;
+        if (look !== known.look) {
+          known.look = look;
+          Object.assign(known.el.style, { width: `${e.ow}px`, height: `${e.oh}px` });
           if (e.s) known.el.style.opacity = String(e.a);
           else Object.assign(known.el.style, { borderRadius: `${e.r}px`, background: e.c });
+        }
+        // Turned about its centre, its own size scaled to the pixels the canvas would cover
+        // (upright ones; turned ones keep their size), its top left corner where the canvas puts it.
+        const sx = e.w / e.ow, sy = e.h / e.oh;
+        const scale = sx === 1 && sy === 1 ? '' : ` scale(${sx}, ${sy})`;
+        const turn = e.t ? ` translate(${e.ow / 2}px, ${e.oh / 2}px) rotate(${-e.t}deg) translate(${-e.ow / 2}px, ${-e.oh / 2}px)` : '';
+        const at = `translate(${e.x - screen[0]}px, ${e.y - screen[1]}px)${scale}${turn}`;
+        if (at !== known.at) {
+          known.at = at;
+          known.el.style.transform = at;
         }
         // In drawing order: each before the one drawn after it.
         if (known.el.parentNode !== overScreen || known.el.nextSibling !== before) overScreen.insertBefore(known.el, before);
@@ -545,7 +554,8 @@
         backdrop.height = h;
         const image = new ImageData(w, h);
         for (let y = 0; y < h; ++y) image.data.set(bytes.subarray(y * pitch, y * pitch + w * 4), y * w * 4);
-        backdrop.getContext('2d').putImageData(image, 0, 0);
+        // Opaque: what lies under it (the screen's colour) is not composed where it lies.
+        backdrop.getContext('2d', { alpha: false }).putImageData(image, 0, 0);
         backdropKey = key;
         backdropAt = '';
       },

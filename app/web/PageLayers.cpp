@@ -46,8 +46,11 @@ nlohmann::json Element(const desktop::Viewport& view, const Placed& p, bool pict
   const bool disc = !picture && hw == hh && static_cast<double>(im.cornerRadius) >= hw && p.scaleX == p.scaleY;
   nlohmann::json e;
   e["i"] = static_cast<double>(reinterpret_cast<uintptr_t>(p.object));
-  double x, y, w, h, radius = 0, turn = 0;
+  double x, y, w, h, ownW = 0, ownH = 0, radius = 0, turn = 0;
   if (desktop::Primitives::Upright(p) || disc) {
+    // On the whole pixels the canvas puts it on. The canvas's rounding of both edges makes a
+    // moving one a pixel narrower now and then: the element keeps its own size and is scaled
+    // to that (a new size would have the browser paint it again, a scale only moves it).
     Placed upright = p;
     upright.rotation = 0;
     const SDL_Rect at = PixelRect(view, upright);
@@ -55,8 +58,10 @@ nlohmann::json Element(const desktop::Viewport& view, const Placed& p, bool pict
     y = at.y;
     w = at.w;
     h = at.h;
+    ownW = std::max(1.0, std::round(o.width * sx));
+    ownH = std::max(1.0, std::round(o.height * sy));
     const double r = std::min({static_cast<double>(im.cornerRadius), hw, hh});
-    radius = std::floor(std::min({r * std::min(p.scaleX, p.scaleY) * view.scale, w / 2, h / 2}));
+    radius = std::floor(std::min({r * std::min(p.scaleX, p.scaleY) * view.scale, ownW / 2, ownH / 2}));
   } else {
     double cx, cy;
     p.ToWorld(0, 0, cx, cy);
@@ -68,11 +73,15 @@ nlohmann::json Element(const desktop::Viewport& view, const Placed& p, bool pict
     y = py - h / 2;
     radius = std::min({static_cast<double>(im.cornerRadius), hw, hh}) * std::min(sx, sy);
     turn = p.rotation;
+    ownW = w;
+    ownH = h;
   }
   e["x"] = x;
   e["y"] = y;
   e["w"] = w;
   e["h"] = h;
+  e["ow"] = ownW;
+  e["oh"] = ownH;
   e["t"] = turn;
   const SDL_Color c = desktop::ToSdl(im.color);
   if (picture) {
