@@ -104,6 +104,7 @@ webTest('layers', async ({ browser, url, log }) => {
 
   // Idle at the main screen: the handle and the backdrop are the page's, the canvas draws nothing.
   const s0 = await state(page);
+  if (!s0.layers) fail('the page shows nothing of the game itself (state().layers is missing)');
   const { lifted, backdrop } = s0.layers;
   if (backdrop !== 'Background') fail(`the backdrop is not shown by the page (state().layers: ${JSON.stringify(s0.layers)})`);
   for (const name of ['RecyclerSpoke', 'RecyclerSpoke (1)', 'Knob', 'DialHub'])
