@@ -234,13 +234,14 @@ void PageLayers::BeforeDraw(desktop::SceneRenderer& renderer, const desktop::Sce
 
 std::string PageLayers::StateJson(const desktop::SceneLayout& layout) const {
   nlohmann::json s;
-  s["on"] = active_;
+  // Under the test advert the page shows none of them.
+  s["on"] = active_ && !hidden_;
   const auto& entries = layout.Entries();
   auto name = [&](int i) -> nlohmann::json {
     if (i < 0 || static_cast<size_t>(i) >= entries.size()) return nullptr;
     return entries[static_cast<size_t>(i)].object->Name();
   };
-  const bool current = active_ && choice_.byPage.size() == entries.size();
+  const bool current = active_ && !hidden_ && choice_.byPage.size() == entries.size();
   s["backdrop"] = current ? name(choice_.backdrop) : nullptr;
   nlohmann::json lifted = nlohmann::json::array();
   if (current)

@@ -1,9 +1,9 @@
 // The page's own layers: left alone at the main screen the canvas draws nothing while the
 // dial's handle turns and the backdrop sways (the page's elements move instead), and what the
 // player sees is the same frame with the layers as with the canvas drawing everything: at the
-// main screen, under the settings popup that opens over the handle, and while money falls
-// over it (a lifted element left over either would show there).
-import { drawCircle, expectNoProblems, fail, frames, kPhone, openGame, state, tap, touchInput, waitFor, watchPage, webTest } from './harness.mjs';
+// main screen, under the settings popup that opens over the handle, while money falls over it
+// and under the test advert (a lifted element left over any of them would show there).
+import { drawCircle, expectNoProblems, fail, frames, kPhone, openGame, state, steadyRect, tap, touchInput, waitFor, watchPage, webTest } from './harness.mjs';
 
 // Of 255 per channel: the browser smooths the edges of its elements its own way, a pixel or
 // two wide. What differs by more than this in a whole block of 3 x 3 pixels is no edge: it is
@@ -40,10 +40,11 @@ function watchElements() {
 
 // The same moment with the layers and without: the clock is held, a screenshot taken, the
 // layers switched off (the frame drawn again whole in the canvas), another taken.
-async function sameFrame(page, log, when) {
+async function sameFrame(page, log, when, { advert = false } = {}) {
   await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 100);
   const s = await state(page);
-  if (!s.layers.on) fail(`${when}: the page's layers are off`);
+  if (!advert && !s.layers.on) fail(`${when}: the page's layers are off`);
+  if (advert && (await page.evaluate(() => window.zandorix.pageLayers))) fail(`${when}: the page shows its layers over the advert`);
   const withLayers = await page.screenshot();
   await page.evaluate(() => window.zandorix.layers(false));
   if (await page.evaluate(() => window.zandorix.pageLayers)) fail(`${when}: the page still shows its layers when switched off`);
@@ -150,6 +151,17 @@ webTest('layers', async ({ browser, url, log }) => {
     }
   }
   if (!seen) fail('no money fell after six circles round the dial');
+
+  // The test advert covers the whole canvas: nothing of the page may show over it. The game
+  // runs no frames under it.
+  await frames(page, 30);
+  const tab = await steadyRect(page, 'TabForAdvert');
+  await touch.down({ x: tab.x + tab.width / 2, y: tab.y + tab.height / 2 });
+  await frames(page, 1);
+  await touch.up();
+  await waitFor(page, () => window.zandorix.state().advertShown, null, 'the advert did not show');
+  await page.waitForTimeout(500);
+  await sameFrame(page, log, 'under the advert', { advert: true });
   expectNoProblems(page, 'layers');
   await context.close();
 });
