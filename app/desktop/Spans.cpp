@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-// Where the compiler can make code for a later x86 than the build's own, the routines also
-// come eight pixels at a time, taken when the processor has it.
+// The vector routines are written once over the number of pixels a step, in the compiler's
+// own vector types (no intrinsics), so they build for whatever processor the function they are
+// inlined into targets: four pixels a step in SSE2, which every x86-64 has, and eight in
+// functions made for AVX2, taken when the processor has it.
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__) && !defined(__EMSCRIPTEN__)
-#define ZX_AVX2_SPANS 1
-#include <immintrin.h>
+#define ZX_VECTOR_SPANS 1
+// The helpers of eight pixels a step return vectors that wide, which would change how they are
+// returned from a call made without AVX; no such call is made (the helpers are always inlined).
+// The compiler tells of it at the end of the file, so it is not told in this one at all.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace desktop {
@@ -64,161 +67,179 @@ void TintScalar(Uint32* row, const Uint32* over, Uint32 tint, int n) {
 
 constexpr SpanRoutines kScalar{CompositeScalar, FillScalar, FillCoveredScalar, TintScalar};
 
-#if defined(__SSE2__)
-// Four pixels of Over at once.
-inline __m128i Over4(__m128i o, __m128i u) {
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
-  const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(o, 24));
-  const __m128i keepLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(keep, keep), 0), 0);
-  const __m128i keepHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(keep, keep), 0), 0);
-  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), keepLo), half);
-  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), keepHi), half);
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-  return _mm_adds_epu8(_mm_packus_epi16(lo, hi), o);
+#if defined(ZX_VECTOR_SPANS)
+// Inlined into each routine, so that they take the routine's processor; never called as they are.
+#define ZX_LANES inline __attribute__((always_inline))
+
+// N pixels, and the same bits as 2N lanes of 16 bits: two channels of each pixel, each in the
+// low byte of its lane, with room for a channel times a channel.
+template <int N>
+struct Lanes {
+  typedef Uint32 Pixels __attribute__((vector_size(4 * N)));
+  typedef Uint16 Pairs __attribute__((vector_size(4 * N)));
+  typedef Uint8 Bytes __attribute__((vector_size(4 * N)));
+};
+template <int N>
+using Pixels = typename Lanes<N>::Pixels;
+template <int N>
+using Pairs = typename Lanes<N>::Pairs;
+
+template <int N>
+ZX_LANES Pixels<N> Load(const Uint32* p) {
+  Pixels<N> v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <int N>
+ZX_LANES void Store(Uint32* p, const Pixels<N>& v) {
+  std::memcpy(p, &v, sizeof v);
+}
+template <int N>
+ZX_LANES Pixels<N> Every(Uint32 v) {
+  return Pixels<N>{} + v;
+}
+// Channels 0 and 2 of each pixel, and channels 1 and 3.
+template <int N>
+ZX_LANES Pairs<N> Even(const Pixels<N>& v) {
+  return reinterpret_cast<Pairs<N>>(v) & 255;
+}
+template <int N>
+ZX_LANES Pairs<N> Odd(const Pixels<N>& v) {
+  return reinterpret_cast<Pairs<N>>(v) >> 8;
+}
+template <int N>
+ZX_LANES Pixels<N> Join(const Pairs<N>& even, const Pairs<N>& odd) {
+  return reinterpret_cast<Pixels<N>>(even | odd << 8);
 }
 
-inline __m128i Load4(const Uint32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store4(Uint32* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
-// Every channel of four pixels weighed by t's (t: the tint's channels in 16-bit lanes).
-inline __m128i Weigh4(__m128i o, __m128i t) {
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(o, zero), t), half);
-  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(o, zero), t), half);
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-  return _mm_packus_epi16(lo, hi);
+// The first half of each 16 bytes of a, element by element between those of b: the one
+// shuffle the routines need, which SSE2 and AVX2 (within each half of the register) do in one.
+template <class V>
+constexpr int kCount = sizeof(V) / sizeof(V{}[0]);
+template <class V, std::size_t... K>
+ZX_LANES V InterleaveLow(const V& a, const V& b, std::index_sequence<K...>) {
+  constexpr int kBlock = 16 / sizeof(V{}[0]);
+  return __builtin_shufflevector(a, b, static_cast<int>(K / kBlock * kBlock + K % kBlock / 2 + K % 2 * kCount<V>)...);
+}
+template <class V>
+ZX_LANES V InterleaveLow(const V& a, const V& b) {
+  return InterleaveLow(a, b, std::make_index_sequence<kCount<V>>());
 }
 
-// Weigh(v, al) for four alphas (in 32-bit lanes), exactly.
-inline __m128i Pre4(__m128i al, Uint32 v) {
-  const __m128i t = _mm_add_epi32(_mm_mullo_epi16(al, _mm_set1_epi32(static_cast<int>(v))), _mm_set1_epi32(127));
-  return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), _mm_srli_epi32(t, 8)), 8);
-}
-
-void CompositeSse2(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
-  if (!over) {
-    CompositeScalar(out, over, under, ground, n);
-    return;
+// N bytes of coverage, each in both lanes of its pixel.
+template <int N>
+ZX_LANES Pairs<N> Coverage(const Uint8* alpha) {
+  Pixels<N> v{};  // four at the start of each 16 bytes, where the interleaving takes them from
+  for (int b = 0; b < N / 4; ++b) {
+    Uint32 four = 0;
+    std::memcpy(&four, alpha + 4 * b, 4);
+    v[4 * b] = four;
   }
-  const __m128i plain = _mm_set1_epi32(static_cast<int>(ground));
+  const auto pairs = reinterpret_cast<Pairs<N>>(
+      InterleaveLow(reinterpret_cast<typename Lanes<N>::Bytes>(v), typename Lanes<N>::Bytes{}));
+  return InterleaveLow(pairs, pairs);
+}
+
+// Weigh on every lane: v times t (both 0-255) over 255, rounded to the nearest.
+template <int N>
+ZX_LANES Pairs<N> Weighed(const Pairs<N>& v, const Pairs<N>& t) {
+  const Pairs<N> m = v * t + 128;
+  return (m + (m >> 8)) >> 8;
+}
+// What a premultiplied colour lets through (255 less its alpha), in both lanes of each pixel.
+template <int N>
+ZX_LANES Pairs<N> Keep(const Pixels<N>& o) {
+  const Pixels<N> keep = 255 - (o >> 24);
+  return reinterpret_cast<Pairs<N>>(keep | keep << 16);
+}
+// Every channel of a plus the same of b, 255 where the sum is more: the least of a and what b
+// leaves to 255, then b (for a fill, what its colour leaves is worked out once).
+template <int N>
+ZX_LANES Pixels<N> Sum(const Pixels<N>& a, const Pixels<N>& b) {
+  using Bytes = typename Lanes<N>::Bytes;
+  const Bytes x = reinterpret_cast<Bytes>(a), y = reinterpret_cast<Bytes>(b), room = ~y;
+  return reinterpret_cast<Pixels<N>>((x > room ? room : x) + y);
+}
+// What a colour lets through of u: every channel weighed by keep (in both lanes of each pixel).
+template <int N>
+ZX_LANES Pixels<N> LetThrough(const Pixels<N>& u, const Pairs<N>& keep) {
+  return Join<N>(Weighed<N>(Even<N>(u), keep), Weighed<N>(Odd<N>(u), keep));
+}
+// Over for N pixels; keep is what o lets through.
+template <int N>
+ZX_LANES Pixels<N> Over(const Pixels<N>& o, const Pixels<N>& u, const Pairs<N>& keep) {
+  return Sum<N>(LetThrough<N>(u, keep), o);
+}
+
+// Each routine goes N pixels a step, then (for eight) one step of four, then one at a time.
+template <int N>
+ZX_LANES void Composite(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
+  if (!over) return CompositeScalar(out, over, under, ground, n);
+  const Pixels<N> plain = Every<N>(ground);
   int x = 0;
-  for (; x + 4 <= n; x += 4) Store4(out + x, Over4(Load4(over + x), under ? Load4(under + x) : plain));
+  for (; x + N <= n; x += N) {
+    const Pixels<N> o = Load<N>(over + x);
+    Store<N>(out + x, Over<N>(o, under ? Load<N>(under + x) : plain, Keep<N>(o)));
+  }
+  if constexpr (N > 4) return Composite<N / 2>(out + x, over + x, under ? under + x : nullptr, ground, n - x);
   CompositeScalar(out + x, over + x, under ? under + x : nullptr, ground, n - x);
 }
 
-void FillSse2(Uint32* row, Uint32 over, int n) {
+template <int N>
+ZX_LANES void Fill(Uint32* row, Uint32 over, int n) {
   if (over >> 24 == 255) return FillScalar(row, over, n);
-  const __m128i o = _mm_set1_epi32(static_cast<int>(over));
+  const Pixels<N> o = Every<N>(over);
+  const Pairs<N> keep = Keep<N>(o);
+  // A premultiplied colour (no channel above its alpha, as every colour the drawing makes)
+  // takes no channel past 255: a plain sum.
+  const Uint32 a = over >> 24;
+  const bool premultiplied = (over & 255) <= a && ((over >> 8) & 255) <= a && ((over >> 16) & 255) <= a;
   int x = 0;
-  for (; x + 4 <= n; x += 4) Store4(row + x, Over4(o, Load4(row + x)));
+  if (premultiplied)  // then the loop below has nothing left to do
+    for (; x + N <= n; x += N) Store<N>(row + x, LetThrough<N>(Load<N>(row + x), keep) + o);
+  for (; x + N <= n; x += N) Store<N>(row + x, Over<N>(o, Load<N>(row + x), keep));
+  if constexpr (N > 4) return Fill<N / 2>(row + x, over, n - x);
   FillScalar(row + x, over, n - x);
 }
 
-void FillCoveredSse2(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
-  const __m128i zero = _mm_setzero_si128();
+template <int N>
+ZX_LANES void FillCovered(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
+  const Pixels<N> colour = Every<N>(rgb | 0xff000000u);
+  const Pairs<N> even = Even<N>(colour), odd = Odd<N>(colour);
   int x = 0;
-  for (; x + 4 <= n; x += 4) {
-    int four = 0;
-    std::memcpy(&four, alpha + x, 4);
-    const __m128i al = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
-    const __m128i o = _mm_or_si128(
-        _mm_or_si128(_mm_slli_epi32(al, 24), Pre4(al, rgb & 255)),
-        _mm_or_si128(_mm_slli_epi32(Pre4(al, (rgb >> 8) & 255), 8), _mm_slli_epi32(Pre4(al, (rgb >> 16) & 255), 16)));
-    Store4(row + x, Over4(o, Load4(row + x)));
+  for (; x + N <= n; x += N) {
+    const Pairs<N> al = Coverage<N>(alpha + x);
+    Store<N>(row + x, Over<N>(Join<N>(Weighed<N>(even, al), Weighed<N>(odd, al)), Load<N>(row + x), 255 - al));
   }
+  if constexpr (N > 4) return FillCovered<N / 2>(row + x, rgb, alpha + x, n - x);
   FillCoveredScalar(row + x, rgb, alpha + x, n - x);
 }
 
-void TintSse2(Uint32* row, const Uint32* over, Uint32 tint, int n) {
+template <int N>
+ZX_LANES void Tint(Uint32* row, const Uint32* over, Uint32 tint, int n) {
   const bool plain = tint == 0xffffffffu;
-  const __m128i t = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), _mm_setzero_si128());
+  const Pixels<N> t = Every<N>(tint);
+  const Pairs<N> even = Even<N>(t), odd = Odd<N>(t);
   int x = 0;
-  for (; x + 4 <= n; x += 4) {
-    const __m128i o = Load4(over + x);
-    Store4(row + x, Over4(plain ? o : Weigh4(o, t), Load4(row + x)));
+  for (; x + N <= n; x += N) {
+    Pixels<N> o = Load<N>(over + x);
+    if (!plain) o = Join<N>(Weighed<N>(Even<N>(o), even), Weighed<N>(Odd<N>(o), odd));
+    Store<N>(row + x, Over<N>(o, Load<N>(row + x), Keep<N>(o)));
   }
+  if constexpr (N > 4) return Tint<N / 2>(row + x, over + x, tint, n - x);
   TintScalar(row + x, over + x, tint, n - x);
 }
 
-constexpr SpanRoutines kSse2{CompositeSse2, FillSse2, FillCoveredSse2, TintSse2};
-#endif
+constexpr SpanRoutines kSse2{Composite<4>, Fill<4>, FillCovered<4>, Tint<4>};
 
-#if defined(ZX_AVX2_SPANS)
+// The same routines eight pixels a step, made for AVX2.
 #define ZX_AVX2 __attribute__((target("avx2")))
-// Eight pixels of Over at once (each half of the register as Over4 does it).
-ZX_AVX2 inline __m256i Over8(__m256i o, __m256i u) {
-  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255), half = _mm256_set1_epi16(128);
-  const __m256i keep = _mm256_sub_epi32(full, _mm256_srli_epi32(o, 24));
-  const __m256i keepLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpacklo_epi32(keep, keep), 0), 0);
-  const __m256i keepHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpackhi_epi32(keep, keep), 0), 0);
-  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(u, zero), keepLo), half);
-  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), keepHi), half);
-  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-  return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), o);
-}
-
-ZX_AVX2 inline __m256i Load8(const Uint32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-ZX_AVX2 inline void Store8(Uint32* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-
-ZX_AVX2 inline __m256i Pre8(__m256i al, Uint32 v) {
-  const __m256i t =
-      _mm256_add_epi32(_mm256_mullo_epi16(al, _mm256_set1_epi32(static_cast<int>(v))), _mm256_set1_epi32(127));
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
-}
-
-// The whole eights go here, the rest (fewer than eight) to the four-pixel routines.
 ZX_AVX2 void CompositeAvx2(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
-  if (!over) {
-    CompositeScalar(out, over, under, ground, n);
-    return;
-  }
-  const __m256i plain = _mm256_set1_epi32(static_cast<int>(ground));
-  int x = 0;
-  for (; x + 8 <= n; x += 8) Store8(out + x, Over8(Load8(over + x), under ? Load8(under + x) : plain));
-  CompositeSse2(out + x, over + x, under ? under + x : nullptr, ground, n - x);
+  Composite<8>(out, over, under, ground, n);
 }
-
-ZX_AVX2 void FillAvx2(Uint32* row, Uint32 over, int n) {
-  if (over >> 24 == 255) return FillScalar(row, over, n);
-  const __m256i o = _mm256_set1_epi32(static_cast<int>(over));
-  int x = 0;
-  for (; x + 8 <= n; x += 8) Store8(row + x, Over8(o, Load8(row + x)));
-  FillSse2(row + x, over, n - x);
-}
-
-ZX_AVX2 void FillCoveredAvx2(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const __m256i al = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x)));
-    const __m256i o = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(al, 24), Pre8(al, rgb & 255)),
-                                      _mm256_or_si256(_mm256_slli_epi32(Pre8(al, (rgb >> 8) & 255), 8),
-                                                      _mm256_slli_epi32(Pre8(al, (rgb >> 16) & 255), 16)));
-    Store8(row + x, Over8(o, Load8(row + x)));
-  }
-  FillCoveredSse2(row + x, rgb, alpha + x, n - x);
-}
-
-ZX_AVX2 void TintAvx2(Uint32* row, const Uint32* over, Uint32 tint, int n) {
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
-  const __m256i t = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(tint)), zero);
-  const bool plain = tint == 0xffffffffu;
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    __m256i o = Load8(over + x);
-    if (!plain) {
-      __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(o, zero), t), half);
-      __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(o, zero), t), half);
-      lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-      hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-      o = _mm256_packus_epi16(lo, hi);
-    }
-    Store8(row + x, Over8(o, Load8(row + x)));
-  }
-  TintSse2(row + x, over + x, tint, n - x);
-}
+ZX_AVX2 void FillAvx2(Uint32* row, Uint32 over, int n) { Fill<8>(row, over, n); }
+ZX_AVX2 void FillCoveredAvx2(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) { FillCovered<8>(row, rgb, alpha, n); }
+ZX_AVX2 void TintAvx2(Uint32* row, const Uint32* over, Uint32 tint, int n) { Tint<8>(row, over, tint, n); }
 
 constexpr SpanRoutines kAvx2{CompositeAvx2, FillAvx2, FillCoveredAvx2, TintAvx2};
 #endif
@@ -229,7 +250,6 @@ SpanWidth& InUse() {
 }
 const SpanRoutines* active = nullptr;
 }  // namespace
-
 const char* SpanWidthName(SpanWidth w) {
   switch (w) {
     case SpanWidth::Sse2:
@@ -249,10 +269,10 @@ std::optional<SpanWidth> ParseSpanWidth(const std::string& text) {
 }
 
 bool SpanWidthRuns(SpanWidth w) {
-#if defined(ZX_AVX2_SPANS)
+#if defined(ZX_VECTOR_SPANS)
   if (w == SpanWidth::Avx2) return __builtin_cpu_supports("avx2");
 #endif
-#if defined(__SSE2__)
+#if defined(ZX_VECTOR_SPANS)
   if (w == SpanWidth::Sse2) return true;
 #endif
   return w == SpanWidth::Scalar;
@@ -265,10 +285,10 @@ SpanWidth WidestSpanWidth() {
 }
 
 const SpanRoutines& SpanRoutinesOf(SpanWidth w) {
-#if defined(ZX_AVX2_SPANS)
+#if defined(ZX_VECTOR_SPANS)
   if (w == SpanWidth::Avx2 && SpanWidthRuns(w)) return kAvx2;
 #endif
-#if defined(__SSE2__)
+#if defined(ZX_VECTOR_SPANS)
   if (w != SpanWidth::Scalar) return kSse2;
 #endif
   (void)w;
