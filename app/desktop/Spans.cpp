@@ -203,15 +203,7 @@ const SpanRoutines* active = nullptr;
 }  // namespace
 
 const char* SpanWidthName(SpanWidth w) {
-  switch (w) {
-    case SpanWidth::Sse2:
-      return "sse2";
-    case SpanWidth::Avx2:
-      return "avx2";
-    case SpanWidth::Scalar:
-      break;
-  }
-  return "scalar";
+  return w == SpanWidth::Avx2 ? "avx2" : w == SpanWidth::Sse2 ? "sse2" : "scalar";
 }
 
 std::optional<SpanWidth> ParseSpanWidth(const std::string& text) {
