@@ -81,7 +81,7 @@ struct Lanes {
 // The routines N pixels a step.
 template <int N>
 struct Wide {
-  using Pixels = typename Lanes<N>::Pixels;  // (not declared here: GCC would drop the vector size)
+  using Pixels = typename Lanes<N>::Pixels;  // (declared there: here GCC would drop the vector size)
   using Pairs = typename Lanes<N>::Pairs;
   using Bytes = typename Lanes<N>::Bytes;
 
@@ -146,9 +146,10 @@ struct Wide {
     const Uint32 a = over >> 24;
     const bool premultiplied = (over & 255) <= a && ((over >> 8) & 255) <= a && ((over >> 16) & 255) <= a;
     int x = 0;
-    if (premultiplied)  // then the loop below has nothing left to do
+    if (premultiplied)
       for (; x + N <= n; x += N) Store(row + x, LetThrough(Load(row + x), keep) + o);
-    for (; x + N <= n; x += N) Store(row + x, Over(o, Load(row + x), keep));
+    else
+      for (; x + N <= n; x += N) Store(row + x, Over(o, Load(row + x), keep));
     if constexpr (N > 4) return Wide<N / 2>::Fill(row + x, over, n - x);
     FillScalar(row + x, over, n - x);
   }
