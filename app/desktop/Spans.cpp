@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-// The vector routines are written once over the number of pixels a step, in the compiler's
-// own vector types (no intrinsics), so they build for whatever processor the function they are
-// inlined into targets: four pixels a step in SSE2, which every x86-64 has, and eight in
-// functions made for AVX2, taken when the processor has it.
+// The routines are written once over the number of pixels a step, in the compiler's own vector
+// types (no intrinsics), so they build for whatever processor the function they are inlined
+// into targets: one pixel a step anywhere (the browser's, and --simd scalar), four in SSE2,
+// which every x86-64 has, and eight in functions made for AVX2, taken when the processor has it.
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__) && !defined(__EMSCRIPTEN__)
 #define ZX_VECTOR_SPANS 1
 // The helpers of eight pixels a step return vectors that wide, which would change how they are
@@ -18,55 +18,6 @@
 namespace desktop {
 
 namespace {
-// One channel of a premultiplied colour over another: add what the first lets through.
-inline Uint32 Through(Uint32 over, Uint32 under, Uint32 keep) {
-  const Uint32 v = under * keep + 128;
-  return std::min<Uint32>(255, over + ((v + (v >> 8)) >> 8));
-}
-
-inline Uint32 Over(Uint32 o, Uint32 u) {
-  const Uint32 keep = 255 - (o >> 24);
-  return Through(o & 255, u & 255, keep) | Through((o >> 8) & 255, (u >> 8) & 255, keep) << 8 |
-         Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16 | Through(o >> 24, u >> 24, keep) << 24;
-}
-
-inline Uint32 Tinted(Uint32 o, Uint32 tint) {
-  return Weigh(o & 255, tint & 255) | Weigh((o >> 8) & 255, (tint >> 8) & 255) << 8 |
-         Weigh((o >> 16) & 255, (tint >> 16) & 255) << 16 | Weigh(o >> 24, tint >> 24) << 24;
-}
-
-// The colour rgb at alpha al, premultiplied.
-inline Uint32 AtAlpha(Uint32 rgb, Uint32 al) {
-  return al << 24 | Weigh(rgb & 255, al) | Weigh((rgb >> 8) & 255, al) << 8 | Weigh((rgb >> 16) & 255, al) << 16;
-}
-
-void CompositeScalar(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
-  for (int x = 0; x < n; ++x) {
-    const Uint32 u = under ? under[x] : ground;
-    out[x] = over ? Over(over[x], u) : u & 0xffffff;
-  }
-}
-
-void FillScalar(Uint32* row, Uint32 over, int n) {
-  if (over >> 24 == 255) {
-    std::fill_n(row, n, over);  // what an opaque colour lets through is nothing
-    return;
-  }
-  for (int x = 0; x < n; ++x) row[x] = Over(over, row[x]);
-}
-
-void FillCoveredScalar(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
-  for (int x = 0; x < n; ++x) row[x] = Over(AtAlpha(rgb, alpha[x]), row[x]);
-}
-
-void TintScalar(Uint32* row, const Uint32* over, Uint32 tint, int n) {
-  const bool plain = tint == 0xffffffffu;
-  for (int x = 0; x < n; ++x) row[x] = Over(plain ? over[x] : Tinted(over[x], tint), row[x]);
-}
-
-constexpr SpanRoutines kScalar{CompositeScalar, FillScalar, FillCoveredScalar, TintScalar};
-
-#if defined(ZX_VECTOR_SPANS)
 // Inlined into each routine, so that they take its processor; never called as they are.
 #define ZX_LANES inline __attribute__((always_inline)) static
 
@@ -125,20 +76,27 @@ struct Wide {
   ZX_LANES Pixels Over(const Pixels& o, const Pixels& u, const Pairs& keep) { return Sum(LetThrough(u, keep), o); }
 
   // Each routine goes N pixels a step, then (for eight) one step of four, then one at a time.
+  static constexpr int kRest = N > 4 ? 4 : 1;
   ZX_LANES void Composite(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
-    if (!over) return CompositeScalar(out, over, under, ground, n);
+    if (!over) {
+      // Nothing of the layer here: what lies under it shows as it is.
+      for (int x = 0; x < n; ++x) out[x] = (under ? under[x] : ground) & 0xffffff;
+      return;
+    }
     const Pixels plain = Every(ground);
     int x = 0;
     for (; x + N <= n; x += N) {
       const Pixels o = Load(over + x);
       Store(out + x, Over(o, under ? Load(under + x) : plain, Keep(o)));
     }
-    if constexpr (N > 4) return Wide<N / 2>::Composite(out + x, over + x, under ? under + x : nullptr, ground, n - x);
-    CompositeScalar(out + x, over + x, under ? under + x : nullptr, ground, n - x);
+    if constexpr (N > 1) Wide<kRest>::Composite(out + x, over + x, under ? under + x : nullptr, ground, n - x);
   }
 
   ZX_LANES void Fill(Uint32* row, Uint32 over, int n) {
-    if (over >> 24 == 255) return FillScalar(row, over, n);
+    if (over >> 24 == 255) {
+      std::fill_n(row, n, over);  // what an opaque colour lets through is nothing
+      return;
+    }
     const Pixels o = Every(over);
     const Pairs keep = Keep(o);
     // A premultiplied colour (no channel above its alpha, as every colour the drawing makes)
@@ -150,8 +108,7 @@ struct Wide {
       for (; x + N <= n; x += N) Store(row + x, LetThrough(Load(row + x), keep) + o);
     else
       for (; x + N <= n; x += N) Store(row + x, Over(o, Load(row + x), keep));
-    if constexpr (N > 4) return Wide<N / 2>::Fill(row + x, over, n - x);
-    FillScalar(row + x, over, n - x);
+    if constexpr (N > 1) Wide<kRest>::Fill(row + x, over, n - x);
   }
 
   ZX_LANES void FillCovered(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
@@ -161,8 +118,7 @@ struct Wide {
       const Pairs al = Coverage(alpha + x);
       Store(row + x, Over(LetThrough(colour, al), Load(row + x), 255 - al));
     }
-    if constexpr (N > 4) return Wide<N / 2>::FillCovered(row + x, rgb, alpha + x, n - x);
-    FillCoveredScalar(row + x, rgb, alpha + x, n - x);
+    if constexpr (N > 1) Wide<kRest>::FillCovered(row + x, rgb, alpha + x, n - x);
   }
 
   ZX_LANES void Tint(Uint32* row, const Uint32* over, Uint32 tint, int n) {
@@ -175,11 +131,13 @@ struct Wide {
       if (!plain) o = Join(Weighed(Even(o), even), Weighed(Odd(o), odd));
       Store(row + x, Over(o, Load(row + x), Keep(o)));
     }
-    if constexpr (N > 4) return Wide<N / 2>::Tint(row + x, over + x, tint, n - x);
-    TintScalar(row + x, over + x, tint, n - x);
+    if constexpr (N > 1) Wide<kRest>::Tint(row + x, over + x, tint, n - x);
   }
 };
 
+constexpr SpanRoutines kScalar{Wide<1>::Composite, Wide<1>::Fill, Wide<1>::FillCovered, Wide<1>::Tint};
+
+#if defined(ZX_VECTOR_SPANS)
 constexpr SpanRoutines kSse2{Wide<4>::Composite, Wide<4>::Fill, Wide<4>::FillCovered, Wide<4>::Tint};
 
 // The same routines eight pixels a step, made for AVX2.

@@ -23,7 +23,7 @@ WIDE = re.compile(r"^desktop::\(anonymous namespace\)::(Composite|Fill|FillCover
 # Functions that must be there and free of it, so that a renamed routine does not slip by.
 NARROW = [
     re.compile(r"^desktop::\(anonymous namespace\)::Wide<4>::(Composite|Fill|FillCovered|Tint)\("),
-    re.compile(r"^desktop::\(anonymous namespace\)::(Composite|Fill|FillCovered|Tint)Scalar\("),
+    re.compile(r"^desktop::\(anonymous namespace\)::Wide<1>::(Composite|Fill|FillCovered|Tint)\("),
 ]
 FUNCTION = re.compile(r"^[0-9a-f]+ <(.*)>:$")
 INSTRUCTION = re.compile(r"^\s*[0-9a-f]+:\t([0-9a-f ]+)\t(.*)$")
