@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ObjectIndex.h"
 #include "platform/Scene.h"
 
 namespace desktop {
@@ -35,30 +36,6 @@ enum Look : uint8_t {
   kLookSelected = 4,      // the tab of an open panel, the page shown (the button itself)
   kLookDisabled = 8,      // a button the rules colour as not usable (and what it holds)
   kLookDisabledSelf = 16  // that button itself: its own colour is the rule's and stays
-};
-
-// Finds the number kept for an object: a flat table of open addressing, cleared and filled
-// again every frame without allocating (it keeps its room).
-class ObjectIndex {
- public:
-  // Empties it, with room for n objects.
-  void Reset(size_t n);
-  // Sets the object's number (the last one set counts).
-  void Set(const platform::GameObject* o, int value);
-  void Erase(const platform::GameObject* o);
-  // The number set for the object, or -1.
-  int Get(const platform::GameObject* o) const;
-
- private:
-  struct Slot {
-    const platform::GameObject* object;
-    int value;
-  };
-  size_t Home(const platform::GameObject* o) const;
-  void Grow();
-  std::vector<Slot> slots_;  // a power of two long, at most half full
-  size_t mask_ = 0, used_ = 0;
-  int shift_ = 64;
 };
 
 // One active object as it stands on the screen this frame: centre, turn, scale and the clip
@@ -123,7 +100,7 @@ class SceneLayout {
   const platform::Scene* scene_ = nullptr;
   double swayStep_ = 1;
   std::vector<Placed> entries_;
-  ObjectIndex index_;
+  platform::ObjectIndex index_;
   std::vector<std::pair<const platform::GameObject*, ScrollRange>> ranges_;  // few scroll views
   // The swatches looked up in this Build (the first swatchCount_; the rest keep their room).
   std::vector<SwatchSeen> swatches_;
