@@ -1,6 +1,7 @@
 #include "app/desktop/Primitives.h"
 
 #include <numbers>
+#include <tuple>
 
 namespace desktop {
 
@@ -23,6 +24,45 @@ void Viewport::ToLogical(double px, double py, double& x, double& y) const {
   x = (px - offsetX) / scale;
   y = logicalH - (py - offsetY) / scale;
 }
+
+namespace {
+// A rectangle of half sizes hx, hy turned by angle degrees about its centre (cx, cy), in window
+// pixels. From the centre, a pixel offset (dx, dy) lies at u = dx cos - dy sin along its x
+// axis and v = -dx sin - dy cos along its y axis (the window's y runs down).
+struct Turned {
+  double cx, cy, cs, sn;
+  double ex, ey;  // how far from the centre it reaches across and down, and a pixel more
+  // The rows it may reach inside the area, from top to one before bottom.
+  int Top(const SDL_Rect& area) const { return std::max(area.y, static_cast<int>(std::floor(cy - ey))); }
+  int Bottom(const SDL_Rect& area) const { return std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey))); }
+  // The window x from lo to hi of the pixel centres dy below the centre where |u| <= halfU and
+  // |v| <= halfV (where open, a centre on an upright edge is left out); hi < lo where none are.
+  void Columns(double dy, double halfU, double halfV, bool open, double& lo, double& hi) const {
+    lo = cx - ex;
+    hi = cx + ex;
+    if (halfU < 0 || halfV < 0) hi = lo - 1;
+    for (auto [k, rest, half] : {std::tuple{cs, -dy * sn, halfU}, std::tuple{-sn, -dy * cs, halfV}}) {
+      if (std::abs(k) < 1e-9) {
+        if (open ? std::abs(rest) >= half : std::abs(rest) > half) hi = lo - 1;
+        continue;
+      }
+      double a0 = (-half - rest) / k, a1 = (half - rest) / k;
+      if (a0 > a1) std::swap(a0, a1);
+      lo = std::max(lo, cx + a0);
+      hi = std::min(hi, cx + a1);
+    }
+  }
+};
+
+Turned TurnedBy(double angle, double cx, double cy, double hx, double hy) {
+  const double a = angle * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
+  return {cx, cy, cs, sn, std::abs(hx * cs) + std::abs(hy * sn) + 1, std::abs(hx * sn) + std::abs(hy * cs) + 1};
+}
+
+// The first pixel whose centre lies at x or right of it, and the first one right of x.
+int FirstFrom(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
+int EndAt(double x) { return static_cast<int>(std::floor(x - 0.5)) + 1; }
+}  // namespace
 
 void Primitives::BeginPass(const SDL_Rect& pixels) {
   base_ = pixels;
@@ -110,45 +150,23 @@ void Primitives::Shape(double cx, double cy, double hx, double hy, double r, dou
   if (c.a == 0 || !(hx > 0 && hy > 0) || hx > 1e5 || hy > 1e5) return;
   const SDL_Rect area = Area();
   r = std::clamp(r, 0.0, std::min(hx, hy));
-  const double a = angle * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
-  // From the centre, a pixel offset (dx, dy) lies at u = dx cos - dy sin along the object's x
-  // axis and v = -dx sin - dy cos along its y axis (the window's y runs down).
-  const double ex = std::abs(hx * cs) + std::abs(hy * sn) + 1, ey = std::abs(hx * sn) + std::abs(hy * cs) + 1;
-  const int top = std::max(area.y, static_cast<int>(std::floor(cy - ey)));
-  const int bottom = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey)));
-  const double ix = hx - r, iy = hy - r;
+  const Turned t = TurnedBy(angle, cx, cy, hx, hy);
+  const double cs = t.cs, sn = t.sn, ix = hx - r, iy = hy - r;
   const Uint32 whole = frame_.Premultiplied(c);
   const Uint32 rgb = static_cast<Uint32>(c.r) << frame_.rShift | static_cast<Uint32>(c.g) << 8 |
                      static_cast<Uint32>(c.b) << frame_.bShift;
-  for (int y = top; y < bottom; ++y) {
+  for (int y = t.Top(area); y < t.Bottom(area); ++y) {
     const double dy = y + 0.5 - cy, uRow = -dy * sn, vRow = -dy * cs;
-    // The columns where |u| <= halfU and |v| <= halfV, as [lo, hi] in window x.
-    auto columns = [&](double halfU, double halfV, double& lo, double& hi) {
-      lo = cx - ex;
-      hi = cx + ex;
-      if (halfU < 0 || halfV < 0) hi = lo - 1;
-      for (auto [k, rest, half] : {std::tuple{cs, uRow, halfU}, std::tuple{-sn, vRow, halfV}}) {
-        if (std::abs(k) < 1e-9) {
-          if (std::abs(rest) > half) hi = lo - 1;
-          continue;
-        }
-        double a0 = (-half - rest) / k, a1 = (half - rest) / k;
-        if (a0 > a1) std::swap(a0, a1);
-        lo = std::max(lo, cx + a0);
-        hi = std::min(hi, cx + a1);
-      }
-    };
     // A pixel whose centre lies half a pixel or more beyond the rectangle is not covered.
     double lo, hi;
-    columns(hx + 0.5, hy + 0.5, lo, hi);
-    const int from = std::max(area.x, static_cast<int>(std::ceil(lo - 0.5)));
-    const int to = std::min(area.x + area.w, static_cast<int>(std::floor(hi - 0.5)) + 1);
+    t.Columns(dy, hx + 0.5, hy + 0.5, false, lo, hi);
+    const int from = std::max(area.x, FirstFrom(lo)), to = std::min(area.x + area.w, EndAt(hi));
     if (from >= to) continue;
     // Wholly covered: centres half a pixel inside either band of the shape (the rectangle
     // shrunk by the radius across, or along), whichever reaches further in this row.
     double aLo, aHi, bLo, bHi;
-    columns(std::min(ix, hx - 0.5), hy - 0.5, aLo, aHi);
-    columns(hx - 0.5, std::min(iy, hy - 0.5), bLo, bHi);
+    t.Columns(dy, std::min(ix, hx - 0.5), hy - 0.5, false, aLo, aHi);
+    t.Columns(dy, hx - 0.5, std::min(iy, hy - 0.5), false, bLo, bHi);
     if (bHi - bLo > aHi - aLo) std::swap(aLo, bLo), std::swap(aHi, bHi);
     if (bHi >= bLo && bLo <= aHi && bHi >= aLo) aLo = std::min(aLo, bLo), aHi = std::max(aHi, bHi);
     int first = from, last = to;
@@ -158,11 +176,11 @@ void Primitives::Shape(double cx, double cy, double hx, double hy, double r, dou
       const double qy = std::abs(vRow) - iy, in = r - 0.5, out = r + 0.5;
       if (in > qy) aLo = std::min(aLo, cx - ix - std::sqrt(in * in - qy * qy)), aHi = 2 * cx - aLo;
       const double reach = ix + std::sqrt(std::max(out * out - qy * qy, 0.0));
-      first = std::max(from, static_cast<int>(std::ceil(cx - reach - 0.5)));
-      last = std::min(to, static_cast<int>(std::floor(cx + reach - 0.5)) + 1);
+      first = std::max(from, FirstFrom(cx - reach));
+      last = std::min(to, EndAt(cx + reach));
     }
-    const int runFrom = std::clamp(static_cast<int>(std::ceil(aLo - 0.5)), from, to);
-    const int runTo = std::clamp(static_cast<int>(std::floor(aHi - 0.5)) + 1, runFrom, to);
+    const int runFrom = std::clamp(FirstFrom(aLo), from, to);
+    const int runTo = std::clamp(EndAt(aHi), runFrom, to);
     Uint32* row = frame_.Row(y);
     auto edges = [&](int x0, int x1) {
       Uint8 alpha[64];
@@ -198,36 +216,21 @@ void Primitives::Sampled(const SDL_Surface& pixels, const Placed& p, double x0, 
   const SDL_Rect area = Area();
   float cx, cy;
   Centre(p, x0, y0, x1, y1, cx, cy);
-  const double a = p.rotation * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
-  // From the centre a pixel offset (dx, dy) lies at u = dx cos - dy sin along the object's x
-  // axis and v = -dx sin - dy cos along its y axis; the pixels' top row is the top edge.
-  const double ex = std::abs(hx * cs) + std::abs(hy * sn) + 1, ey = std::abs(hx * sn) + std::abs(hy * cs) + 1;
-  const int top = std::max(area.y, static_cast<int>(std::floor(cy - ey)));
-  const int bottom = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey)));
+  // The pixels' top row is the rectangle's top edge.
+  const Turned t = TurnedBy(p.rotation, cx, cy, hx, hy);
   const double perU = pixels.w / (2 * hx), perV = pixels.h / (2 * hy);
-  for (int y = top; y < bottom; ++y) {
+  for (int y = t.Top(area); y < t.Bottom(area); ++y) {
     const double dy = y + 0.5 - cy;
-    // The pixel centres of this row inside the rectangle: |u| < hx and |v| < hy.
-    double lo = cx - ex, hi = cx + ex;
-    for (auto [k, rest, half] : {std::tuple{cs, -dy * sn, hx}, std::tuple{-sn, -dy * cs, hy}}) {
-      if (std::abs(k) < 1e-9) {
-        if (std::abs(rest) >= half) hi = lo - 1;
-        continue;
-      }
-      double a0 = (-half - rest) / k, a1 = (half - rest) / k;
-      if (a0 > a1) std::swap(a0, a1);
-      lo = std::max(lo, cx + a0);
-      hi = std::min(hi, cx + a1);
-    }
-    const int from = std::max(area.x, static_cast<int>(std::ceil(lo - 0.5)));
-    const int to = std::min(area.x + area.w, static_cast<int>(std::floor(hi - 0.5)) + 1);
+    double lo, hi;
+    t.Columns(dy, hx, hy, true, lo, hi);
+    const int from = std::max(area.x, FirstFrom(lo)), to = std::min(area.x + area.w, EndAt(hi));
     if (to <= from) continue;
     // The place in the pixels, stepped along the row in 1/65536ths.
     const double dx0 = from + 0.5 - cx;
-    const double col = (dx0 * cs - dy * sn + hx) * perU, line = (hy + dx0 * sn + dy * cs) * perV;
+    const double col = (dx0 * t.cs - dy * t.sn + hx) * perU, line = (hy + dx0 * t.sn + dy * t.cs) * perV;
     const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * 65536)); };
     SampledCopy(frame_.Row(y) + from, static_cast<const Uint32*>(pixels.pixels), pixels.pitch / 4, pixels.w, pixels.h,
-                fixed(col), fixed(line), fixed(cs * perU), fixed(sn * perV), tint, to - from);
+                fixed(col), fixed(line), fixed(t.cs * perU), fixed(t.sn * perV), tint, to - from);
   }
 }
 
