@@ -274,11 +274,17 @@ void Primitives::Picture(const Stored& s, const Placed& p, double x0, double y0,
   SDL_Rect on;
   if (!SDL_IntersectRect(&own, &area, &on)) return;
   for (int y = on.y; y < on.y + on.h; ++y)
-    Spans().tint(frame_.Row(y) + on.x,
-                 reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels->pixels) +
-                                                 static_cast<ptrdiff_t>(y - at.y) * s.pixels->pitch) +
-                     (on.x - at.x),
-                 tint, on.w);
+    Spans().tint(frame_.Row(y) + on.x, RowOf(s.pixels, y - at.y) + (on.x - at.x), tint, on.w);
+}
+
+SDL_Texture* Primitives::ShapeTexture(int w, int h, int r, SDL_Color c) {
+  r = std::clamp(r, 0, std::min(w, h) / 2);
+  return store_.Shape(w, h, r, c, frame, [&](SDL_Surface* s) {
+    Primitives onto(nullptr, view_, store_);
+    onto.Into(Frame{static_cast<Uint32*>(s->pixels), s->pitch / 4, w, h});
+    onto.BeginPass(SDL_Rect{0, 0, w, h});
+    onto.Shape(w / 2.0, h / 2.0, w / 2.0, h / 2.0, r, 0, c);
+  });
 }
 
 void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c) {
@@ -297,7 +303,7 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
       // The same smoothed shape, made once at the size it shows and turned as a picture.
       int w = 0, h = 0;
       TurnedSize(p, x0, y0, x1, y1, w, h);
-      SDL_Texture* shape = w >= 2 && h >= 2 ? store_.Shape(w, h, static_cast<int>(std::lround(r)), c, frame) : nullptr;
+      SDL_Texture* shape = w >= 2 && h >= 2 ? ShapeTexture(w, h, static_cast<int>(std::lround(r)), c) : nullptr;
       if (shape) SDL_SetTextureScaleMode(shape, SDL_ScaleModeLinear);
       Quad(shape, p, x0, y0, x1, y1, shape ? SDL_Color{255, 255, 255, 255} : c);
       return;
@@ -315,7 +321,7 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
     Shape(all.x + all.w / 2.0, all.y + all.h / 2.0, all.w / 2.0, all.h / 2.0, std::max(rp, 0), 0, c);
     return;
   }
-  SDL_Texture* corners = rp >= 1 ? store_.Disc(rp, c, frame) : nullptr;
+  SDL_Texture* corners = rp >= 1 ? ShapeTexture(2 * rp, 2 * rp, rp, c) : nullptr;
   if (!corners) {
     Fill(all, c);
     return;

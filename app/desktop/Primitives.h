@@ -85,6 +85,8 @@ class Primitives {
   SDL_Rect Area() const;
   void Shape(double cx, double cy, double hx, double hy, double r, double angle, SDL_Color c);
   void Sampled(const SDL_Surface& pixels, const Placed& p, double x0, double y0, double x1, double y1, Uint32 tint);
+  // Accelerated path: the store's texture of a round shape, rasterised as the software path draws it.
+  SDL_Texture* ShapeTexture(int w, int h, int r, SDL_Color c);
   void Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, SDL_Color c);
   void Centre(const Placed& p, double x0, double y0, double x1, double y1, float& cx, float& cy) const;
 
