@@ -159,10 +159,8 @@ bool SceneRenderer::Read(SDL_Surface* into) {
   SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
   if (SDL_BlitSurface(from, &all, into, &to) != 0) return false;
   // The window keeps no alpha; what the spans leave in the top byte is not shown.
-  for (int y = 0; y < into->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(into->pixels) + static_cast<ptrdiff_t>(y) * into->pitch);
-    for (int x = 0; x < into->w; ++x) row[x] |= 0xff000000u;
-  }
+  for (int y = 0; y < into->h; ++y)
+    for (int x = 0; x < into->w; ++x) RowOf(into, y)[x] |= 0xff000000u;
   return true;
 }
 
@@ -435,13 +433,9 @@ void SceneRenderer::KeepRuns(const std::vector<Uint32>& layer, int w, int h) {
     rowRuns_[y] = static_cast<int>(runs_.size());
     const Uint32* row = layer.data() + static_cast<size_t>(y) * w;
     for (int x = 0; x < w;) {
-      const Uint32 a = row[x] >> 24;
-      const Run::Kind kind = row[x] == 0 ? Run::kClear : a == 255 ? Run::kSolid : Run::kMixed;
-      auto same = [&](Uint32 v) {
-        return kind == Run::kClear ? v == 0 : kind == Run::kSolid ? v >> 24 == 255 : v != 0 && v >> 24 != 255;
-      };
+      const Run::Kind kind = Run::KindOf(row[x]);
       int end = x + 1;
-      while (end < w && same(row[end])) ++end;
+      while (end < w && Run::KindOf(row[end]) == kind) ++end;
       // A short run after mixed pixels is laid with them: a run costs more than a few sums.
       const bool open = runs_.size() > static_cast<size_t>(rowRuns_[y]);
       if (open && runs_.back().kind == Run::kMixed && (kind == Run::kMixed || end - x < 16)) {
@@ -474,8 +468,7 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
     const Uint32* picture = nullptr;
     int from = right, to = right;  // the columns the picture holds in this row
     if (base && y >= baseY_ && y < baseY_ + base->h) {
-      picture = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(base->pixels) +
-                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch);
+      picture = RowOf(base, y - baseY_);
       from = std::clamp(baseX_, on.x, right);
       to = std::clamp(baseX_ + base->w, from, right);
     }
