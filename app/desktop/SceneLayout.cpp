@@ -21,6 +21,13 @@ double Signed(double deg) {
   if (deg <= -180) deg += 360;
   return deg;
 }
+
+// Turns (x, y) about the origin by the angle whose cosine and sine are c and s.
+void Turn(double& x, double& y, double c, double s) {
+  const double turnedY = x * s + y * c;
+  x = x * c - y * s;
+  y = turnedY;
+}
 }  // namespace
 
 void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step) {
@@ -35,12 +42,7 @@ void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step)
 void Placed::ToWorld(double lx, double ly, double& wx, double& wy) const {
   lx *= scaleX;
   ly *= scaleY;
-  if (rotation != 0) {
-    double c = std::cos(rotation * kDeg), s = std::sin(rotation * kDeg);
-    double rx = lx * c - ly * s, ry = lx * s + ly * c;
-    lx = rx;
-    ly = ry;
-  }
+  if (rotation != 0) Turn(lx, ly, std::cos(rotation * kDeg), std::sin(rotation * kDeg));
   wx = x + lx;
   wy = y + ly;
 }
@@ -54,16 +56,8 @@ Box Placed::Bounds() const {
   Box b{1e300, 1e300, -1e300, -1e300};
   for (int i = 0; i < 4; ++i) {
     double lx = cx[i] * scaleX, ly = cy[i] * scaleY;
-    if (turned) {
-      const double rx = lx * c - ly * s, ry = lx * s + ly * c;
-      lx = rx;
-      ly = ry;
-    }
-    const double wx = x + lx, wy = y + ly;
-    b.left = std::min(b.left, wx);
-    b.right = std::max(b.right, wx);
-    b.bottom = std::min(b.bottom, wy);
-    b.top = std::max(b.top, wy);
+    if (turned) Turn(lx, ly, c, s);
+    b = b.Union(Box{x + lx, y + ly, x + lx, y + ly});
   }
   return b;
 }
@@ -73,13 +67,7 @@ bool Placed::Hit(double px, double py) const {
   double w = object->width * std::abs(scaleX), h = object->height * std::abs(scaleY);
   if (w <= 0 || h <= 0) return false;
   double dx = px - x, dy = py - y;
-  if (rotation != 0) {
-    // Into the object's own axes.
-    double c = std::cos(-rotation * kDeg), s = std::sin(-rotation * kDeg);
-    double rx = dx * c - dy * s, ry = dx * s + dy * c;
-    dx = rx;
-    dy = ry;
-  }
+  if (rotation != 0) Turn(dx, dy, std::cos(-rotation * kDeg), std::sin(-rotation * kDeg));  // into its own axes
   return std::abs(dx) <= w / 2 && std::abs(dy) <= h / 2;
 }
 
@@ -109,15 +97,7 @@ int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, doubl
   } else {
     const Placed& up = entries_[parent];
     // The parent's scale and turn apply to the local position; the same rule as the scene's.
-    double lx = o.localPosition.x * up.scaleX, ly = o.localPosition.y * up.scaleY;
-    if (up.rotation != 0) {
-      double c = std::cos(up.rotation * kDeg), s = std::sin(up.rotation * kDeg);
-      double rx = lx * c - ly * s, ry = lx * s + ly * c;
-      lx = rx;
-      ly = ry;
-    }
-    p.x = up.x + lx;
-    p.y = up.y + ly;
+    up.ToWorld(o.localPosition.x, o.localPosition.y, p.x, p.y);
     p.rotation = up.rotation + o.localRotation.z;
     p.scaleX = up.scaleX * o.localScale.x;
     p.scaleY = up.scaleY * o.localScale.y;
