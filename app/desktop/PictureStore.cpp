@@ -29,11 +29,8 @@ uint32_t Packed(SDL_Color c) {
 
 }  // namespace
 
-PictureStore::PictureStore(SDL_Renderer* sdl, Uint32 windowFormat) : sdl_(sdl) {
-  const bool bgr = windowFormat == SDL_PIXELFORMAT_BGR888 || windowFormat == SDL_PIXELFORMAT_ABGR8888 ||
-                   windowFormat == SDL_PIXELFORMAT_BGRX8888;
-  format_ = bgr && !sdl ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
-}
+PictureStore::PictureStore(SDL_Renderer* sdl, Uint32 format)
+    : sdl_(sdl), format_(sdl ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888) : format) {}
 
 PictureStore::~PictureStore() {
   DropAll();

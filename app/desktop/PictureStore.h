@@ -62,9 +62,9 @@ class PictureStore {
   static constexpr size_t kBudget = 16u << 20;
   static constexpr long kKeepFrames = 180;
 
-  // With a renderer the store makes textures for it, else premultiplied pixels in the
-  // window's format (channel order).
-  PictureStore(SDL_Renderer* sdl, Uint32 windowFormat);
+  // With a renderer the store makes textures for it, else premultiplied pixels in format
+  // (the window's channel order: SDL_PIXELFORMAT_ARGB8888 or ABGR8888).
+  PictureStore(SDL_Renderer* sdl, Uint32 format);
   ~PictureStore();
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;

@@ -118,7 +118,13 @@ SDL_Rect Primitives::PixelRect(const Placed& p, double x0, double y0, double x1,
   return {left, top, static_cast<int>(std::lround(bx)) - left, static_cast<int>(std::lround(by)) - top};
 }
 
-void Primitives::TurnedSize(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const {
+void Primitives::SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const {
+  if (Upright(p)) {
+    const SDL_Rect at = PixelRect(p, x0, y0, x1, y1);
+    w = at.w;
+    h = at.h;
+    return;
+  }
   w = static_cast<int>(std::lround((x1 - x0) * std::abs(p.scaleX) * view_.scale));
   h = static_cast<int>(std::lround((y1 - y0) * std::abs(p.scaleY) * view_.scale));
 }
@@ -302,7 +308,7 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
     if (sdl_) {
       // The same smoothed shape, made once at the size it shows and turned as a picture.
       int w = 0, h = 0;
-      TurnedSize(p, x0, y0, x1, y1, w, h);
+      SizeShown(p, x0, y0, x1, y1, w, h);
       SDL_Texture* shape = w >= 2 && h >= 2 ? ShapeTexture(w, h, static_cast<int>(std::lround(r)), c) : nullptr;
       if (shape) SDL_SetTextureScaleMode(shape, SDL_ScaleModeLinear);
       Quad(shape, p, x0, y0, x1, y1, shape ? SDL_Color{255, 255, 255, 255} : c);

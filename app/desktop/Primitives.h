@@ -75,8 +75,8 @@ class Primitives {
   static bool Upright(const Placed& p);
   // Where an upright object's local rectangle lands in the window's pixels (on whole pixels).
   SDL_Rect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
-  // The size in pixels a turned local rectangle is drawn at.
-  void TurnedSize(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const;
+  // The size in pixels a local rectangle is drawn at: upright on whole pixels, turned by its scale.
+  void SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const;
 
   long frame = 0;  // the store's clock
 

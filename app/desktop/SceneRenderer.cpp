@@ -47,9 +47,9 @@ Uint32 DrawableFormat(const SDL_Surface* s) {
   return 0;
 }
 
+// The pixels the store keeps: the window's channel order on the software path.
 Uint32 StoreFormat(SDL_Window* window, SDL_Renderer* sdl) {
-  if (sdl || !window) return SDL_PIXELFORMAT_ARGB8888;
-  const Uint32 f = DrawableFormat(SDL_GetWindowSurface(window));
+  const Uint32 f = sdl || !window ? 0 : DrawableFormat(SDL_GetWindowSurface(window));
   return f ? f : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
 }
 }  // namespace
@@ -72,15 +72,10 @@ bool SceneRenderer::CheckScenePictures(const platform::Scene& scene, std::string
     if (!ok || !o.image || o.image->picture.empty()) return;
     if (res.LoadPicture(o.image->picture).empty()) return;
     // Only the kind of file and its size are checked here; the pixels are read when first drawn.
-    std::string file = res.FileOf(o.image->picture);
+    const std::string file = res.FileOf(o.image->picture);
     SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-    if (!in) {
-      error = file + ": cannot read the picture (" + SDL_GetError() + ")";
-      ok = false;
-      return;
-    }
-    const std::string wrong = PictureStore::CheckPictureFile(in);
-    SDL_RWclose(in);
+    const std::string wrong = in ? PictureStore::CheckPictureFile(in) : SDL_GetError();
+    if (in) SDL_RWclose(in);
     if (!wrong.empty()) {
       error = file + ": cannot read the picture (" + wrong + ")";
       ok = false;
@@ -128,12 +123,8 @@ bool SceneRenderer::WindowFrame(Frame& out) {
     s = own_;
     format = SDL_PIXELFORMAT_ARGB8888;
   }
-  out.pixels = static_cast<Uint32*>(s->pixels);
-  out.pitch = s->pitch / 4;
-  out.w = s->w;
-  out.h = s->h;
-  out.rShift = format == SDL_PIXELFORMAT_ARGB8888 ? 16 : 0;
-  out.bShift = 16 - out.rShift;
+  const int rShift = format == SDL_PIXELFORMAT_ARGB8888 ? 16 : 0;
+  out = Frame{static_cast<Uint32*>(s->pixels), s->pitch / 4, s->w, s->h, rShift, 16 - rShift};
   return true;
 }
 
@@ -174,13 +165,7 @@ void SceneRenderer::DrawImage(const Placed& p) {
   if (!im.picture.empty()) {
     // Stored at the size it shows: upright copied pixel for pixel, turned sampled.
     int w = 0, h = 0;
-    if (Primitives::Upright(p)) {
-      const SDL_Rect at = draw_.PixelRect(p, -hw, -hh, hw, hh);
-      w = at.w;
-      h = at.h;
-    } else {
-      draw_.TurnedSize(p, -hw, -hh, hw, hh, w, h);
-    }
+    draw_.SizeShown(p, -hw, -hh, hw, hh, w, h);
     if (w > 0 && h > 0) picture = store_.Picture(im.picture, frame_, w, h);
   }
   if (picture)
