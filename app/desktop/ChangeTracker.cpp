@@ -210,14 +210,10 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
   }
   // Last frame's were drawn where their emitters then lay: under an opaque object that is
   // over both, neither shows (the money falling under the logo screen).
-  const size_t drawnAt = last;
-  if (particleBounds_.right >= particleBounds_.left) last = std::max(last, particleIndex_);
-  if (now.right >= now.left)
-    add(particleBounds_.right >= particleBounds_.left ? particleBounds_.Union(now) : now, last);
-  else
-    add(particleBounds_, particleIndex_);
+  const bool before = particleBounds_.right >= particleBounds_.left;
+  add(particleBounds_.Union(now), before ? std::max(last, particleIndex_) : last);
   particleBounds_ = now;
-  particleIndex_ = drawnAt;
+  particleIndex_ = last;
   // Few rectangles: join those whose union costs little more than drawing both.
   auto area = [](const Box& x) { return (x.right - x.left) * (x.top - x.bottom); };
   for (bool joined = true; joined;) {

@@ -336,8 +336,6 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
   // rest is three plain fills that do not overlap.
   const int xs[4] = {all.x, all.x + rp, all.x + all.w - rp, all.x + all.w};
   const int ys[4] = {all.y, all.y + rp, all.y + all.h - rp, all.y + all.h};
-  SDL_SetTextureColorMod(corners, 255, 255, 255);
-  SDL_SetTextureAlphaMod(corners, 255);
   for (int k = 0; k < 4; ++k) {
     const int right = k % 2, low = k / 2;
     const SDL_Rect quarter{right * rp, low * rp, rp, rp}, at{right ? xs[2] : xs[0], low ? ys[2] : ys[0], rp, rp};
