@@ -23,41 +23,19 @@ bool SoftwareRasterizer(const std::string& glRenderer) {
 }
 
 PathChoice ChoosePath(std::optional<RenderPath> asked, bool drawnInMemory, const probe::DisplayFacts& facts) {
-  PathChoice c;
-  if (asked) {
-    c.path = *asked;
-    c.reason = "asked for with --renderer";
-    return c;
-  }
-  if (drawnInMemory) {
-    c.reason = "no display: the frame is drawn in memory";
-    return c;
-  }
-  if (!facts.probed) {
-    c.reason = "this display's OpenGL is not known yet";
-    c.probe = true;
-    return c;
-  }
-  if (facts.gl.empty()) {
-    c.reason = "the display has no OpenGL";
-    return c;
-  }
-  if (SoftwareRasterizer(facts.gl)) {
-    c.reason = "OpenGL here is " + facts.gl + ", which draws on the CPU";
-    return c;
-  }
+  using enum RenderPath;
+  if (asked) return {*asked, "asked for with --renderer"};
+  if (drawnInMemory) return {Software, "no display: the frame is drawn in memory"};
+  if (!facts.probed) return {Software, "this display's OpenGL is not known yet", true};
+  if (facts.gl.empty()) return {Software, "the display has no OpenGL"};
+  if (SoftwareRasterizer(facts.gl)) return {Software, "OpenGL here is " + facts.gl + ", which draws on the CPU"};
+  if (facts.acceleratedCpu < 0 || facts.softwareCpu < 0)
+    return {facts.acceleratedCpu < 0 ? Accelerated : Software, "measuring this path on " + facts.gl, false, true};
   char figures[96];
   std::snprintf(figures, sizeof figures, " (idle: software %.1f %%, accelerated %.1f %% of a core)", facts.softwareCpu,
                 facts.acceleratedCpu);
-  if (facts.acceleratedCpu < 0 || facts.softwareCpu < 0) {
-    c.path = facts.acceleratedCpu < 0 ? RenderPath::Accelerated : RenderPath::Software;
-    c.measure = true;
-    c.reason = "measuring this path on " + facts.gl;
-  } else {
-    c.path = facts.acceleratedCpu <= facts.softwareCpu ? RenderPath::Accelerated : RenderPath::Software;
-    c.reason = "the cheaper path on " + facts.gl + figures;
-  }
-  return c;
+  return {facts.acceleratedCpu <= facts.softwareCpu ? Accelerated : Software,
+          "the cheaper path on " + facts.gl + figures};
 }
 
 }  // namespace desktop
