@@ -247,20 +247,11 @@ std::optional<SceneRenderer::SetLabel> SceneRenderer::SetText(const Placed& p) {
   const Stored* l = store_.Label(p.object, *ask, frame_, made);
   if (made) ++labelRenders;
   if (!l) return std::nullopt;
-  const GameObject& o = *p.object;
-  SetLabel s;
-  s.stored = l;
-  s.text = l->setText;
-  s.fontSize = l->setSize / view_.scale;
-  s.cut = l->cut;
-  const double w = l->w / view_.scale, h = l->h / view_.scale;
-  s.left = -w / 2;
-  if (o.width > 0 && ask->align == 0) s.left = -o.width / 2;
-  if (o.width > 0 && ask->align == 2) s.left = o.width / 2 - w;
-  s.right = s.left + w;
-  s.bottom = -h / 2;
-  s.top = h / 2;
-  return s;
+  const double w = l->w / view_.scale, h = l->h / view_.scale, boxW = p.object->width;
+  double left = -w / 2;
+  if (boxW > 0 && ask->align == 0) left = -boxW / 2;
+  if (boxW > 0 && ask->align == 2) left = boxW / 2 - w;
+  return SetLabel{l->setText, l->setSize / view_.scale, l->cut, left, -h / 2, left + w, h / 2, l};
 }
 
 void SceneRenderer::DrawLabel(const Placed& p) {
