@@ -125,12 +125,11 @@ const PictureStore::Known& PictureStore::Read(const std::string& path) {
       platform::Env().log.Error(file + ": cannot read the picture (" + (s ? SDL_GetError() : wrong) + ")");
       k.missing = true;
     } else {
-      k.opaque = !SDL_ISPIXELFORMAT_ALPHA(s->format->format);
-      for (int y = 0; y < rgba->h && !k.opaque; ++y) {
-        const Uint32* row = RowOf(rgba, y);
-        if (std::any_of(row, row + rgba->w, [](Uint32 v) { return v >> 24 != 255; })) break;
-        if (y == rgba->h - 1) k.opaque = true;
-      }
+      // Opaque: a format without alpha, or every pixel's alpha full.
+      const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format);
+      k.opaque = true;
+      for (int y = 0; alpha && k.opaque && y < rgba->h; ++y)
+        k.opaque = std::all_of(RowOf(rgba, y), RowOf(rgba, y) + rgba->w, [](Uint32 v) { return v >> 24 == 255; });
     }
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
@@ -191,13 +190,6 @@ const Stored* PictureStore::Picture(const std::string& path, long frame, int w, 
   return Keep(Key(Kind::Picture, path, w, h, 0), own, frame);
 }
 
-std::string PictureStore::LabelKey(const LabelAsk& a) {
-  std::string key = a.text;
-  for (int v : {a.pixelSize, int(a.bold), a.wrap, a.align, a.fit.minPixelSize, a.fit.lines, a.fit.boxW, a.fit.boxH})
-    key += '\0' + std::to_string(v);
-  return key;
-}
-
 // Measures with the fonts the labels are set in, so a fitted text is drawn as it was measured.
 class FontMeasure : public platform::TextMeasure {
  public:
@@ -221,7 +213,10 @@ class FontMeasure : public platform::TextMeasure {
 
 const Stored* PictureStore::Label(const void* owner, const LabelAsk& ask, long frame, bool& made) {
   made = false;
-  std::string asked = LabelKey(ask) + '\0' + std::to_string(Packed(ask.color));
+  std::string asked = ask.text + '\0' + std::to_string(Packed(ask.color));
+  const LabelFit& f = ask.fit;
+  for (int v : {ask.pixelSize, int(ask.bold), ask.wrap, ask.align, f.minPixelSize, f.lines, f.boxW, f.boxH})
+    asked += '\0' + std::to_string(v);
   Key key(Kind::Label, std::to_string(reinterpret_cast<uintptr_t>(owner)), 0, 0, 0);
   if (auto it = stored_.find(key); it != stored_.end()) {
     if (it->second.asked == asked) {
@@ -238,9 +233,8 @@ const Stored* PictureStore::Label(const void* owner, const LabelAsk& ask, long f
   platform::FittedText fitted;
   std::string text = ask.text;
   int size = ask.pixelSize;
-  if (ask.fit.lines > 0 || ask.wrap > 0) {
+  if (f.lines > 0 || ask.wrap > 0) {
     FontMeasure measure(*this, ask.bold);
-    const LabelFit& f = ask.fit;
     fitted = f.lines > 0
                  ? platform::FitText(ask.text, size, f.minPixelSize, f.lines, f.boxW, f.boxH, measure)
                  : platform::FitText(ask.text, size, size, kUnlimitedLines, ask.wrap, kUnlimitedHeight, measure);

@@ -122,7 +122,6 @@ class PictureStore {
   // store's form under key; null when it cannot be kept.
   Stored* Keep(Key key, SDL_Surface* made, long frame);
   void Release(Stored& s);
-  static std::string LabelKey(const LabelAsk& ask);
   const Known& Read(const std::string& path);
 
   SDL_Renderer* sdl_;
