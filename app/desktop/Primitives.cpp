@@ -66,13 +66,12 @@ int EndAt(double x) { return static_cast<int>(std::floor(x - 0.5)) + 1; }
 
 void Primitives::BeginPass(const SDL_Rect& pixels) {
   base_ = pixels;
-  clipOn_ = false;
   SetClip(Placed{});
 }
 
 void Primitives::EndPass() {
   if (sdl_) SDL_RenderSetClipRect(sdl_, nullptr);
-  clipOn_ = false;
+  clip_ = kNoClip;
 }
 
 void Primitives::SetClip(const Placed& p) {
@@ -86,9 +85,8 @@ void Primitives::SetClip(const Placed& p) {
     c.h = std::max(0, static_cast<int>(std::ceil(y1)) - c.y);
     if (!SDL_IntersectRect(&base_, &c, &r)) r = SDL_Rect{base_.x, base_.y, 0, 0};
   }
-  if (clipOn_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+  if (SDL_RectEquals(&r, &clip_)) return;
   clip_ = r;
-  clipOn_ = true;
   // An empty clip would mean "no clip" to SDL: a one-pixel rectangle off the screen instead.
   const SDL_Rect off{-10, -10, 1, 1};
   if (sdl_) SDL_RenderSetClipRect(sdl_, r.w > 0 && r.h > 0 ? &r : &off);
@@ -97,14 +95,12 @@ void Primitives::SetClip(const Placed& p) {
 SDL_Rect Primitives::Area() const {
   const SDL_Rect frame{0, 0, frame_.w, frame_.h};
   SDL_Rect area{0, 0, 0, 0};
-  if (!SDL_IntersectRect(clipOn_ ? &clip_ : &base_, &frame, &area)) area = SDL_Rect{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&clip_, &frame, &area)) area = SDL_Rect{0, 0, 0, 0};
   return area;
 }
 
 bool Primitives::Upright(const Placed& p) {
-  double r = std::fmod(p.rotation, 360.0);
-  if (r < 0) r += 360.0;
-  return (r < 1e-6 || r > 360.0 - 1e-6) && p.scaleX > 0 && p.scaleY > 0;
+  return std::abs(std::remainder(p.rotation, 360.0)) <= 1e-6 && p.scaleX > 0 && p.scaleY > 0;
 }
 
 SDL_Rect Primitives::PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const {

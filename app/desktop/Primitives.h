@@ -94,9 +94,10 @@ class Primitives {
   const Viewport& view_;
   PictureStore& store_;
   Frame frame_;
+  // No clip is set between passes: nothing may be drawn, and the next pass sets its own.
+  static constexpr SDL_Rect kNoClip{0, 0, -1, -1};
   SDL_Rect base_{};  // pixels drawn this pass
-  SDL_Rect clip_{};
-  bool clipOn_ = false;
+  SDL_Rect clip_ = kNoClip;
 };
 
 }  // namespace desktop
