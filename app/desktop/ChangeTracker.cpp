@@ -187,7 +187,6 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
       s.changed = frame;
     }
     s.index = i;
-    s.frame = frame;
     next_.push_back(s);
     // A playing shower adds money inside its rectangle every frame.
     if (o->particles && o->particles->playing) add(b, i);

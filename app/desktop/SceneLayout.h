@@ -47,7 +47,7 @@ struct Placed {
   double rotation = 0;            // degrees, counter-clockwise
   double scaleX = 1, scaleY = 1;  // world scale
   bool clipped = false;
-  Box clip;          // valid when clipped
+  Box clip{};        // valid when clipped
   uint8_t look = 0;  // Look bits
   // The rectangle width x height times the world scale, turned, as its bounding box.
   Box Bounds() const;
