@@ -83,25 +83,15 @@ void SceneLayout::Build(platform::Scene& scene) {
 
 int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, double shiftY, bool clipped,
                        const Box& clip) {
-  Placed p;
-  p.object = &o;
-  p.parent = parent;
-  p.clipped = clipped;
-  p.clip = clip;
-  if (parent < 0) {
-    p.x = o.localPosition.x;
-    p.y = o.localPosition.y;
-    p.rotation = o.localRotation.z;
-    p.scaleX = o.localScale.x;
-    p.scaleY = o.localScale.y;
-  } else {
-    const Placed& up = entries_[parent];
-    // The parent's scale and turn apply to the local position; the same rule as the scene's.
-    up.ToWorld(o.localPosition.x, o.localPosition.y, p.x, p.y);
-    p.rotation = up.rotation + o.localRotation.z;
-    p.scaleX = up.scaleX * o.localScale.x;
-    p.scaleY = up.scaleY * o.localScale.y;
-  }
+  Placed p{.object = &o, .parent = parent, .clipped = clipped, .clip = clip};
+  // The parent's scale and turn apply to the local position, the same rule as the scene's; an
+  // object at the top is placed by the screen's own axes.
+  static const Placed kScreen;
+  const Placed& up = parent < 0 ? kScreen : entries_[parent];
+  up.ToWorld(o.localPosition.x, o.localPosition.y, p.x, p.y);
+  p.rotation = up.rotation + o.localRotation.z;
+  p.scaleX = up.scaleX * o.localScale.x;
+  p.scaleY = up.scaleY * o.localScale.y;
   p.look = LookOf(o, parent);
   double swayX, swayY;
   SwayOf(o.localRotation, swayX, swayY, swayStep_);

@@ -273,7 +273,7 @@ void SceneRenderer::DrawParticles(const GameObject* from) {
   GameObject dummy;
   for (const MoneyShower::Particle& q : particles) {
     if (from ? q.from != from : shower_.EmitterShown(q.from, frame_)) continue;
-    const Placed p{&dummy, -1, q.x, q.y, q.angle};
+    const Placed p{.object = &dummy, .x = q.x, .y = q.y, .rotation = q.angle};
     const double fade = std::clamp(q.life / 0.25, 0.0, 1.0);
     const Stored* picture = own[q.kind == 0 ? 0 : 1];
     SDL_Color c = picture ? SDL_Color{255, 255, 255, 255} : q.color;
