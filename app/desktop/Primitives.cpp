@@ -25,6 +25,15 @@ void Viewport::ToLogical(double px, double py, double& x, double& y) const {
   y = logicalH - (py - offsetY) / scale;
 }
 
+SDL_Rect Viewport::Reach(const Box& b) const {
+  float x0, y0, x1, y1;
+  ToPixel(b.left, b.top, x0, y0);
+  ToPixel(b.right, b.bottom, x1, y1);
+  const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+  return {left, top, std::max(0, static_cast<int>(std::ceil(x1)) - left),
+          std::max(0, static_cast<int>(std::ceil(y1)) - top)};
+}
+
 namespace {
 // A rectangle of half sizes hx, hy turned by angle degrees about its centre (cx, cy), in window
 // pixels. From the centre, a pixel offset (dx, dy) lies at u = dx cos - dy sin along its x
@@ -77,13 +86,8 @@ void Primitives::EndPass() {
 void Primitives::SetClip(const Placed& p) {
   SDL_Rect r = base_;
   if (p.clipped) {
-    float x0, y0, x1, y1;
-    view_.ToPixel(p.clip.left, p.clip.top, x0, y0);
-    view_.ToPixel(p.clip.right, p.clip.bottom, x1, y1);
-    SDL_Rect c{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
-    c.w = std::max(0, static_cast<int>(std::ceil(x1)) - c.x);
-    c.h = std::max(0, static_cast<int>(std::ceil(y1)) - c.y);
-    if (!SDL_IntersectRect(&base_, &c, &r)) r = SDL_Rect{base_.x, base_.y, 0, 0};
+    const SDL_Rect clip = view_.Reach(p.clip);
+    if (!SDL_IntersectRect(&base_, &clip, &r)) r = SDL_Rect{base_.x, base_.y, 0, 0};
   }
   if (SDL_RectEquals(&r, &clip_)) return;
   clip_ = r;

@@ -22,6 +22,8 @@ struct Viewport {
   void Fit(int outputW, int outputH, int logicalWidth, int logicalHeight);
   void ToPixel(double x, double y, float& px, float& py) const;
   void ToLogical(double px, double py, double& x, double& y) const;
+  // Every whole pixel a logical box reaches (its edges rounded outwards).
+  SDL_Rect Reach(const Box& b) const;
   bool InsideLogical(double x, double y) const { return x >= 0 && y >= 0 && x <= logicalW && y <= logicalH; }
 };
 
