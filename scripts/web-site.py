@@ -6,7 +6,8 @@
 - The tunes in LATE/Music go to SITE/music under plain names; the page fetches them after the
   first frame and puts them where the game looks for them.
 - index.html gets the list of what the page loads (file, size in bytes and, for the late ones,
-  the game's path), so the progress bar knows the whole before the first byte arrives, and
+  the game's path), so the progress bar knows the whole before the first byte arrives, the
+  SHA-256 of the game's three files, which the page checks before it runs them, and
   page.js itself, so that the game's files are asked for as soon as the page arrives (a
   script of its own would wait for a round trip behind them on a slow link).
 - sw.js gets every file of the site with its SHA-256 and the version made of them: the service
@@ -57,8 +58,11 @@ def main(argv):
         shutil.copyfile(tune, site / url)
         late_files.append({"url": url, "path": f"/generated/Music/{tune.name}", "size": (site / url).stat().st_size})
 
-    loads = {name: (site / name).stat().st_size for name in ("zandorix.js", "zandorix.wasm", "zandorix.data")}
-    fill(site / "index.html", {"load": loads, "late": late_files})
+    first = ("zandorix.js", "zandorix.wasm", "zandorix.data")
+    loads = {name: (site / name).stat().st_size for name in first}
+    # The page checks what it fetched against these before it runs any of it.
+    sums = {name: sha256(site / name) for name in first}
+    fill(site / "index.html", {"load": loads, "sums": sums, "late": late_files})
     page = site / "index.html"
     script = (site / "page.js").read_text(encoding="utf-8")
     tag = '<script src="page.js"></script>'

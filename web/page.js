@@ -251,6 +251,15 @@
     }
     return whole.buffer;
   }
+  // The first of the game's files that is not the one this page was made with (by its SHA-256),
+  // or null. Over plain http the browser has no digest to offer, and nothing is checked.
+  async function wrongFile(loaded) {
+    if (!site.sums || !(window.crypto && crypto.subtle)) return null;
+    const names = Object.keys(site.sums);
+    const seen = await Promise.all(names.map((name) => crypto.subtle.digest('SHA-256', loaded[name])));
+    const hex = (b) => [...new Uint8Array(b)].map((x) => x.toString(16).padStart(2, '0')).join('');
+    return names.find((name, i) => hex(seen[i]) !== site.sums[name]) || null;
+  }
   let files = null;
   function fetchGame() {
     if (!files) files = Promise.all(Object.keys(site.load).map((name) => fetchWithProgress(name).then((b) => [name, b])));
@@ -426,6 +435,21 @@
     const renderer = query.get('renderer');
     if (renderer === 'software' || renderer === 'accelerated') args.push('--renderer', renderer);
     const [loaded, lasting] = await Promise.all([fetchGame(), indexedDbWorks()]);
+    // Files of two versions never run together: a new version that took over while these were
+    // fetched, or a server updated half-way, is caught here and the page starts again, once,
+    // with what is there now.
+    const wrong = await wrongFile(loaded);
+    const again = !!(history.state && history.state.zandorixAgain);
+    if (wrong && !again) {
+      history.replaceState({ ...history.state, zandorixAgain: true }, '');
+      location.reload();
+      return;
+    }
+    if (again) history.replaceState({ ...history.state, zandorixAgain: false }, '');
+    if (wrong) {
+      show('stopped', `The game could not be loaded: ${wrong} is not the file of this version of the site. Reload the page.`);
+      return;
+    }
     if (!lasting) playInMemory();
     // The canvas keeps what was drawn until it is drawn again: a frame where nothing changed
     // draws nothing, and one where a little changed draws only that.

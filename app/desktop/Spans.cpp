@@ -3,222 +3,153 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-// Where the compiler can make code for a later x86 than the build's own, the routines also
-// come eight pixels at a time, taken when the processor has it.
+// The routines are written once over the number of pixels a step, in the compiler's own vector
+// types (no intrinsics), so they build for whatever processor the function they are inlined
+// into targets: one pixel a step anywhere (the browser's, and --simd scalar), four in SSE2,
+// which every x86-64 has, and eight in functions made for AVX2, taken when the processor has it.
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__) && !defined(__EMSCRIPTEN__)
-#define ZX_AVX2_SPANS 1
-#include <immintrin.h>
+#define ZX_VECTOR_SPANS 1
+// The helpers of eight pixels a step return vectors that wide, which would change how they are
+// returned from a call made without AVX; no such call is made (the helpers are always inlined).
+// The compiler tells of it at the end of the file, so it is not told in this one at all.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace desktop {
 
 namespace {
-// One channel of a premultiplied colour over another: add what the first lets through.
-inline Uint32 Through(Uint32 over, Uint32 under, Uint32 keep) {
-  const Uint32 v = under * keep + 128;
-  return std::min<Uint32>(255, over + ((v + (v >> 8)) >> 8));
-}
+// Inlined into each routine, so that they take its processor; never called as they are.
+#define ZX_LANES inline __attribute__((always_inline)) static
 
-inline Uint32 Over(Uint32 o, Uint32 u) {
-  const Uint32 keep = 255 - (o >> 24);
-  return Through(o & 255, u & 255, keep) | Through((o >> 8) & 255, (u >> 8) & 255, keep) << 8 |
-         Through((o >> 16) & 255, (u >> 16) & 255, keep) << 16 | Through(o >> 24, u >> 24, keep) << 24;
-}
+// N pixels; a pixel is also two lanes of 16 bits, each holding one channel (channels 0 and 2,
+// or 1 and 3) with room for a channel times a channel.
+template <int N>
+struct Lanes {
+  typedef Uint32 Pixels __attribute__((vector_size(4 * N)));
+  typedef Uint16 Pairs __attribute__((vector_size(4 * N)));
+  typedef Uint8 Bytes __attribute__((vector_size(4 * N)));
+};
+// The routines N pixels a step.
+template <int N>
+struct Wide {
+  using Pixels = typename Lanes<N>::Pixels;  // (declared there: here GCC would drop the vector size)
+  using Pairs = typename Lanes<N>::Pairs;
+  using Bytes = typename Lanes<N>::Bytes;
 
-inline Uint32 Tinted(Uint32 o, Uint32 tint) {
-  return Weigh(o & 255, tint & 255) | Weigh((o >> 8) & 255, (tint >> 8) & 255) << 8 |
-         Weigh((o >> 16) & 255, (tint >> 16) & 255) << 16 | Weigh(o >> 24, tint >> 24) << 24;
-}
-
-// The colour rgb at alpha al, premultiplied.
-inline Uint32 AtAlpha(Uint32 rgb, Uint32 al) {
-  return al << 24 | Weigh(rgb & 255, al) | Weigh((rgb >> 8) & 255, al) << 8 | Weigh((rgb >> 16) & 255, al) << 16;
-}
-
-void CompositeScalar(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
-  for (int x = 0; x < n; ++x) {
-    const Uint32 u = under ? under[x] : ground;
-    out[x] = over ? Over(over[x], u) : u & 0xffffff;
+  ZX_LANES Pixels Load(const Uint32* p) {
+    Pixels v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
   }
-}
+  ZX_LANES void Store(Uint32* p, const Pixels& v) { std::memcpy(p, &v, sizeof v); }
+  ZX_LANES Pixels Every(Uint32 v) { return Pixels{} + v; }
+  ZX_LANES Pairs Even(const Pixels& v) { return reinterpret_cast<Pairs>(v) & 255; }
+  ZX_LANES Pairs Odd(const Pixels& v) { return reinterpret_cast<Pairs>(v) >> 8; }
+  ZX_LANES Pixels Join(const Pairs& even, const Pairs& odd) { return reinterpret_cast<Pixels>(even | odd << 8); }
 
-void FillScalar(Uint32* row, Uint32 over, int n) {
-  if (over >> 24 == 255) {
-    std::fill_n(row, n, over);  // what an opaque colour lets through is nothing
-    return;
+  // N bytes of coverage, each in both lanes of its pixel.
+  ZX_LANES Pairs Coverage(const Uint8* alpha) {
+    Pixels v;
+    for (int i = 0; i < N; ++i) v[i] = alpha[i];
+    return reinterpret_cast<Pairs>(v | v << 16);
   }
-  for (int x = 0; x < n; ++x) row[x] = Over(over, row[x]);
-}
 
-void FillCoveredScalar(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
-  for (int x = 0; x < n; ++x) row[x] = Over(AtAlpha(rgb, alpha[x]), row[x]);
-}
-
-void TintScalar(Uint32* row, const Uint32* over, Uint32 tint, int n) {
-  const bool plain = tint == 0xffffffffu;
-  for (int x = 0; x < n; ++x) row[x] = Over(plain ? over[x] : Tinted(over[x], tint), row[x]);
-}
-
-constexpr SpanRoutines kScalar{CompositeScalar, FillScalar, FillCoveredScalar, TintScalar};
-
-#if defined(__SSE2__)
-// Four pixels of Over at once.
-inline __m128i Over4(__m128i o, __m128i u) {
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(128);
-  const __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(o, 24));
-  const __m128i keepLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(keep, keep), 0), 0);
-  const __m128i keepHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(keep, keep), 0), 0);
-  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), keepLo), half);
-  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), keepHi), half);
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-  return _mm_adds_epu8(_mm_packus_epi16(lo, hi), o);
-}
-
-inline __m128i Load4(const Uint32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store4(Uint32* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
-// Every channel of four pixels weighed by t's (t: the tint's channels in 16-bit lanes).
-inline __m128i Weigh4(__m128i o, __m128i t) {
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(o, zero), t), half);
-  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(o, zero), t), half);
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-  return _mm_packus_epi16(lo, hi);
-}
-
-// Weigh(v, al) for four alphas (in 32-bit lanes), exactly.
-inline __m128i Pre4(__m128i al, Uint32 v) {
-  const __m128i t = _mm_add_epi32(_mm_mullo_epi16(al, _mm_set1_epi32(static_cast<int>(v))), _mm_set1_epi32(127));
-  return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), _mm_srli_epi32(t, 8)), 8);
-}
-
-void CompositeSse2(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
-  if (!over) {
-    CompositeScalar(out, over, under, ground, n);
-    return;
+  // Weigh on every lane: v times t (both 0-255) over 255, rounded to the nearest.
+  ZX_LANES Pairs Weighed(const Pairs& v, const Pairs& t) {
+    const Pairs m = v * t + 128;
+    return (m + (m >> 8)) >> 8;
   }
-  const __m128i plain = _mm_set1_epi32(static_cast<int>(ground));
-  int x = 0;
-  for (; x + 4 <= n; x += 4) Store4(out + x, Over4(Load4(over + x), under ? Load4(under + x) : plain));
-  CompositeScalar(out + x, over + x, under ? under + x : nullptr, ground, n - x);
-}
-
-void FillSse2(Uint32* row, Uint32 over, int n) {
-  if (over >> 24 == 255) return FillScalar(row, over, n);
-  const __m128i o = _mm_set1_epi32(static_cast<int>(over));
-  int x = 0;
-  for (; x + 4 <= n; x += 4) Store4(row + x, Over4(o, Load4(row + x)));
-  FillScalar(row + x, over, n - x);
-}
-
-void FillCoveredSse2(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
-  const __m128i zero = _mm_setzero_si128();
-  int x = 0;
-  for (; x + 4 <= n; x += 4) {
-    int four = 0;
-    std::memcpy(&four, alpha + x, 4);
-    const __m128i al = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
-    const __m128i o = _mm_or_si128(
-        _mm_or_si128(_mm_slli_epi32(al, 24), Pre4(al, rgb & 255)),
-        _mm_or_si128(_mm_slli_epi32(Pre4(al, (rgb >> 8) & 255), 8), _mm_slli_epi32(Pre4(al, (rgb >> 16) & 255), 16)));
-    Store4(row + x, Over4(o, Load4(row + x)));
+  // What a premultiplied colour lets through (255 less its alpha), in both lanes of each pixel.
+  ZX_LANES Pairs Keep(const Pixels& o) {
+    const Pixels keep = 255 - (o >> 24);
+    return reinterpret_cast<Pairs>(keep | keep << 16);
   }
-  FillCoveredScalar(row + x, rgb, alpha + x, n - x);
-}
-
-void TintSse2(Uint32* row, const Uint32* over, Uint32 tint, int n) {
-  const bool plain = tint == 0xffffffffu;
-  const __m128i t = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), _mm_setzero_si128());
-  int x = 0;
-  for (; x + 4 <= n; x += 4) {
-    const __m128i o = Load4(over + x);
-    Store4(row + x, Over4(plain ? o : Weigh4(o, t), Load4(row + x)));
+  ZX_LANES Pixels LetThrough(const Pixels& u, const Pairs& keep) {
+    return Join(Weighed(Even(u), keep), Weighed(Odd(u), keep));
   }
-  TintScalar(row + x, over + x, tint, n - x);
-}
-
-constexpr SpanRoutines kSse2{CompositeSse2, FillSse2, FillCoveredSse2, TintSse2};
-#endif
-
-#if defined(ZX_AVX2_SPANS)
-#define ZX_AVX2 __attribute__((target("avx2")))
-// Eight pixels of Over at once (each half of the register as Over4 does it).
-ZX_AVX2 inline __m256i Over8(__m256i o, __m256i u) {
-  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255), half = _mm256_set1_epi16(128);
-  const __m256i keep = _mm256_sub_epi32(full, _mm256_srli_epi32(o, 24));
-  const __m256i keepLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpacklo_epi32(keep, keep), 0), 0);
-  const __m256i keepHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpackhi_epi32(keep, keep), 0), 0);
-  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(u, zero), keepLo), half);
-  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(u, zero), keepHi), half);
-  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-  return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), o);
-}
-
-ZX_AVX2 inline __m256i Load8(const Uint32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-ZX_AVX2 inline void Store8(Uint32* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-
-ZX_AVX2 inline __m256i Pre8(__m256i al, Uint32 v) {
-  const __m256i t =
-      _mm256_add_epi32(_mm256_mullo_epi16(al, _mm256_set1_epi32(static_cast<int>(v))), _mm256_set1_epi32(127));
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), _mm256_srli_epi32(t, 8)), 8);
-}
-
-// The whole eights go here, the rest (fewer than eight) to the four-pixel routines.
-ZX_AVX2 void CompositeAvx2(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
-  if (!over) {
-    CompositeScalar(out, over, under, ground, n);
-    return;
+  // Every channel of a plus the same of b, 255 where the sum is more: the least of a and what b
+  // leaves to 255, then b (for a fill, what its colour leaves is worked out once).
+  ZX_LANES Pixels Sum(const Pixels& a, const Pixels& b) {
+    const Bytes x = reinterpret_cast<Bytes>(a), y = reinterpret_cast<Bytes>(b), room = ~y;
+    return reinterpret_cast<Pixels>((x > room ? room : x) + y);
   }
-  const __m256i plain = _mm256_set1_epi32(static_cast<int>(ground));
-  int x = 0;
-  for (; x + 8 <= n; x += 8) Store8(out + x, Over8(Load8(over + x), under ? Load8(under + x) : plain));
-  CompositeSse2(out + x, over + x, under ? under + x : nullptr, ground, n - x);
-}
+  ZX_LANES Pixels Over(const Pixels& o, const Pixels& u, const Pairs& keep) { return Sum(LetThrough(u, keep), o); }
 
-ZX_AVX2 void FillAvx2(Uint32* row, Uint32 over, int n) {
-  if (over >> 24 == 255) return FillScalar(row, over, n);
-  const __m256i o = _mm256_set1_epi32(static_cast<int>(over));
-  int x = 0;
-  for (; x + 8 <= n; x += 8) Store8(row + x, Over8(o, Load8(row + x)));
-  FillSse2(row + x, over, n - x);
-}
-
-ZX_AVX2 void FillCoveredAvx2(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const __m256i al = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x)));
-    const __m256i o = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(al, 24), Pre8(al, rgb & 255)),
-                                      _mm256_or_si256(_mm256_slli_epi32(Pre8(al, (rgb >> 8) & 255), 8),
-                                                      _mm256_slli_epi32(Pre8(al, (rgb >> 16) & 255), 16)));
-    Store8(row + x, Over8(o, Load8(row + x)));
-  }
-  FillCoveredSse2(row + x, rgb, alpha + x, n - x);
-}
-
-ZX_AVX2 void TintAvx2(Uint32* row, const Uint32* over, Uint32 tint, int n) {
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
-  const __m256i t = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(tint)), zero);
-  const bool plain = tint == 0xffffffffu;
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    __m256i o = Load8(over + x);
-    if (!plain) {
-      __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(o, zero), t), half);
-      __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(o, zero), t), half);
-      lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-      hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-      o = _mm256_packus_epi16(lo, hi);
+  // Each routine goes N pixels a step, then (for eight) one step of four, then one at a time.
+  static constexpr int kRest = N > 4 ? 4 : 1;
+  ZX_LANES void Composite(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
+    if (!over) {
+      // Nothing of the layer here: what lies under it shows as it is.
+      for (int x = 0; x < n; ++x) out[x] = (under ? under[x] : ground) & 0xffffff;
+      return;
     }
-    Store8(row + x, Over8(o, Load8(row + x)));
+    const Pixels plain = Every(ground);
+    int x = 0;
+    for (; x + N <= n; x += N) {
+      const Pixels o = Load(over + x);
+      Store(out + x, Over(o, under ? Load(under + x) : plain, Keep(o)));
+    }
+    if constexpr (N > 1) Wide<kRest>::Composite(out + x, over + x, under ? under + x : nullptr, ground, n - x);
   }
-  TintSse2(row + x, over + x, tint, n - x);
+
+  ZX_LANES void Fill(Uint32* row, Uint32 over, int n) {
+    if (over >> 24 == 255) {
+      std::fill_n(row, n, over);  // what an opaque colour lets through is nothing
+      return;
+    }
+    const Pixels o = Every(over);
+    const Pairs keep = Keep(o);
+    // A premultiplied colour (no channel above its alpha, as every colour the drawing makes)
+    // takes no channel past 255: a plain sum.
+    const Uint32 a = over >> 24;
+    const bool premultiplied = (over & 255) <= a && ((over >> 8) & 255) <= a && ((over >> 16) & 255) <= a;
+    int x = 0;
+    if (premultiplied)
+      for (; x + N <= n; x += N) Store(row + x, LetThrough(Load(row + x), keep) + o);
+    else
+      for (; x + N <= n; x += N) Store(row + x, Over(o, Load(row + x), keep));
+    if constexpr (N > 1) Wide<kRest>::Fill(row + x, over, n - x);
+  }
+
+  ZX_LANES void FillCovered(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
+    const Pixels colour = Every(rgb | 0xff000000u);
+    int x = 0;
+    for (; x + N <= n; x += N) {
+      const Pairs al = Coverage(alpha + x);
+      Store(row + x, Over(LetThrough(colour, al), Load(row + x), 255 - al));
+    }
+    if constexpr (N > 1) Wide<kRest>::FillCovered(row + x, rgb, alpha + x, n - x);
+  }
+
+  ZX_LANES void Tint(Uint32* row, const Uint32* over, Uint32 tint, int n) {
+    const bool plain = tint == 0xffffffffu;
+    const Pixels t = Every(tint);
+    const Pairs even = Even(t), odd = Odd(t);
+    int x = 0;
+    for (; x + N <= n; x += N) {
+      Pixels o = Load(over + x);
+      if (!plain) o = Join(Weighed(Even(o), even), Weighed(Odd(o), odd));
+      Store(row + x, Over(o, Load(row + x), Keep(o)));
+    }
+    if constexpr (N > 1) Wide<kRest>::Tint(row + x, over + x, tint, n - x);
+  }
+};
+
+constexpr SpanRoutines kScalar{Wide<1>::Composite, Wide<1>::Fill, Wide<1>::FillCovered, Wide<1>::Tint};
+
+#if defined(ZX_VECTOR_SPANS)
+constexpr SpanRoutines kSse2{Wide<4>::Composite, Wide<4>::Fill, Wide<4>::FillCovered, Wide<4>::Tint};
+
+// The same routines eight pixels a step, made for AVX2.
+#define ZX_AVX2 __attribute__((target("avx2")))
+ZX_AVX2 void CompositeAvx2(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n) {
+  Wide<8>::Composite(out, over, under, ground, n);
 }
+ZX_AVX2 void FillAvx2(Uint32* row, Uint32 over, int n) { Wide<8>::Fill(row, over, n); }
+ZX_AVX2 void FillCoveredAvx2(Uint32* row, Uint32 rgb, const Uint8* alpha, int n) {
+  Wide<8>::FillCovered(row, rgb, alpha, n);
+}
+ZX_AVX2 void TintAvx2(Uint32* row, const Uint32* over, Uint32 tint, int n) { Wide<8>::Tint(row, over, tint, n); }
 
 constexpr SpanRoutines kAvx2{CompositeAvx2, FillAvx2, FillCoveredAvx2, TintAvx2};
 #endif
@@ -231,15 +162,7 @@ const SpanRoutines* active = nullptr;
 }  // namespace
 
 const char* SpanWidthName(SpanWidth w) {
-  switch (w) {
-    case SpanWidth::Sse2:
-      return "sse2";
-    case SpanWidth::Avx2:
-      return "avx2";
-    case SpanWidth::Scalar:
-      break;
-  }
-  return "scalar";
+  return w == SpanWidth::Avx2 ? "avx2" : w == SpanWidth::Sse2 ? "sse2" : "scalar";
 }
 
 std::optional<SpanWidth> ParseSpanWidth(const std::string& text) {
@@ -249,10 +172,8 @@ std::optional<SpanWidth> ParseSpanWidth(const std::string& text) {
 }
 
 bool SpanWidthRuns(SpanWidth w) {
-#if defined(ZX_AVX2_SPANS)
+#if defined(ZX_VECTOR_SPANS)
   if (w == SpanWidth::Avx2) return __builtin_cpu_supports("avx2");
-#endif
-#if defined(__SSE2__)
   if (w == SpanWidth::Sse2) return true;
 #endif
   return w == SpanWidth::Scalar;
@@ -265,10 +186,8 @@ SpanWidth WidestSpanWidth() {
 }
 
 const SpanRoutines& SpanRoutinesOf(SpanWidth w) {
-#if defined(ZX_AVX2_SPANS)
+#if defined(ZX_VECTOR_SPANS)
   if (w == SpanWidth::Avx2 && SpanWidthRuns(w)) return kAvx2;
-#endif
-#if defined(__SSE2__)
   if (w != SpanWidth::Scalar) return kSse2;
 #endif
   (void)w;

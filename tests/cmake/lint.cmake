@@ -38,6 +38,18 @@ add_test(NAME lint.one_helper COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOUR
 add_test(NAME lint.one_helper_self_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/support/check_one_helper.py
                                                 --self-test)
 set_tests_properties(lint.one_helper lint.one_helper_self_test PROPERTIES LABELS lint TIMEOUT 60)
+# The game is built for plain x86-64: only the span routines of eight pixels a step may hold
+# AVX2 code (tests/support/check_span_widths.py reads the built game's instructions). The
+# self-test reads an object with planted leaks and fails unless exactly those are reported.
+if(TARGET zandorix_desktop AND CMAKE_OBJDUMP AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  add_library(planted_span_leak OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/support/planted/SpanLeak.cpp)
+  add_test(NAME lint.span_widths COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/support/check_span_widths.py
+                                         ${CMAKE_OBJDUMP} $<TARGET_FILE:zandorix>)
+  add_test(NAME lint.span_widths_self_test
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/support/check_span_widths.py --self-test
+                   ${CMAKE_OBJDUMP} $<TARGET_OBJECTS:planted_span_leak>)
+  set_tests_properties(lint.span_widths lint.span_widths_self_test PROPERTIES LABELS lint TIMEOUT 120)
+endif()
 # Every saved key is spelled once outside the tests, in the key table: the checker takes the
 # keys from the game's own table and scans the source folders. The self-test adds a source
 # that spells one key again and fails unless exactly that key is reported.

@@ -27,7 +27,7 @@ endif()
 add_test(NAME web.build COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/web.sh WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 3600 COST 100000)
 
-set(web_checks page_loads play second_tab layout damaged_save offline no_storage hidden_tab first_load glyphs phone_page idle
+set(web_checks page_loads play second_tab layout damaged_save offline no_storage hidden_tab first_load glyphs phone_page idle new_version
                software)
 foreach(check ${web_checks})
   string(REPLACE "_" "-" name ${check})

@@ -81,6 +81,9 @@ TEST(SpanRoutines, EveryWidthGivesEachPixelItsOwnSumAndNothingPastTheRun) {
        [&](auto& r, int i) { return Laid(fill, r.under[i]); }},
       {"opaque fill", [&](auto& s, Uint32* out, auto&, int n) { s.fill(out, 0xff402010, n); },
        [&](auto& r, int i) { return Laid(0xff402010, r.under[i]); }},
+      // A colour brighter than its alpha (as a tint can make) takes channels past 255.
+      {"fill brighter than its alpha", [&](auto& s, Uint32* out, auto&, int n) { s.fill(out, 0x40ff8020, n); },
+       [&](auto& r, int i) { return Laid(0x40ff8020, r.under[i]); }},
       {"fill with coverage", [&](auto& s, Uint32* out, auto& r, int n) { s.fillCovered(out, rgb, r.alpha.data(), n); },
        [&](auto& r, int i) { return Laid(AtAlpha(rgb, r.alpha[i]), r.under[i]); }},
       {"copy as it is", [](auto& s, Uint32* out, auto& r, int n) { s.tint(out, r.over.data(), 0xffffffffu, n); },
