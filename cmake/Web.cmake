@@ -34,6 +34,7 @@ set_target_properties(web::sdl PROPERTIES
 # the screenshots.
 function(zandorix_web_site)
   file(GLOB desktop_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/desktop/*.cpp)
+  list(APPEND desktop_sources ${CMAKE_SOURCE_DIR}/app/probe/DisplayProbe.cpp)
   file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
   add_executable(zandorix ${web_sources} ${desktop_sources})
   set_target_properties(zandorix PROPERTIES SUFFIX ".js")

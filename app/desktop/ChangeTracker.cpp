@@ -28,29 +28,6 @@ void Mix(uint64_t& h, const void* data, size_t n) {
     MixWord(h, w);
   }
 }
-// The bits of a number as they are (the web's library has no std::bit_cast).
-template <class To, class From>
-To Bits(const From& v) {
-  static_assert(sizeof(To) == sizeof(From));
-  To out;
-  std::memcpy(&out, &v, sizeof out);
-  return out;
-}
-void Mix(uint64_t& h, double v) { MixWord(h, Bits<uint64_t>(v)); }
-void Mix(uint64_t& h, const platform::Color& c) {
-  MixWord(h, static_cast<uint64_t>(Bits<uint32_t>(c.r)) << 32 | Bits<uint32_t>(c.g));
-  MixWord(h, static_cast<uint64_t>(Bits<uint32_t>(c.b)) << 32 | Bits<uint32_t>(c.a));
-}
-void Mix(uint64_t& h, const Box& b) {
-  Mix(h, b.left);
-  Mix(h, b.bottom);
-  Mix(h, b.right);
-  Mix(h, b.top);
-}
-template <class T>
-requires std::is_integral_v<T> || std::is_enum_v<T>
-void Mix(uint64_t& h, T v) { MixWord(h, static_cast<uint64_t>(v)); }
-
 // A plain disc looks the same however it is turned (the playfield's rotating object).
 bool TurnFree(const GameObject& o) {
   return o.image && o.image->picture.empty() && !o.text && !o.slider && o.width == o.height &&
@@ -107,36 +84,27 @@ bool Hidden(const Covers& covers, size_t after, const Box& box) {
 
 uint64_t ChangeTracker::Signature(const Placed& p) {
   const GameObject& o = *p.object;
+  // Every number the drawing depends on in one record, then the texts: a part the object
+  // lacks is mixed as a default one, told apart by the flags of its parts.
+  static const platform::Image kNoImage;
+  static const platform::TextLabel kNoText;
+  static const platform::Slider kNoSlider;
+  const platform::Image& im = o.image ? *o.image : kNoImage;
+  const platform::TextLabel& t = o.text ? *o.text : kNoText;
+  const platform::Slider& s = o.slider ? *o.slider : kNoSlider;
+  const Box clip = p.clipped ? p.clip : Box{};
+  const double parts = (o.image ? 1 : 0) + (o.text ? 2 : 0) + (o.slider ? 4 : 0) + (p.clipped ? 8 : 0) +
+                       (o.particles ? 16 : 0) + (o.particles && o.particles->playing ? 32 : 0);
+  const double turn = TurnFree(o) ? 0 : p.rotation, look = p.look, radius = im.cornerRadius;
+  const double size = t.fontSize, align = static_cast<int>(t.align), bold = t.bold, toggle = s.toggle;
+  const double record[] = {
+      p.x,         p.y,        turn,     p.scaleX,   p.scaleY,   o.width,    o.height,   parts,  look,      clip.left,
+      clip.bottom, clip.right, clip.top, im.color.r, im.color.g, im.color.b, im.color.a, radius, t.color.r, t.color.g,
+      t.color.b,   t.color.a,  size,     align,      bold,       s.value,    s.min,      s.max,  toggle};
   uint64_t h = 1469598103934665603ull;
-  Mix(h, p.x);
-  Mix(h, p.y);
-  if (!TurnFree(o)) Mix(h, p.rotation);
-  Mix(h, p.scaleX);
-  Mix(h, p.scaleY);
-  Mix(h, o.width);
-  Mix(h, o.height);
-  Mix(h, p.clipped);
-  if (p.clipped) Mix(h, p.clip);
-  Mix(h, p.look);
-  if (o.image) {
-    Mix(h, o.image->color);
-    Mix(h, o.image->cornerRadius);
-    Mix(h, o.image->picture.data(), o.image->picture.size());
-  }
-  if (o.text) {
-    Mix(h, o.text->color);
-    Mix(h, o.text->fontSize);
-    Mix(h, o.text->align);
-    Mix(h, o.text->bold);
-    Mix(h, o.text->text.data(), o.text->text.size());
-  }
-  if (o.slider) {
-    Mix(h, o.slider->value);
-    Mix(h, o.slider->min);
-    Mix(h, o.slider->max);
-    Mix(h, o.slider->toggle);
-  }
-  if (o.particles) Mix(h, o.particles->playing);
+  Mix(h, record, sizeof record);
+  Mix(h, im.picture.data(), im.picture.size());
+  Mix(h, t.text.data(), t.text.size());
   return h;
 }
 
@@ -220,7 +188,6 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
       s.changed = frame;
     }
     s.index = i;
-    s.frame = frame;
     next_.push_back(s);
     // A playing shower adds money inside its rectangle every frame.
     if (o->particles && o->particles->playing) add(b, i);
@@ -243,14 +210,10 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
   }
   // Last frame's were drawn where their emitters then lay: under an opaque object that is
   // over both, neither shows (the money falling under the logo screen).
-  const size_t drawnAt = last;
-  if (particleBounds_.right >= particleBounds_.left) last = std::max(last, particleIndex_);
-  if (now.right >= now.left)
-    add(particleBounds_.right >= particleBounds_.left ? particleBounds_.Union(now) : now, last);
-  else
-    add(particleBounds_, particleIndex_);
+  const bool before = particleBounds_.right >= particleBounds_.left;
+  add(particleBounds_.Union(now), before ? std::max(last, particleIndex_) : last);
   particleBounds_ = now;
-  particleIndex_ = drawnAt;
+  particleIndex_ = last;
   // Few rectangles: join those whose union costs little more than drawing both.
   auto area = [](const Box& x) { return (x.right - x.left) * (x.top - x.bottom); };
   for (bool joined = true; joined;) {

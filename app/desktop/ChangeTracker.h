@@ -62,7 +62,7 @@ class ChangeTracker {
   // The drawn objects of the last frame in drawing order: from one frame to the next the
   // order mostly stays, so each is found by walking along, the index only where it differs.
   std::vector<Seen> seen_, next_;
-  mutable ObjectIndex slots_;
+  mutable platform::ObjectIndex slots_;
   mutable bool slotsValid_ = false;
   mutable size_t cursor_ = 0;  // where UnchangedFor looks first (asked in drawing order)
   Box particleBounds_{1e300, 1e300, -1e300, -1e300};

@@ -63,8 +63,8 @@ platform::Status DesktopApp::Open() {
   // the GL driver into the game.
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   bool inMemory = asked && (std::strcmp(asked, "offscreen") == 0 || std::strcmp(asked, "dummy") == 0);
-  auto factsFile = DisplayFactsFile::ForThisDisplay();
-  DisplayFacts facts = factsFile && !asked_ && !inMemory ? factsFile->Read() : DisplayFacts{};
+  auto factsFile = probe::DisplayFactsFile::ForThisDisplay();
+  probe::DisplayFacts facts = factsFile && !asked_ && !inMemory ? factsFile->Read() : probe::DisplayFacts{};
   if (!factsFile) facts.probed = true;  // nowhere to keep what a probe finds: software
   PathChoice choice = ChoosePath(asked_, inMemory, facts);
 #ifdef __EMSCRIPTEN__
@@ -72,8 +72,8 @@ platform::Status DesktopApp::Open() {
   // the page asks for the software path.
   if (!asked_) choice = PathChoice{RenderPath::Accelerated, "the browser's WebGL", false, false};
 #endif
-  if (choice.probe && factsFile && !probe_.Start(*factsFile, ProbeProgram()))
-    choice.reason += "; the OpenGL probe " + ProbeProgram() + " cannot start";
+  if (choice.probe && factsFile && !probe_.Start(*factsFile, probe::ProbeProgram()))
+    choice.reason += "; the OpenGL probe " + probe::ProbeProgram() + " cannot start";
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return std::string("no display to open the window on (") + SDL_GetError() + ")" + headless;
   sdlStarted_ = true;
@@ -511,9 +511,9 @@ void DesktopApp::Measure() {
   if (wall < 10) return;
   measuring_ = false;
   double percent = 100 * (ProcessCpuSeconds() - measureCpu_) / wall;
-  auto file = DisplayFactsFile::ForThisDisplay();
+  auto file = probe::DisplayFactsFile::ForThisDisplay();
   if (!file) return;
-  DisplayFacts facts = file->Read();
+  probe::DisplayFacts facts = file->Read();
   (path_ == RenderPath::Software ? facts.softwareCpu : facts.acceleratedCpu) = percent;
   if (file->Write(facts))
     platform::Env().log.Info(std::string("Drawing: the ") + PathName(path_) + " path costs " + std::to_string(percent) +

@@ -16,6 +16,7 @@
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/WindowPlace.h"
 #include "app/headless/ScriptRunner.h"
+#include "app/probe/DisplayProbe.h"
 
 namespace desktop {
 
@@ -133,7 +134,7 @@ class DesktopApp : public ScriptHost {
   RenderPath path_ = RenderPath::Software;
   std::string pathReason_;
   MixerAudio* mixer_ = nullptr;  // the environment's, until its device is opened
-  DisplayProbe probe_;           // finding the display's OpenGL
+  probe::DisplayProbe probe_;    // finding the display's OpenGL
   bool unpushed_ = false;        // drawn whole for a screenshot, not yet on the display
   // Measuring this path's cost: from a few seconds after start, over ten seconds of play.
   bool measuring_ = false;

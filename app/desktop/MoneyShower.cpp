@@ -66,7 +66,7 @@ void MoneyShower::Emit(const Placed& p, double dt, long frame) {
       q.y = p.y + h / 2 - u(random_) * h * 0.15;
       q.vx = (u(random_) - 0.5) * 160;
       q.vy = -(150 + u(random_) * 300);
-      q.maxLife = 0.4 + h / 700.0 + u(random_) * 0.5;
+      q.life = 0.4 + h / 700.0 + u(random_) * 0.5;
     } else {
       // A burst from the object's centre.
       double a = u(random_) * 3.14159265358979 * 2;
@@ -75,9 +75,8 @@ void MoneyShower::Emit(const Placed& p, double dt, long frame) {
       q.y = p.y;
       q.vx = std::cos(a) * speed;
       q.vy = std::sin(a) * speed + 300;
-      q.maxLife = 0.9 + u(random_) * 0.6;
+      q.life = 0.9 + u(random_) * 0.6;
     }
-    q.life = q.maxLife;
     q.angle = u(random_) * 360;
     q.spin = (u(random_) - 0.5) * 540;
     q.size = (44 + u(random_) * 28) * scale;

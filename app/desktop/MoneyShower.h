@@ -16,7 +16,7 @@ namespace desktop {
 class MoneyShower {
  public:
   struct Particle {
-    double x, y, vx, vy, angle, spin, life, maxLife, size;
+    double x, y, vx, vy, angle, spin, life, size;
     SDL_Color color;
     int kind;  // 0 coin, 1 banknote
     const platform::GameObject* from;

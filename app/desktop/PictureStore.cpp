@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -26,16 +27,10 @@ uint32_t Packed(SDL_Color c) {
   return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
 }
 
-Uint32* RowOf(SDL_Surface* s, int y) {
-  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-}
 }  // namespace
 
-PictureStore::PictureStore(SDL_Renderer* sdl, Uint32 windowFormat) : sdl_(sdl) {
-  const bool bgr = windowFormat == SDL_PIXELFORMAT_BGR888 || windowFormat == SDL_PIXELFORMAT_ABGR8888 ||
-                   windowFormat == SDL_PIXELFORMAT_BGRX8888;
-  format_ = bgr && !sdl ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
-}
+PictureStore::PictureStore(SDL_Renderer* sdl, Uint32 format)
+    : sdl_(sdl), format_(sdl ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888) : format) {}
 
 PictureStore::~PictureStore() {
   DropAll();
@@ -89,14 +84,12 @@ std::string PictureStore::CheckPictureFile(SDL_RWops* in) {
   const size_t got = SDL_RWread(in, head, 1, sizeof head);
   SDL_RWseek(in, start, RW_SEEK_SET);
   if (got < (png ? 24u : 26u)) return "the file ends in its header";
-  auto big = [&](int at) {
-    return static_cast<int64_t>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+  auto number = [&](int at) {
+    Uint32 v;
+    std::memcpy(&v, head + at, 4);
+    return png ? static_cast<int64_t>(SDL_SwapBE32(v)) : static_cast<int64_t>(static_cast<Sint32>(SDL_SwapLE32(v)));
   };
-  auto little = [&](int at) {
-    return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(head[at]) | head[at + 1] << 8 |
-                                                     head[at + 2] << 16 | static_cast<uint32_t>(head[at + 3]) << 24));
-  };
-  const int64_t w = png ? big(16) : little(18), h = png ? big(20) : std::abs(little(22));
+  const int64_t w = number(png ? 16 : 18), h = std::abs(number(png ? 20 : 22));
   if (w > kLargest || h > kLargest || w * h > kLargest)
     return std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " + std::to_string(kLargest) +
            " a picture may have";
@@ -132,12 +125,11 @@ const PictureStore::Known& PictureStore::Read(const std::string& path) {
       platform::Env().log.Error(file + ": cannot read the picture (" + (s ? SDL_GetError() : wrong) + ")");
       k.missing = true;
     } else {
-      k.opaque = !SDL_ISPIXELFORMAT_ALPHA(s->format->format);
-      for (int y = 0; y < rgba->h && !k.opaque; ++y) {
-        const Uint32* row = RowOf(rgba, y);
-        if (std::any_of(row, row + rgba->w, [](Uint32 v) { return v >> 24 != 255; })) break;
-        if (y == rgba->h - 1) k.opaque = true;
-      }
+      // Opaque: a format without alpha, or every pixel's alpha full.
+      const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format);
+      k.opaque = true;
+      for (int y = 0; alpha && k.opaque && y < rgba->h; ++y)
+        k.opaque = std::all_of(RowOf(rgba, y), RowOf(rgba, y) + rgba->w, [](Uint32 v) { return v >> 24 == 255; });
     }
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
@@ -198,13 +190,6 @@ const Stored* PictureStore::Picture(const std::string& path, long frame, int w, 
   return Keep(Key(Kind::Picture, path, w, h, 0), own, frame);
 }
 
-std::string PictureStore::LabelKey(const LabelAsk& a) {
-  std::string key = a.text;
-  for (int v : {a.pixelSize, int(a.bold), a.wrap, a.align, a.fit.minPixelSize, a.fit.lines, a.fit.boxW, a.fit.boxH})
-    key += '\0' + std::to_string(v);
-  return key;
-}
-
 // Measures with the fonts the labels are set in, so a fitted text is drawn as it was measured.
 class FontMeasure : public platform::TextMeasure {
  public:
@@ -228,7 +213,10 @@ class FontMeasure : public platform::TextMeasure {
 
 const Stored* PictureStore::Label(const void* owner, const LabelAsk& ask, long frame, bool& made) {
   made = false;
-  std::string asked = LabelKey(ask) + '\0' + std::to_string(Packed(ask.color));
+  std::string asked = ask.text + '\0' + std::to_string(Packed(ask.color));
+  const LabelFit& f = ask.fit;
+  for (int v : {ask.pixelSize, int(ask.bold), ask.wrap, ask.align, f.minPixelSize, f.lines, f.boxW, f.boxH})
+    asked += '\0' + std::to_string(v);
   Key key(Kind::Label, std::to_string(reinterpret_cast<uintptr_t>(owner)), 0, 0, 0);
   if (auto it = stored_.find(key); it != stored_.end()) {
     if (it->second.asked == asked) {
@@ -245,9 +233,8 @@ const Stored* PictureStore::Label(const void* owner, const LabelAsk& ask, long f
   platform::FittedText fitted;
   std::string text = ask.text;
   int size = ask.pixelSize;
-  if (ask.fit.lines > 0 || ask.wrap > 0) {
+  if (f.lines > 0 || ask.wrap > 0) {
     FontMeasure measure(*this, ask.bold);
-    const LabelFit& f = ask.fit;
     fitted = f.lines > 0
                  ? platform::FitText(ask.text, size, f.minPixelSize, f.lines, f.boxW, f.boxH, measure)
                  : platform::FitText(ask.text, size, size, kUnlimitedLines, ask.wrap, kUnlimitedHeight, measure);
@@ -271,9 +258,9 @@ const Stored* PictureStore::Label(const void* owner, const LabelAsk& ask, long f
   return kept;
 }
 
-SDL_Texture* PictureStore::Shape(int w, int h, int r, SDL_Color c, long frame) {
+SDL_Texture* PictureStore::Shape(int w, int h, int r, SDL_Color c, long frame,
+                                 const std::function<void(SDL_Surface*)>& paint) {
   if (!sdl_ || w < 1 || h < 1 || static_cast<long>(w) * h > 1024L * 1024L) return nullptr;
-  r = std::clamp(r, 0, std::min(w, h) / 2);
   Key key(Kind::Shape, std::string(), w, h * 4096 + r, Packed(c));
   if (auto it = stored_.find(key); it != stored_.end()) {
     it->second.used = frame;
@@ -281,17 +268,11 @@ SDL_Texture* PictureStore::Shape(int w, int h, int r, SDL_Color c, long frame) {
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format_);
   if (!s) return nullptr;
-  // Coverage from the distance to the shape's edge: inside the rectangle shrunk by the radius,
-  // then out by the radius.
-  const double hx = w / 2.0 - r, hy = h / 2.0 - r;
+  paint(s);
+  // A texture's colour is not weighed by its alpha: the colour as it is, the coverage painted.
+  const Uint32 rgb = SDL_MapRGBA(s->format, c.r, c.g, c.b, 0);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const double dx = std::max(std::abs(x + 0.5 - w / 2.0) - hx, 0.0);
-      const double dy = std::max(std::abs(y + 0.5 - h / 2.0) - hy, 0.0);
-      const double d = r > 0 ? std::hypot(dx, dy) - r : std::max(dx, dy);
-      const double a = std::clamp(0.5 - d, 0.0, 1.0);
-      RowOf(s, y)[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, static_cast<Uint8>(std::lround(a * c.a)));
-    }
+    for (Uint32* px = RowOf(s, y); px < RowOf(s, y) + w; ++px) *px = (*px & s->format->Amask) | rgb;
   const Stored* kept = Keep(std::move(key), s, frame);
   return kept ? kept->texture : nullptr;
 }

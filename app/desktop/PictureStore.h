@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,9 +14,10 @@
 
 namespace desktop {
 
-// How a stored picture is kept: premultiplied pixels for the software path's span routines,
-// or a texture of SDL's renderer for the accelerated path.
-enum class Form : uint8_t { Pixels, Texture };
+// Row y of a surface's 32-bit pixels.
+inline Uint32* RowOf(const SDL_Surface* s, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
 
 // A scene fit rule in output pixels: the smallest font size, the most lines, the box. With
 // lines 0 the label has none and wraps at its wrap width.
@@ -60,9 +62,9 @@ class PictureStore {
   static constexpr size_t kBudget = 16u << 20;
   static constexpr long kKeepFrames = 180;
 
-  // With a renderer the store makes textures for it, else premultiplied pixels in the
-  // window's format (channel order).
-  PictureStore(SDL_Renderer* sdl, Uint32 windowFormat);
+  // With a renderer the store makes textures for it, else premultiplied pixels in format
+  // (the window's channel order: SDL_PIXELFORMAT_ARGB8888 or ABGR8888).
+  PictureStore(SDL_Renderer* sdl, Uint32 format);
   ~PictureStore();
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
@@ -93,10 +95,10 @@ class PictureStore {
   // layer). Only for what was used last frame (so the store still holds it).
   void Touch(const Stored* s, long frame) { s->used = frame; }
 
-  // Accelerated path only: a w x h rectangle with round corners of radius r in colour c, its
-  // edges smoothed, and a disc of radius r in colour c (the corners of upright ones).
-  SDL_Texture* Shape(int w, int h, int r, SDL_Color c, long frame);
-  SDL_Texture* Disc(int r, SDL_Color c, long frame) { return Shape(2 * r, 2 * r, r, c, frame); }
+  // Accelerated path only: a w x h rectangle with round corners of radius r (at most half its
+  // shorter side) in colour c, its edges smoothed (a disc: the corners of upright ones). When it
+  // is not kept yet, paint draws it into clear premultiplied pixels of that size.
+  SDL_Texture* Shape(int w, int h, int r, SDL_Color c, long frame, const std::function<void(SDL_Surface*)>& paint);
 
   // Gives back what has not been used for kKeepFrames, then the oldest past the budget.
   void Forget(long frame);
@@ -120,7 +122,6 @@ class PictureStore {
   // store's form under key; null when it cannot be kept.
   Stored* Keep(Key key, SDL_Surface* made, long frame);
   void Release(Stored& s);
-  static std::string LabelKey(const LabelAsk& ask);
   const Known& Read(const std::string& path);
 
   SDL_Renderer* sdl_;

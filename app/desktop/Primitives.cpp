@@ -1,6 +1,7 @@
 #include "app/desktop/Primitives.h"
 
 #include <numbers>
+#include <tuple>
 
 namespace desktop {
 
@@ -24,31 +25,72 @@ void Viewport::ToLogical(double px, double py, double& x, double& y) const {
   y = logicalH - (py - offsetY) / scale;
 }
 
+SDL_Rect Viewport::Reach(const Box& b) const {
+  float x0, y0, x1, y1;
+  ToPixel(b.left, b.top, x0, y0);
+  ToPixel(b.right, b.bottom, x1, y1);
+  const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+  return {left, top, std::max(0, static_cast<int>(std::ceil(x1)) - left),
+          std::max(0, static_cast<int>(std::ceil(y1)) - top)};
+}
+
+namespace {
+// A rectangle of half sizes hx, hy turned by angle degrees about its centre (cx, cy), in window
+// pixels. From the centre, a pixel offset (dx, dy) lies at u = dx cos - dy sin along its x
+// axis and v = -dx sin - dy cos along its y axis (the window's y runs down).
+struct Turned {
+  double cx, cy, cs, sn;
+  double ex, ey;  // how far from the centre it reaches across and down, and a pixel more
+  // The rows it may reach inside the area, from top to one before bottom.
+  int Top(const SDL_Rect& area) const { return std::max(area.y, static_cast<int>(std::floor(cy - ey))); }
+  int Bottom(const SDL_Rect& area) const { return std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey))); }
+  // The window x from lo to hi of the pixel centres dy below the centre where |u| <= halfU and
+  // |v| <= halfV (where open, a centre on an upright edge is left out); hi < lo where none are.
+  void Columns(double dy, double halfU, double halfV, bool open, double& lo, double& hi) const {
+    lo = cx - ex;
+    hi = cx + ex;
+    if (halfU < 0 || halfV < 0) hi = lo - 1;
+    for (auto [k, rest, half] : {std::tuple{cs, -dy * sn, halfU}, std::tuple{-sn, -dy * cs, halfV}}) {
+      if (std::abs(k) < 1e-9) {
+        if (open ? std::abs(rest) >= half : std::abs(rest) > half) hi = lo - 1;
+        continue;
+      }
+      double a0 = (-half - rest) / k, a1 = (half - rest) / k;
+      if (a0 > a1) std::swap(a0, a1);
+      lo = std::max(lo, cx + a0);
+      hi = std::min(hi, cx + a1);
+    }
+  }
+};
+
+Turned TurnedBy(double angle, double cx, double cy, double hx, double hy) {
+  const double a = angle * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
+  return {cx, cy, cs, sn, std::abs(hx * cs) + std::abs(hy * sn) + 1, std::abs(hx * sn) + std::abs(hy * cs) + 1};
+}
+
+// The first pixel whose centre lies at x or right of it, and the first one right of x.
+int FirstFrom(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
+int EndAt(double x) { return static_cast<int>(std::floor(x - 0.5)) + 1; }
+}  // namespace
+
 void Primitives::BeginPass(const SDL_Rect& pixels) {
   base_ = pixels;
-  clipOn_ = false;
   SetClip(Placed{});
 }
 
 void Primitives::EndPass() {
   if (sdl_) SDL_RenderSetClipRect(sdl_, nullptr);
-  clipOn_ = false;
+  clip_ = kNoClip;
 }
 
 void Primitives::SetClip(const Placed& p) {
   SDL_Rect r = base_;
   if (p.clipped) {
-    float x0, y0, x1, y1;
-    view_.ToPixel(p.clip.left, p.clip.top, x0, y0);
-    view_.ToPixel(p.clip.right, p.clip.bottom, x1, y1);
-    SDL_Rect c{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
-    c.w = std::max(0, static_cast<int>(std::ceil(x1)) - c.x);
-    c.h = std::max(0, static_cast<int>(std::ceil(y1)) - c.y);
-    if (!SDL_IntersectRect(&base_, &c, &r)) r = SDL_Rect{base_.x, base_.y, 0, 0};
+    const SDL_Rect clip = view_.Reach(p.clip);
+    if (!SDL_IntersectRect(&base_, &clip, &r)) r = SDL_Rect{base_.x, base_.y, 0, 0};
   }
-  if (clipOn_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+  if (SDL_RectEquals(&r, &clip_)) return;
   clip_ = r;
-  clipOn_ = true;
   // An empty clip would mean "no clip" to SDL: a one-pixel rectangle off the screen instead.
   const SDL_Rect off{-10, -10, 1, 1};
   if (sdl_) SDL_RenderSetClipRect(sdl_, r.w > 0 && r.h > 0 ? &r : &off);
@@ -57,14 +99,12 @@ void Primitives::SetClip(const Placed& p) {
 SDL_Rect Primitives::Area() const {
   const SDL_Rect frame{0, 0, frame_.w, frame_.h};
   SDL_Rect area{0, 0, 0, 0};
-  if (!SDL_IntersectRect(clipOn_ ? &clip_ : &base_, &frame, &area)) area = SDL_Rect{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&clip_, &frame, &area)) area = SDL_Rect{0, 0, 0, 0};
   return area;
 }
 
 bool Primitives::Upright(const Placed& p) {
-  double r = std::fmod(p.rotation, 360.0);
-  if (r < 0) r += 360.0;
-  return (r < 1e-6 || r > 360.0 - 1e-6) && p.scaleX > 0 && p.scaleY > 0;
+  return std::abs(std::remainder(p.rotation, 360.0)) <= 1e-6 && p.scaleX > 0 && p.scaleY > 0;
 }
 
 SDL_Rect Primitives::PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const {
@@ -78,7 +118,13 @@ SDL_Rect Primitives::PixelRect(const Placed& p, double x0, double y0, double x1,
   return {left, top, static_cast<int>(std::lround(bx)) - left, static_cast<int>(std::lround(by)) - top};
 }
 
-void Primitives::TurnedSize(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const {
+void Primitives::SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const {
+  if (Upright(p)) {
+    const SDL_Rect at = PixelRect(p, x0, y0, x1, y1);
+    w = at.w;
+    h = at.h;
+    return;
+  }
   w = static_cast<int>(std::lround((x1 - x0) * std::abs(p.scaleX) * view_.scale));
   h = static_cast<int>(std::lround((y1 - y0) * std::abs(p.scaleY) * view_.scale));
 }
@@ -110,45 +156,23 @@ void Primitives::Shape(double cx, double cy, double hx, double hy, double r, dou
   if (c.a == 0 || !(hx > 0 && hy > 0) || hx > 1e5 || hy > 1e5) return;
   const SDL_Rect area = Area();
   r = std::clamp(r, 0.0, std::min(hx, hy));
-  const double a = angle * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
-  // From the centre, a pixel offset (dx, dy) lies at u = dx cos - dy sin along the object's x
-  // axis and v = -dx sin - dy cos along its y axis (the window's y runs down).
-  const double ex = std::abs(hx * cs) + std::abs(hy * sn) + 1, ey = std::abs(hx * sn) + std::abs(hy * cs) + 1;
-  const int top = std::max(area.y, static_cast<int>(std::floor(cy - ey)));
-  const int bottom = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey)));
-  const double ix = hx - r, iy = hy - r;
+  const Turned t = TurnedBy(angle, cx, cy, hx, hy);
+  const double cs = t.cs, sn = t.sn, ix = hx - r, iy = hy - r;
   const Uint32 whole = frame_.Premultiplied(c);
   const Uint32 rgb = static_cast<Uint32>(c.r) << frame_.rShift | static_cast<Uint32>(c.g) << 8 |
                      static_cast<Uint32>(c.b) << frame_.bShift;
-  for (int y = top; y < bottom; ++y) {
+  for (int y = t.Top(area); y < t.Bottom(area); ++y) {
     const double dy = y + 0.5 - cy, uRow = -dy * sn, vRow = -dy * cs;
-    // The columns where |u| <= halfU and |v| <= halfV, as [lo, hi] in window x.
-    auto columns = [&](double halfU, double halfV, double& lo, double& hi) {
-      lo = cx - ex;
-      hi = cx + ex;
-      if (halfU < 0 || halfV < 0) hi = lo - 1;
-      for (auto [k, rest, half] : {std::tuple{cs, uRow, halfU}, std::tuple{-sn, vRow, halfV}}) {
-        if (std::abs(k) < 1e-9) {
-          if (std::abs(rest) > half) hi = lo - 1;
-          continue;
-        }
-        double a0 = (-half - rest) / k, a1 = (half - rest) / k;
-        if (a0 > a1) std::swap(a0, a1);
-        lo = std::max(lo, cx + a0);
-        hi = std::min(hi, cx + a1);
-      }
-    };
     // A pixel whose centre lies half a pixel or more beyond the rectangle is not covered.
     double lo, hi;
-    columns(hx + 0.5, hy + 0.5, lo, hi);
-    const int from = std::max(area.x, static_cast<int>(std::ceil(lo - 0.5)));
-    const int to = std::min(area.x + area.w, static_cast<int>(std::floor(hi - 0.5)) + 1);
+    t.Columns(dy, hx + 0.5, hy + 0.5, false, lo, hi);
+    const int from = std::max(area.x, FirstFrom(lo)), to = std::min(area.x + area.w, EndAt(hi));
     if (from >= to) continue;
     // Wholly covered: centres half a pixel inside either band of the shape (the rectangle
     // shrunk by the radius across, or along), whichever reaches further in this row.
     double aLo, aHi, bLo, bHi;
-    columns(std::min(ix, hx - 0.5), hy - 0.5, aLo, aHi);
-    columns(hx - 0.5, std::min(iy, hy - 0.5), bLo, bHi);
+    t.Columns(dy, std::min(ix, hx - 0.5), hy - 0.5, false, aLo, aHi);
+    t.Columns(dy, hx - 0.5, std::min(iy, hy - 0.5), false, bLo, bHi);
     if (bHi - bLo > aHi - aLo) std::swap(aLo, bLo), std::swap(aHi, bHi);
     if (bHi >= bLo && bLo <= aHi && bHi >= aLo) aLo = std::min(aLo, bLo), aHi = std::max(aHi, bHi);
     int first = from, last = to;
@@ -158,11 +182,11 @@ void Primitives::Shape(double cx, double cy, double hx, double hy, double r, dou
       const double qy = std::abs(vRow) - iy, in = r - 0.5, out = r + 0.5;
       if (in > qy) aLo = std::min(aLo, cx - ix - std::sqrt(in * in - qy * qy)), aHi = 2 * cx - aLo;
       const double reach = ix + std::sqrt(std::max(out * out - qy * qy, 0.0));
-      first = std::max(from, static_cast<int>(std::ceil(cx - reach - 0.5)));
-      last = std::min(to, static_cast<int>(std::floor(cx + reach - 0.5)) + 1);
+      first = std::max(from, FirstFrom(cx - reach));
+      last = std::min(to, EndAt(cx + reach));
     }
-    const int runFrom = std::clamp(static_cast<int>(std::ceil(aLo - 0.5)), from, to);
-    const int runTo = std::clamp(static_cast<int>(std::floor(aHi - 0.5)) + 1, runFrom, to);
+    const int runFrom = std::clamp(FirstFrom(aLo), from, to);
+    const int runTo = std::clamp(EndAt(aHi), runFrom, to);
     Uint32* row = frame_.Row(y);
     auto edges = [&](int x0, int x1) {
       Uint8 alpha[64];
@@ -198,36 +222,21 @@ void Primitives::Sampled(const SDL_Surface& pixels, const Placed& p, double x0, 
   const SDL_Rect area = Area();
   float cx, cy;
   Centre(p, x0, y0, x1, y1, cx, cy);
-  const double a = p.rotation * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
-  // From the centre a pixel offset (dx, dy) lies at u = dx cos - dy sin along the object's x
-  // axis and v = -dx sin - dy cos along its y axis; the pixels' top row is the top edge.
-  const double ex = std::abs(hx * cs) + std::abs(hy * sn) + 1, ey = std::abs(hx * sn) + std::abs(hy * cs) + 1;
-  const int top = std::max(area.y, static_cast<int>(std::floor(cy - ey)));
-  const int bottom = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + ey)));
+  // The pixels' top row is the rectangle's top edge.
+  const Turned t = TurnedBy(p.rotation, cx, cy, hx, hy);
   const double perU = pixels.w / (2 * hx), perV = pixels.h / (2 * hy);
-  for (int y = top; y < bottom; ++y) {
+  for (int y = t.Top(area); y < t.Bottom(area); ++y) {
     const double dy = y + 0.5 - cy;
-    // The pixel centres of this row inside the rectangle: |u| < hx and |v| < hy.
-    double lo = cx - ex, hi = cx + ex;
-    for (auto [k, rest, half] : {std::tuple{cs, -dy * sn, hx}, std::tuple{-sn, -dy * cs, hy}}) {
-      if (std::abs(k) < 1e-9) {
-        if (std::abs(rest) >= half) hi = lo - 1;
-        continue;
-      }
-      double a0 = (-half - rest) / k, a1 = (half - rest) / k;
-      if (a0 > a1) std::swap(a0, a1);
-      lo = std::max(lo, cx + a0);
-      hi = std::min(hi, cx + a1);
-    }
-    const int from = std::max(area.x, static_cast<int>(std::ceil(lo - 0.5)));
-    const int to = std::min(area.x + area.w, static_cast<int>(std::floor(hi - 0.5)) + 1);
+    double lo, hi;
+    t.Columns(dy, hx, hy, true, lo, hi);
+    const int from = std::max(area.x, FirstFrom(lo)), to = std::min(area.x + area.w, EndAt(hi));
     if (to <= from) continue;
     // The place in the pixels, stepped along the row in 1/65536ths.
     const double dx0 = from + 0.5 - cx;
-    const double col = (dx0 * cs - dy * sn + hx) * perU, line = (hy + dx0 * sn + dy * cs) * perV;
+    const double col = (dx0 * t.cs - dy * t.sn + hx) * perU, line = (hy + dx0 * t.sn + dy * t.cs) * perV;
     const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * 65536)); };
     SampledCopy(frame_.Row(y) + from, static_cast<const Uint32*>(pixels.pixels), pixels.pitch / 4, pixels.w, pixels.h,
-                fixed(col), fixed(line), fixed(cs * perU), fixed(sn * perV), tint, to - from);
+                fixed(col), fixed(line), fixed(t.cs * perU), fixed(t.sn * perV), tint, to - from);
   }
 }
 
@@ -271,11 +280,17 @@ void Primitives::Picture(const Stored& s, const Placed& p, double x0, double y0,
   SDL_Rect on;
   if (!SDL_IntersectRect(&own, &area, &on)) return;
   for (int y = on.y; y < on.y + on.h; ++y)
-    Spans().tint(frame_.Row(y) + on.x,
-                 reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels->pixels) +
-                                                 static_cast<ptrdiff_t>(y - at.y) * s.pixels->pitch) +
-                     (on.x - at.x),
-                 tint, on.w);
+    Spans().tint(frame_.Row(y) + on.x, RowOf(s.pixels, y - at.y) + (on.x - at.x), tint, on.w);
+}
+
+SDL_Texture* Primitives::ShapeTexture(int w, int h, int r, SDL_Color c) {
+  r = std::clamp(r, 0, std::min(w, h) / 2);
+  return store_.Shape(w, h, r, c, frame, [&](SDL_Surface* s) {
+    Primitives onto(nullptr, view_, store_);
+    onto.Into(Frame{static_cast<Uint32*>(s->pixels), s->pitch / 4, w, h});
+    onto.BeginPass(SDL_Rect{0, 0, w, h});
+    onto.Shape(w / 2.0, h / 2.0, w / 2.0, h / 2.0, r, 0, c);
+  });
 }
 
 void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c) {
@@ -293,8 +308,8 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
     if (sdl_) {
       // The same smoothed shape, made once at the size it shows and turned as a picture.
       int w = 0, h = 0;
-      TurnedSize(p, x0, y0, x1, y1, w, h);
-      SDL_Texture* shape = w >= 2 && h >= 2 ? store_.Shape(w, h, static_cast<int>(std::lround(r)), c, frame) : nullptr;
+      SizeShown(p, x0, y0, x1, y1, w, h);
+      SDL_Texture* shape = w >= 2 && h >= 2 ? ShapeTexture(w, h, static_cast<int>(std::lround(r)), c) : nullptr;
       if (shape) SDL_SetTextureScaleMode(shape, SDL_ScaleModeLinear);
       Quad(shape, p, x0, y0, x1, y1, shape ? SDL_Color{255, 255, 255, 255} : c);
       return;
@@ -312,7 +327,7 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
     Shape(all.x + all.w / 2.0, all.y + all.h / 2.0, all.w / 2.0, all.h / 2.0, std::max(rp, 0), 0, c);
     return;
   }
-  SDL_Texture* corners = rp >= 1 ? store_.Disc(rp, c, frame) : nullptr;
+  SDL_Texture* corners = rp >= 1 ? ShapeTexture(2 * rp, 2 * rp, rp, c) : nullptr;
   if (!corners) {
     Fill(all, c);
     return;
@@ -321,8 +336,6 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
   // rest is three plain fills that do not overlap.
   const int xs[4] = {all.x, all.x + rp, all.x + all.w - rp, all.x + all.w};
   const int ys[4] = {all.y, all.y + rp, all.y + all.h - rp, all.y + all.h};
-  SDL_SetTextureColorMod(corners, 255, 255, 255);
-  SDL_SetTextureAlphaMod(corners, 255);
   for (int k = 0; k < 4; ++k) {
     const int right = k % 2, low = k / 2;
     const SDL_Rect quarter{right * rp, low * rp, rp, rp}, at{right ? xs[2] : xs[0], low ? ys[2] : ys[0], rp, rp};

@@ -22,6 +22,8 @@ struct Viewport {
   void Fit(int outputW, int outputH, int logicalWidth, int logicalHeight);
   void ToPixel(double x, double y, float& px, float& py) const;
   void ToLogical(double px, double py, double& x, double& y) const;
+  // Every whole pixel a logical box reaches (its edges rounded outwards).
+  SDL_Rect Reach(const Box& b) const;
   bool InsideLogical(double x, double y) const { return x >= 0 && y >= 0 && x <= logicalW && y <= logicalH; }
 };
 
@@ -75,8 +77,8 @@ class Primitives {
   static bool Upright(const Placed& p);
   // Where an upright object's local rectangle lands in the window's pixels (on whole pixels).
   SDL_Rect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
-  // The size in pixels a turned local rectangle is drawn at.
-  void TurnedSize(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const;
+  // The size in pixels a local rectangle is drawn at: upright on whole pixels, turned by its scale.
+  void SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const;
 
   long frame = 0;  // the store's clock
 
@@ -85,6 +87,8 @@ class Primitives {
   SDL_Rect Area() const;
   void Shape(double cx, double cy, double hx, double hy, double r, double angle, SDL_Color c);
   void Sampled(const SDL_Surface& pixels, const Placed& p, double x0, double y0, double x1, double y1, Uint32 tint);
+  // Accelerated path: the store's texture of a round shape, rasterised as the software path draws it.
+  SDL_Texture* ShapeTexture(int w, int h, int r, SDL_Color c);
   void Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, SDL_Color c);
   void Centre(const Placed& p, double x0, double y0, double x1, double y1, float& cx, float& cy) const;
 
@@ -92,9 +96,10 @@ class Primitives {
   const Viewport& view_;
   PictureStore& store_;
   Frame frame_;
+  // No clip is set between passes: nothing may be drawn, and the next pass sets its own.
+  static constexpr SDL_Rect kNoClip{0, 0, -1, -1};
   SDL_Rect base_{};  // pixels drawn this pass
-  SDL_Rect clip_{};
-  bool clipOn_ = false;
+  SDL_Rect clip_ = kNoClip;
 };
 
 }  // namespace desktop

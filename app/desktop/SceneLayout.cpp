@@ -21,6 +21,13 @@ double Signed(double deg) {
   if (deg <= -180) deg += 360;
   return deg;
 }
+
+// Turns (x, y) about the origin by the angle whose cosine and sine are c and s.
+void Turn(double& x, double& y, double c, double s) {
+  const double turnedY = x * s + y * c;
+  x = x * c - y * s;
+  y = turnedY;
+}
 }  // namespace
 
 void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step) {
@@ -32,85 +39,10 @@ void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step)
   dy = rotation.x == 0 ? 0.0 : steps(rotation.x);
 }
 
-size_t ObjectIndex::Home(const platform::GameObject* o) const {
-  return static_cast<size_t>((reinterpret_cast<uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
-}
-
-void ObjectIndex::Reset(size_t n) {
-  size_t size = 16;
-  int bits = 4;
-  while (size < 2 * n) {
-    size *= 2;
-    ++bits;
-  }
-  if (slots_.size() != size) slots_.resize(size);
-  std::fill(slots_.begin(), slots_.end(), Slot{nullptr, -1});
-  mask_ = size - 1;
-  shift_ = 64 - bits;
-  used_ = 0;
-}
-
-void ObjectIndex::Grow() {
-  std::vector<Slot> old;
-  old.swap(slots_);
-  Reset(old.size());
-  for (const Slot& s : old)
-    if (s.object) Set(s.object, s.value);
-}
-
-void ObjectIndex::Set(const platform::GameObject* o, int value) {
-  if (slots_.empty() || 2 * (used_ + 1) > slots_.size()) Grow();
-  for (size_t i = Home(o);; i = (i + 1) & mask_) {
-    Slot& s = slots_[i];
-    if (s.object == o) {
-      s.value = value;
-      return;
-    }
-    if (!s.object) {
-      s = Slot{o, value};
-      ++used_;
-      return;
-    }
-  }
-}
-
-int ObjectIndex::Get(const platform::GameObject* o) const {
-  if (slots_.empty() || !o) return -1;
-  for (size_t i = Home(o);; i = (i + 1) & mask_) {
-    const Slot& s = slots_[i];
-    if (s.object == o) return s.value;
-    if (!s.object) return -1;
-  }
-}
-
-void ObjectIndex::Erase(const platform::GameObject* o) {
-  if (slots_.empty() || !o) return;
-  size_t i = Home(o);
-  while (slots_[i].object != o) {
-    if (!slots_[i].object) return;
-    i = (i + 1) & mask_;
-  }
-  // Those after it in its run move up where their home allows, so that no look-up stops short.
-  for (size_t j = (i + 1) & mask_; slots_[j].object; j = (j + 1) & mask_) {
-    const size_t home = Home(slots_[j].object);
-    const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-    if (between) continue;
-    slots_[i] = slots_[j];
-    i = j;
-  }
-  slots_[i] = Slot{nullptr, -1};
-  --used_;
-}
-
 void Placed::ToWorld(double lx, double ly, double& wx, double& wy) const {
   lx *= scaleX;
   ly *= scaleY;
-  if (rotation != 0) {
-    double c = std::cos(rotation * kDeg), s = std::sin(rotation * kDeg);
-    double rx = lx * c - ly * s, ry = lx * s + ly * c;
-    lx = rx;
-    ly = ry;
-  }
+  if (rotation != 0) Turn(lx, ly, std::cos(rotation * kDeg), std::sin(rotation * kDeg));
   wx = x + lx;
   wy = y + ly;
 }
@@ -124,16 +56,8 @@ Box Placed::Bounds() const {
   Box b{1e300, 1e300, -1e300, -1e300};
   for (int i = 0; i < 4; ++i) {
     double lx = cx[i] * scaleX, ly = cy[i] * scaleY;
-    if (turned) {
-      const double rx = lx * c - ly * s, ry = lx * s + ly * c;
-      lx = rx;
-      ly = ry;
-    }
-    const double wx = x + lx, wy = y + ly;
-    b.left = std::min(b.left, wx);
-    b.right = std::max(b.right, wx);
-    b.bottom = std::min(b.bottom, wy);
-    b.top = std::max(b.top, wy);
+    if (turned) Turn(lx, ly, c, s);
+    b = b.Union(Box{x + lx, y + ly, x + lx, y + ly});
   }
   return b;
 }
@@ -143,13 +67,7 @@ bool Placed::Hit(double px, double py) const {
   double w = object->width * std::abs(scaleX), h = object->height * std::abs(scaleY);
   if (w <= 0 || h <= 0) return false;
   double dx = px - x, dy = py - y;
-  if (rotation != 0) {
-    // Into the object's own axes.
-    double c = std::cos(-rotation * kDeg), s = std::sin(-rotation * kDeg);
-    double rx = dx * c - dy * s, ry = dx * s + dy * c;
-    dx = rx;
-    dy = ry;
-  }
+  if (rotation != 0) Turn(dx, dy, std::cos(-rotation * kDeg), std::sin(-rotation * kDeg));  // into its own axes
   return std::abs(dx) <= w / 2 && std::abs(dy) <= h / 2;
 }
 
@@ -165,33 +83,15 @@ void SceneLayout::Build(platform::Scene& scene) {
 
 int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, double shiftY, bool clipped,
                        const Box& clip) {
-  Placed p;
-  p.object = &o;
-  p.parent = parent;
-  p.clipped = clipped;
-  p.clip = clip;
-  if (parent < 0) {
-    p.x = o.localPosition.x;
-    p.y = o.localPosition.y;
-    p.rotation = o.localRotation.z;
-    p.scaleX = o.localScale.x;
-    p.scaleY = o.localScale.y;
-  } else {
-    const Placed& up = entries_[parent];
-    // The parent's scale and turn apply to the local position; the same rule as the scene's.
-    double lx = o.localPosition.x * up.scaleX, ly = o.localPosition.y * up.scaleY;
-    if (up.rotation != 0) {
-      double c = std::cos(up.rotation * kDeg), s = std::sin(up.rotation * kDeg);
-      double rx = lx * c - ly * s, ry = lx * s + ly * c;
-      lx = rx;
-      ly = ry;
-    }
-    p.x = up.x + lx;
-    p.y = up.y + ly;
-    p.rotation = up.rotation + o.localRotation.z;
-    p.scaleX = up.scaleX * o.localScale.x;
-    p.scaleY = up.scaleY * o.localScale.y;
-  }
+  Placed p{.object = &o, .parent = parent, .clipped = clipped, .clip = clip};
+  // The parent's scale and turn apply to the local position, the same rule as the scene's; an
+  // object at the top is placed by the screen's own axes.
+  static const Placed kScreen;
+  const Placed& up = parent < 0 ? kScreen : entries_[parent];
+  up.ToWorld(o.localPosition.x, o.localPosition.y, p.x, p.y);
+  p.rotation = up.rotation + o.localRotation.z;
+  p.scaleX = up.scaleX * o.localScale.x;
+  p.scaleY = up.scaleY * o.localScale.y;
   p.look = LookOf(o, parent);
   double swayX, swayY;
   SwayOf(o.localRotation, swayX, swayY, swayStep_);

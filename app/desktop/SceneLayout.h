@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ObjectIndex.h"
 #include "platform/Scene.h"
 
 namespace desktop {
@@ -37,30 +38,6 @@ enum Look : uint8_t {
   kLookDisabledSelf = 16  // that button itself: its own colour is the rule's and stays
 };
 
-// Finds the number kept for an object: a flat table of open addressing, cleared and filled
-// again every frame without allocating (it keeps its room).
-class ObjectIndex {
- public:
-  // Empties it, with room for n objects.
-  void Reset(size_t n);
-  // Sets the object's number (the last one set counts).
-  void Set(const platform::GameObject* o, int value);
-  void Erase(const platform::GameObject* o);
-  // The number set for the object, or -1.
-  int Get(const platform::GameObject* o) const;
-
- private:
-  struct Slot {
-    const platform::GameObject* object;
-    int value;
-  };
-  size_t Home(const platform::GameObject* o) const;
-  void Grow();
-  std::vector<Slot> slots_;  // a power of two long, at most half full
-  size_t mask_ = 0, used_ = 0;
-  int shift_ = 64;
-};
-
 // One active object as it stands on the screen this frame: centre, turn, scale and the clip
 // of the scroll views it sits in.
 struct Placed {
@@ -70,7 +47,7 @@ struct Placed {
   double rotation = 0;            // degrees, counter-clockwise
   double scaleX = 1, scaleY = 1;  // world scale
   bool clipped = false;
-  Box clip;          // valid when clipped
+  Box clip{};        // valid when clipped
   uint8_t look = 0;  // Look bits
   // The rectangle width x height times the world scale, turned, as its bounding box.
   Box Bounds() const;
@@ -123,7 +100,7 @@ class SceneLayout {
   const platform::Scene* scene_ = nullptr;
   double swayStep_ = 1;
   std::vector<Placed> entries_;
-  ObjectIndex index_;
+  platform::ObjectIndex index_;
   std::vector<std::pair<const platform::GameObject*, ScrollRange>> ranges_;  // few scroll views
   // The swatches looked up in this Build (the first swatchCount_; the rest keep their room).
   std::vector<SwatchSeen> swatches_;

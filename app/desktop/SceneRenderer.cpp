@@ -47,9 +47,9 @@ Uint32 DrawableFormat(const SDL_Surface* s) {
   return 0;
 }
 
+// The pixels the store keeps: the window's channel order on the software path.
 Uint32 StoreFormat(SDL_Window* window, SDL_Renderer* sdl) {
-  if (sdl || !window) return SDL_PIXELFORMAT_ARGB8888;
-  const Uint32 f = DrawableFormat(SDL_GetWindowSurface(window));
+  const Uint32 f = sdl || !window ? 0 : DrawableFormat(SDL_GetWindowSurface(window));
   return f ? f : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
 }
 }  // namespace
@@ -72,15 +72,10 @@ bool SceneRenderer::CheckScenePictures(const platform::Scene& scene, std::string
     if (!ok || !o.image || o.image->picture.empty()) return;
     if (res.LoadPicture(o.image->picture).empty()) return;
     // Only the kind of file and its size are checked here; the pixels are read when first drawn.
-    std::string file = res.FileOf(o.image->picture);
+    const std::string file = res.FileOf(o.image->picture);
     SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-    if (!in) {
-      error = file + ": cannot read the picture (" + SDL_GetError() + ")";
-      ok = false;
-      return;
-    }
-    const std::string wrong = PictureStore::CheckPictureFile(in);
-    SDL_RWclose(in);
+    const std::string wrong = in ? PictureStore::CheckPictureFile(in) : SDL_GetError();
+    if (in) SDL_RWclose(in);
     if (!wrong.empty()) {
       error = file + ": cannot read the picture (" + wrong + ")";
       ok = false;
@@ -128,12 +123,8 @@ bool SceneRenderer::WindowFrame(Frame& out) {
     s = own_;
     format = SDL_PIXELFORMAT_ARGB8888;
   }
-  out.pixels = static_cast<Uint32*>(s->pixels);
-  out.pitch = s->pitch / 4;
-  out.w = s->w;
-  out.h = s->h;
-  out.rShift = format == SDL_PIXELFORMAT_ARGB8888 ? 16 : 0;
-  out.bShift = 16 - out.rShift;
+  const int rShift = format == SDL_PIXELFORMAT_ARGB8888 ? 16 : 0;
+  out = Frame{static_cast<Uint32*>(s->pixels), s->pitch / 4, s->w, s->h, rShift, 16 - rShift};
   return true;
 }
 
@@ -159,10 +150,8 @@ bool SceneRenderer::Read(SDL_Surface* into) {
   SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
   if (SDL_BlitSurface(from, &all, into, &to) != 0) return false;
   // The window keeps no alpha; what the spans leave in the top byte is not shown.
-  for (int y = 0; y < into->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(into->pixels) + static_cast<ptrdiff_t>(y) * into->pitch);
-    for (int x = 0; x < into->w; ++x) row[x] |= 0xff000000u;
-  }
+  for (int y = 0; y < into->h; ++y)
+    for (int x = 0; x < into->w; ++x) RowOf(into, y)[x] |= 0xff000000u;
   return true;
 }
 
@@ -176,13 +165,7 @@ void SceneRenderer::DrawImage(const Placed& p) {
   if (!im.picture.empty()) {
     // Stored at the size it shows: upright copied pixel for pixel, turned sampled.
     int w = 0, h = 0;
-    if (Primitives::Upright(p)) {
-      const SDL_Rect at = draw_.PixelRect(p, -hw, -hh, hw, hh);
-      w = at.w;
-      h = at.h;
-    } else {
-      draw_.TurnedSize(p, -hw, -hh, hw, hh, w, h);
-    }
+    draw_.SizeShown(p, -hw, -hh, hw, hh, w, h);
     if (w > 0 && h > 0) picture = store_.Picture(im.picture, frame_, w, h);
   }
   if (picture)
@@ -264,20 +247,11 @@ std::optional<SceneRenderer::SetLabel> SceneRenderer::SetText(const Placed& p) {
   const Stored* l = store_.Label(p.object, *ask, frame_, made);
   if (made) ++labelRenders;
   if (!l) return std::nullopt;
-  const GameObject& o = *p.object;
-  SetLabel s;
-  s.stored = l;
-  s.text = l->setText;
-  s.fontSize = l->setSize / view_.scale;
-  s.cut = l->cut;
-  const double w = l->w / view_.scale, h = l->h / view_.scale;
-  s.left = -w / 2;
-  if (o.width > 0 && ask->align == 0) s.left = -o.width / 2;
-  if (o.width > 0 && ask->align == 2) s.left = o.width / 2 - w;
-  s.right = s.left + w;
-  s.bottom = -h / 2;
-  s.top = h / 2;
-  return s;
+  const double w = l->w / view_.scale, h = l->h / view_.scale, boxW = p.object->width;
+  double left = -w / 2;
+  if (boxW > 0 && ask->align == 0) left = -boxW / 2;
+  if (boxW > 0 && ask->align == 2) left = boxW / 2 - w;
+  return SetLabel{l->setText, l->setSize / view_.scale, l->cut, left, -h / 2, left + w, h / 2, l};
 }
 
 void SceneRenderer::DrawLabel(const Placed& p) {
@@ -299,11 +273,7 @@ void SceneRenderer::DrawParticles(const GameObject* from) {
   GameObject dummy;
   for (const MoneyShower::Particle& q : particles) {
     if (from ? q.from != from : shower_.EmitterShown(q.from, frame_)) continue;
-    Placed p;
-    p.object = &dummy;
-    p.x = q.x;
-    p.y = q.y;
-    p.rotation = q.angle;
+    const Placed p{.object = &dummy, .x = q.x, .y = q.y, .rotation = q.angle};
     const double fade = std::clamp(q.life / 0.25, 0.0, 1.0);
     const Stored* picture = own[q.kind == 0 ? 0 : 1];
     SDL_Color c = picture ? SDL_Color{255, 255, 255, 255} : q.color;
@@ -435,13 +405,9 @@ void SceneRenderer::KeepRuns(const std::vector<Uint32>& layer, int w, int h) {
     rowRuns_[y] = static_cast<int>(runs_.size());
     const Uint32* row = layer.data() + static_cast<size_t>(y) * w;
     for (int x = 0; x < w;) {
-      const Uint32 a = row[x] >> 24;
-      const Run::Kind kind = row[x] == 0 ? Run::kClear : a == 255 ? Run::kSolid : Run::kMixed;
-      auto same = [&](Uint32 v) {
-        return kind == Run::kClear ? v == 0 : kind == Run::kSolid ? v >> 24 == 255 : v != 0 && v >> 24 != 255;
-      };
+      const Run::Kind kind = Run::KindOf(row[x]);
       int end = x + 1;
-      while (end < w && same(row[end])) ++end;
+      while (end < w && Run::KindOf(row[end]) == kind) ++end;
       // A short run after mixed pixels is laid with them: a run costs more than a few sums.
       const bool open = runs_.size() > static_cast<size_t>(rowRuns_[y]);
       if (open && runs_.back().kind == Run::kMixed && (kind == Run::kMixed || end - x < 16)) {
@@ -474,8 +440,7 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
     const Uint32* picture = nullptr;
     int from = right, to = right;  // the columns the picture holds in this row
     if (base && y >= baseY_ && y < baseY_ + base->h) {
-      picture = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(base->pixels) +
-                                                static_cast<ptrdiff_t>(y - baseY_) * base->pitch);
+      picture = RowOf(base, y - baseY_);
       from = std::clamp(baseX_, on.x, right);
       to = std::clamp(baseX_ + base->w, from, right);
     }

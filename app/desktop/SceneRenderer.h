@@ -139,6 +139,7 @@ class SceneRenderer {
     int from, to;
     enum Kind : uint8_t { kClear, kSolid, kMixed } kind;
     size_t at;  // where its pixels start in overlay_
+    static Kind KindOf(Uint32 v) { return v == 0 ? kClear : v >> 24 == 255 ? kSolid : kMixed; }
   };
   std::vector<Run> runs_;
   std::vector<int> rowRuns_;  // the first run of each row, and one past the last row's
