@@ -514,13 +514,8 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   if (!full) {
     double total = 0;
     for (const Box& c : changed) {
-      float x0, y0, x1, y1;
-      view_.ToPixel(c.left, c.top, x0, y0);
-      view_.ToPixel(c.right, c.bottom, x1, y1);
       // Every pixel the change reaches: nothing draws outside the box it is tracked by.
-      SDL_Rect d{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
-      d.w = static_cast<int>(std::ceil(x1)) - d.x;
-      d.h = static_cast<int>(std::ceil(y1)) - d.y;
+      const SDL_Rect d = view_.Reach(c);
       SDL_Rect on;
       if (!SDL_IntersectRect(&d, &screen, &on)) continue;
       passes.push_back(on);
