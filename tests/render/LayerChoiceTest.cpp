@@ -39,6 +39,17 @@ LayerChoice::Pictures Known() {
           [](const std::string& p) { return p == "Opaque"; }};
 }
 
+// A label beside the middle of the screen, where a spoke's end turns (drawn last unless moved).
+GameObject* Label(Scene& s) {
+  GameObject* l = s.Create("Label", s.Find("Layer"));
+  l->localPosition = {700, 960, 0};
+  l->width = 200;
+  l->height = 60;
+  l->text = platform::TextLabel{};
+  l->text->text = "+5$";
+  return l;
+}
+
 struct LiftCase {
   const char* name;
   // Adds what lies round the turning spoke (which the scene already holds), and the money.
@@ -92,27 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Rect(s, "Far", 100, 100, 50, 50);
                  },
                  {"Spoke", "Hub"}},
-        LiftCase{"NotUnderALabel",
-                 [](Scene& s, std::vector<Box>&) {
-                   GameObject* l = s.Create("Label", s.Find("Layer"));
-                   l->localPosition = {700, 960, 0};
-                   l->width = 200;
-                   l->height = 60;
-                   l->text = platform::TextLabel{};
-                   l->text->text = "+5$";
-                 },
-                 {}},
-        LiftCase{"OverALabelUnderIt",
-                 [](Scene& s, std::vector<Box>&) {
-                   GameObject* l = s.Create("Label", s.Find("Layer"));
-                   l->localPosition = {700, 960, 0};
-                   l->width = 200;
-                   l->height = 60;
-                   l->text = platform::TextLabel{};
-                   l->text->text = "+5$";
-                   l->SetSiblingIndex(1);
-                 },
-                 {"Spoke"}},
+        LiftCase{"NotUnderALabel", [](Scene& s, std::vector<Box>&) { Label(s); }, {}},
+        LiftCase{"OverALabelUnderIt", [](Scene& s, std::vector<Box>&) { Label(s)->SetSiblingIndex(1); }, {"Spoke"}},
         LiftCase{"NotUnderAPopupPanel", [](Scene& s, std::vector<Box>&) { Rect(s, "Panel", 540, 960, 900, 1200); }, {}},
         LiftCase{"NotUnderAHubThatCannotBeLifted",
                  [](Scene& s, std::vector<Box>&) {
