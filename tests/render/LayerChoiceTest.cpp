@@ -50,6 +50,17 @@ GameObject* Label(Scene& s) {
   return l;
 }
 
+// The playfield's money effect over the middle of the screen, throwing money or at rest.
+GameObject* MoneyEffect(Scene& s, bool playing) {
+  GameObject* fx = s.Create("Money", s.Find("Layer"));
+  fx->localPosition = {540, 1100, 0};
+  fx->width = 900;
+  fx->height = 600;
+  fx->particles = platform::ParticleEffect{};
+  fx->particles->playing = playing;
+  return fx;
+}
+
 struct LiftCase {
   const char* name;
   // Adds what lies round the turning spoke (which the scene already holds), and the money.
@@ -122,25 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                    money.push_back(Box{100, 100, 120, 120});
                  },
                  {"Spoke"}},
-        LiftCase{"NotUnderAPlayingEffect",
-                 [](Scene& s, std::vector<Box>&) {
-                   GameObject* fx = s.Create("Money", s.Find("Layer"));
-                   fx->localPosition = {540, 1100, 0};
-                   fx->width = 900;
-                   fx->height = 600;
-                   fx->particles = platform::ParticleEffect{};
-                   fx->particles->playing = true;
-                 },
-                 {}},
-        LiftCase{"UnderAnEffectAtRest",
-                 [](Scene& s, std::vector<Box>&) {
-                   GameObject* fx = s.Create("Money", s.Find("Layer"));
-                   fx->localPosition = {540, 1100, 0};
-                   fx->width = 900;
-                   fx->height = 600;
-                   fx->particles = platform::ParticleEffect{};
-                 },
-                 {"Spoke"}},
+        LiftCase{"NotUnderAPlayingEffect", [](Scene& s, std::vector<Box>&) { MoneyEffect(s, true); }, {}},
+        LiftCase{"UnderAnEffectAtRest", [](Scene& s, std::vector<Box>&) { MoneyEffect(s, false); }, {"Spoke"}},
         LiftCase{"UnderAnInvisibleArrow",
                  [](Scene& s, std::vector<Box>&) { Rect(s, "Arrow", 540, 960, 130, 150, 0); },
                  {"Spoke"}}),
