@@ -109,6 +109,22 @@ SDL_Surface* PictureStore::ReadPicture(const std::string& file, std::string& wro
   return s;
 }
 
+SDL_Surface* PictureStore::ReadPictureAt(const std::string& file, int w, int h, Uint32 format, std::string& wrong) {
+  SDL_Surface* read = ReadPicture(file, wrong);
+  SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, format, 0) : nullptr;
+  SDL_FreeSurface(read);
+  if (own && w > 0 && h > 0 && (own->w != w || own->h != h)) {
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    if (sized && SDL_SoftStretchLinear(own, nullptr, sized, nullptr) != 0) {
+      SDL_FreeSurface(sized);
+      sized = nullptr;
+    }
+    SDL_FreeSurface(own);
+    own = sized;
+  }
+  return own;
+}
+
 const PictureStore::Known& PictureStore::Read(const std::string& path) {
   if (auto it = known_.find(path); it != known_.end()) return it->second;
   Known k;
@@ -175,19 +191,8 @@ const Stored* PictureStore::Picture(const std::string& path, long frame, int w, 
   }
   if (w < 0 || h < 0 || static_cast<long>(w) * h > kLargest || Read(path).missing) return nullptr;
   std::string wrong;
-  SDL_Surface* read = ReadPicture(platform::Env().resources.FileOf(path), wrong);
-  SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, format_, 0) : nullptr;
-  SDL_FreeSurface(read);
-  if (own && w > 0 && h > 0 && (own->w != w || own->h != h)) {
-    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format_);
-    if (sized && SDL_SoftStretchLinear(own, nullptr, sized, nullptr) != 0) {
-      SDL_FreeSurface(sized);
-      sized = nullptr;
-    }
-    SDL_FreeSurface(own);
-    own = sized;
-  }
-  return Keep(Key(Kind::Picture, path, w, h, 0), own, frame);
+  return Keep(Key(Kind::Picture, path, w, h, 0),
+              ReadPictureAt(platform::Env().resources.FileOf(path), w, h, format_, wrong), frame);
 }
 
 // Measures with the fonts the labels are set in, so a fitted text is drawn as it was measured.

@@ -79,6 +79,8 @@ class PictureStore {
   static std::string CheckPictureFile(SDL_RWops* in);
   // The picture in a file once its header has been found sound; null with the reason.
   static SDL_Surface* ReadPicture(const std::string& file, std::string& wrong);
+  // The same in format, smoothly stretched to w x h pixels (0 x 0: at its own size).
+  static SDL_Surface* ReadPictureAt(const std::string& file, int w, int h, Uint32 format, std::string& wrong);
 
   // The picture at w x h pixels, smoothly stretched (0 x 0: at its own size); null when it is
   // missing (by design, quietly) or cannot be read (logged once).

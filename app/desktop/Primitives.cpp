@@ -107,20 +107,20 @@ bool Primitives::Upright(const Placed& p) {
   return std::abs(std::remainder(p.rotation, 360.0)) <= 1e-6 && p.scaleX > 0 && p.scaleY > 0;
 }
 
-SDL_Rect Primitives::PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const {
+SDL_Rect Viewport::PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const {
   double wx0, wy0, wx1, wy1;
   p.ToWorld(x0, y1, wx0, wy0);  // top left
   p.ToWorld(x1, y0, wx1, wy1);  // bottom right
   float ax, ay, bx, by;
-  view_.ToPixel(wx0, wy0, ax, ay);
-  view_.ToPixel(wx1, wy1, bx, by);
+  ToPixel(wx0, wy0, ax, ay);
+  ToPixel(wx1, wy1, bx, by);
   const int left = static_cast<int>(std::lround(ax)), top = static_cast<int>(std::lround(ay));
   return {left, top, static_cast<int>(std::lround(bx)) - left, static_cast<int>(std::lround(by)) - top};
 }
 
 void Primitives::SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const {
   if (Upright(p)) {
-    const SDL_Rect at = PixelRect(p, x0, y0, x1, y1);
+    const SDL_Rect at = view_.PixelRect(p, x0, y0, x1, y1);
     w = at.w;
     h = at.h;
     return;
@@ -267,7 +267,7 @@ void Primitives::Picture(const Stored& s, const Placed& p, double x0, double y0,
       Quad(s.texture, p, x0, y0, x1, y1, c);
       return;
     }
-    const SDL_Rect at = PixelRect(p, x0, y0, x1, y1);
+    const SDL_Rect at = view_.PixelRect(p, x0, y0, x1, y1);
     if (at.w > 0 && at.h > 0) SDL_RenderCopy(sdl_, s.texture, nullptr, &at);
     return;
   }
@@ -276,7 +276,7 @@ void Primitives::Picture(const Stored& s, const Placed& p, double x0, double y0,
     Sampled(*s.pixels, p, x0, y0, x1, y1, tint);
     return;
   }
-  const SDL_Rect at = PixelRect(p, x0, y0, x1, y1), own{at.x, at.y, s.w, s.h}, area = Area();
+  const SDL_Rect at = view_.PixelRect(p, x0, y0, x1, y1), own{at.x, at.y, s.w, s.h}, area = Area();
   SDL_Rect on;
   if (!SDL_IntersectRect(&own, &area, &on)) return;
   for (int y = on.y; y < on.y + on.h; ++y)
@@ -319,7 +319,7 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
     Shape(cx, cy, (x1 - x0) / 2 * sx, (y1 - y0) / 2 * sy, r, p.rotation, c);
     return;
   }
-  const SDL_Rect all = PixelRect(p, x0, y0, x1, y1);
+  const SDL_Rect all = view_.PixelRect(p, x0, y0, x1, y1);
   const double r = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
   const int rp = static_cast<int>(
       std::floor(std::min<double>({r * std::min(p.scaleX, p.scaleY) * view_.scale, all.w / 2.0, all.h / 2.0})));

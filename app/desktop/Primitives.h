@@ -24,6 +24,8 @@ struct Viewport {
   void ToLogical(double px, double py, double& x, double& y) const;
   // Every whole pixel a logical box reaches (its edges rounded outwards).
   SDL_Rect Reach(const Box& b) const;
+  // Where an upright object's local rectangle lands in the window's pixels (on whole pixels).
+  SDL_Rect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
   bool InsideLogical(double x, double y) const { return x >= 0 && y >= 0 && x <= logicalW && y <= logicalH; }
 };
 
@@ -75,8 +77,6 @@ class Primitives {
   void Fill(const SDL_Rect& r, SDL_Color c);
 
   static bool Upright(const Placed& p);
-  // Where an upright object's local rectangle lands in the window's pixels (on whole pixels).
-  SDL_Rect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
   // The size in pixels a local rectangle is drawn at: upright on whole pixels, turned by its scale.
   void SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const;
 

@@ -319,7 +319,7 @@ int SceneRenderer::MovingPicture(const SceneLayout& layout) {
     const SDL_Color c = ToSdl(o.image->color);
     if (o.image->picture.empty() || c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return -1;
     if (o.width <= 0 || o.height <= 0 || !store_.OpaquePicture(o.image->picture)) return -1;
-    const SDL_Rect at = draw_.PixelRect(p, -o.width / 2, -o.height / 2, o.width / 2, o.height / 2);
+    const SDL_Rect at = view_.PixelRect(p, -o.width / 2, -o.height / 2, o.width / 2, o.height / 2);
     if (at.w <= 0 || at.h <= 0) return -1;
     base_ = store_.Picture(o.image->picture, frame_, at.w, at.h);
     baseX_ = at.x;

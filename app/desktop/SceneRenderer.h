@@ -82,6 +82,7 @@ class SceneRenderer {
   std::vector<char> byPage;
   bool clearGround = false;
   const MoneyShower& Shower() const { return shower_; }
+  PictureStore& Store() { return store_; }
 
   // Counters for tests and the benchmark.
   long labelRenders = 0;

@@ -23,16 +23,10 @@ namespace {
 // lasts at most a quarter of a second).
 constexpr double kParticleFrame = 0.25;
 
+// The whole device pixels the canvas puts an upright object on.
 SDL_Rect PixelRect(const desktop::Viewport& view, const Placed& p) {
   const double hw = p.object->width / 2, hh = p.object->height / 2;
-  double wx0, wy0, wx1, wy1;
-  p.ToWorld(-hw, hh, wx0, wy0);
-  p.ToWorld(hw, -hh, wx1, wy1);
-  float ax, ay, bx, by;
-  view.ToPixel(wx0, wy0, ax, ay);
-  view.ToPixel(wx1, wy1, bx, by);
-  const int left = static_cast<int>(std::lround(ax)), top = static_cast<int>(std::lround(ay));
-  return {left, top, static_cast<int>(std::lround(bx)) - left, static_cast<int>(std::lround(by)) - top};
+  return view.PixelRect(p, -hw, -hh, hw, hh);
 }
 
 // Where the page puts a lifted object, in the canvas's pixels: as the canvas would draw it
@@ -96,24 +90,6 @@ nlohmann::json Element(const desktop::Viewport& view, const Placed& p, bool pict
 }
 }  // namespace
 
-bool PageLayers::Opaque(const std::string& picture) {
-  if (auto it = opaque_.find(picture); it != opaque_.end()) return it->second;
-  bool opaque = false;
-  std::string wrong;
-  SDL_Surface* s = desktop::PictureStore::ReadPicture(platform::Env().resources.FileOf(picture), wrong);
-  SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (argb) {
-    opaque = true;
-    for (int y = 0; y < argb->h && opaque; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-      opaque = std::all_of(row, row + argb->w, [](Uint32 v) { return v >> 24 == 255; });
-    }
-  }
-  SDL_FreeSurface(argb);
-  SDL_FreeSurface(s);
-  return opaque_[picture] = opaque;
-}
-
 void PageLayers::TurnOff(desktop::SceneRenderer& renderer) {
   if (!active_) return;
   active_ = false;
@@ -138,21 +114,9 @@ void PageLayers::SendBackdrop(const desktop::SceneRenderer& renderer, const Plac
   const std::string key = picture + "@" + std::to_string(at.w) + "x" + std::to_string(at.h);
   if (key == backdropKey_ || at.w <= 0 || at.h <= 0) return;
   std::string wrong;
-  SDL_Surface* read = desktop::PictureStore::ReadPicture(platform::Env().resources.FileOf(picture), wrong);
-  SDL_Surface* own = read ? SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  SDL_FreeSurface(read);
-  if (own && (own->w != at.w || own->h != at.h)) {
-    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (sized && SDL_SoftStretchLinear(own, nullptr, sized, nullptr) != 0) {
-      SDL_FreeSurface(sized);
-      sized = nullptr;
-    }
-    SDL_FreeSurface(own);
-    own = sized;
-  }
   // Bytes in the order red, green, blue, alpha for the page's ImageData.
-  SDL_Surface* bytes = own ? SDL_ConvertSurfaceFormat(own, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-  SDL_FreeSurface(own);
+  SDL_Surface* bytes = desktop::PictureStore::ReadPictureAt(platform::Env().resources.FileOf(picture), at.w, at.h,
+                                                            SDL_PIXELFORMAT_ABGR8888, wrong);
   if (!bytes) return;
   backdropKey_ = key;
   EM_ASM(
@@ -194,9 +158,10 @@ void PageLayers::BeforeDraw(desktop::SceneRenderer& renderer, const desktop::Sce
     const double rx = q.size + std::abs(q.vx) * kParticleFrame, ry = q.size + std::abs(q.vy) * kParticleFrame;
     money.push_back(Box{q.x - rx, q.y - ry, q.x + rx, q.y + ry});
   }
-  auto& res = platform::Env().resources;
-  const LayerChoice::Pictures pictures{[&](const std::string& path) { return !res.LoadPicture(path).empty(); },
-                                       [&](const std::string& path) { return Opaque(path); }};
+  // As the canvas sees them: a picture that cannot be drawn leaves its object a plain shape.
+  desktop::PictureStore& store = renderer.Store();
+  const LayerChoice::Pictures pictures{[&](const std::string& path) { return store.HasPicture(path); },
+                                       [&](const std::string& path) { return store.OpaquePicture(path); }};
   choice_.Choose(*layout, logical, 2 / view.scale, platform::Env().time.frameCount, money, pictures);
   renderer.byPage = choice_.byPage;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 
 #include "app/desktop/SceneLayout.h"
 #include "app/desktop/SceneRenderer.h"
@@ -30,14 +29,12 @@ class PageLayers {
 
  private:
   void TurnOff(desktop::SceneRenderer& renderer);
-  bool Opaque(const std::string& picture);
   void SendBackdrop(const desktop::SceneRenderer& renderer, const desktop::Placed& p);
 
   bool allowed_ = false, on_ = true, active_ = false, hidden_ = false;
   LayerChoice choice_;
   std::string sent_;         // the last message the page got
   std::string backdropKey_;  // the picture and size whose pixels the page has
-  std::unordered_map<std::string, bool> opaque_;
 };
 
 }  // namespace web
