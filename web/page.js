@@ -534,10 +534,10 @@
         const b = m.backdrop;
         if (backdrop) backdrop.hidden = !b || b.key !== backdropKey;
         if (b && backdrop) {
-          const at = `${b.x - m.screen[0]},${b.y - m.screen[1]}`;
+          const at = `translate(${b.x - m.screen[0]}px, ${b.y - m.screen[1]}px)`;
           if (at !== backdropAt) {
             backdropAt = at;
-            backdrop.style.transform = `translate(${b.x - m.screen[0]}px, ${b.y - m.screen[1]}px)`;
+            backdrop.style.transform = at;
           }
         }
         lift(m.lifted, m.screen);
