@@ -42,8 +42,8 @@ Covers FindCovers(const SceneLayout& layout, const Box& logical, double margin,
   for (size_t i = 0; i < entries.size(); ++i) {
     const Placed& p = entries[i];
     const GameObject& o = *p.object;
-    if (!o.image || o.slider || o.width <= 0 || o.height <= 0 || p.scaleX <= 0 || p.scaleY <= 0) continue;
-    if (std::abs(std::remainder(p.rotation, 360.0)) > 1e-6 || std::lround(o.image->color.a * 255) < 255) continue;
+    if (!o.image || o.slider || o.width <= 0 || o.height <= 0 || !p.Upright()) continue;
+    if (std::lround(o.image->color.a * 255) < 255) continue;
     if (p.look & kLookDisabled && !(p.look & kLookDisabledSelf)) continue;  // drawn faded
     Box b = p.Bounds();
     if (p.clipped) b = b.Intersect(p.clip);
@@ -130,15 +130,6 @@ Box ChangeTracker::DrawnBounds(const Placed& p) {
   return b.Empty() ? Box{p.clip.left, p.clip.bottom, p.clip.left, p.clip.bottom} : b;
 }
 
-int ChangeTracker::Slot(const GameObject* o) const {
-  if (!slotsValid_) {
-    slots_.Reset(seen_.size());
-    for (size_t i = 0; i < seen_.size(); ++i) slots_.Set(seen_[i].object, static_cast<int>(i));
-    slotsValid_ = true;
-  }
-  return slots_.Get(o);
-}
-
 std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
                                         const Box& logical, long frame, const Covers& covers,
                                         const std::vector<char>& leftOut) {
@@ -153,50 +144,46 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
     dirty.push_back(on);
   };
   const auto& entries = layout.Entries();
+  auto drawn = [&](size_t i) {
+    const GameObject* o = entries[i].object;
+    return (o->image || o->text || o->slider || o->particles) && !(i < leftOut.size() && leftOut[i]);
+  };
+  // Last frame's objects found in this layout; those not drawn now are gone.
+  before_.assign(entries.size(), -1);
+  for (size_t k = 0; k < seen_.size(); ++k) {
+    const int i = layout.IndexOf(seen_[k].object);
+    if (i >= 0 && drawn(static_cast<size_t>(i)))
+      before_[static_cast<size_t>(i)] = static_cast<int>(k);
+    else
+      add(seen_[k].bounds, kTop);
+  }
   next_.clear();
-  size_t walk = 0;   // the next of last frame's objects, in drawing order
+  changedAt_.assign(entries.size(), frame);
   size_t reach = 0;  // past the furthest of last frame's places met so far
   for (size_t i = 0; i < entries.size(); ++i) {
+    if (!drawn(i)) continue;
     const Placed& p = entries[i];
-    const GameObject* o = p.object;
-    bool drawn = o->image || o->text || o->slider || o->particles;
-    if (!drawn || (i < leftOut.size() && leftOut[i])) continue;
-    uint64_t sig = Signature(p);
-    Box b = DrawnBounds(p);
-    size_t at = walk;
-    if (walk >= seen_.size() || seen_[walk].object != o) {
-      int slot = Slot(o);
-      if (slot < 0) {
-        add(b, i);
-        next_.push_back(Seen{o, sig, b, frame, frame, i});
-        continue;
-      }
-      at = static_cast<size_t>(slot);
-    }
-    walk = at + 1;  // the order goes on from there
-    Seen& last = seen_[at];
-    last.frame = frame;  // taken: not gone
-    Seen s = last;
-    // Drawn now after an object it came before: where the two meet it shows the other way.
-    const bool reordered = at < reach;
-    reach = std::max(reach, at + 1);
-    if (s.signature != sig || reordered) {
+    Seen s{p.object, Signature(p), DrawnBounds(p), frame, i};
+    if (before_[i] < 0) {
+      add(s.bounds, i);
+    } else {
+      const auto at = static_cast<size_t>(before_[i]);
+      const Seen& was = seen_[at];
+      // Drawn now after an object it came before: where the two meet it shows the other way.
+      const bool reordered = at < reach;
+      reach = std::max(reach, at + 1);
       // Where it was in the drawing order counts too: it may have lain over what covers it now.
-      add(s.bounds.Union(b), std::max(s.index, i));
-      s.signature = sig;
-      s.bounds = b;
-      s.changed = frame;
+      if (was.signature != s.signature || reordered)
+        add(was.bounds.Union(s.bounds), std::max(was.index, i));
+      else
+        s.changed = was.changed;
     }
-    s.index = i;
+    changedAt_[i] = s.changed;
     next_.push_back(s);
     // A playing shower adds money inside its rectangle every frame.
-    if (o->particles && o->particles->playing) add(b, i);
+    if (p.object->particles && p.object->particles->playing) add(s.bounds, i);
   }
-  for (const Seen& s : seen_)
-    if (s.frame != frame) add(s.bounds, kTop);
   seen_.swap(next_);
-  slotsValid_ = false;
-  cursor_ = 0;
   // Particles: where they were last frame and where they are now.
   // They are drawn in their emitter's place; those of a gone emitter over everything.
   Box now = none;
@@ -231,13 +218,8 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
   return dirty;
 }
 
-long ChangeTracker::UnchangedFor(const GameObject* o, long frame) const {
-  // Asked of the entries in drawing order, most of them drawn: the next one is the one asked.
-  if (cursor_ < seen_.size() && seen_[cursor_].object == o) return frame - seen_[cursor_++].changed;
-  int at = Slot(o);
-  if (at < 0) return 0;
-  cursor_ = static_cast<size_t>(at) + 1;
-  return frame - seen_[static_cast<size_t>(at)].changed;
+long ChangeTracker::UnchangedFor(int entry, long frame) const {
+  return entry >= 0 && static_cast<size_t>(entry) < changedAt_.size() ? frame - changedAt_[entry] : 0;
 }
 
 }  // namespace desktop

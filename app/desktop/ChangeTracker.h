@@ -40,8 +40,9 @@ class ChangeTracker {
   std::vector<Box> Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
                            const Box& logical, long frame, const Covers& covers = {},
                            const std::vector<char>& leftOut = {});
-  // Frames since the object's drawing last changed (0 when it is new or unknown).
-  long UnchangedFor(const platform::GameObject* o, long frame) const;
+  // Frames since the drawing of the entry (by index in the layout last tracked) last changed
+  // (0 when it is new, left out or not drawn).
+  long UnchangedFor(int entry, long frame) const;
 
   // What the drawing of an entry depends on, and where it may draw.
   static uint64_t Signature(const Placed& p);
@@ -52,19 +53,12 @@ class ChangeTracker {
     const platform::GameObject* object;
     uint64_t signature;
     Box bounds;
-    long frame;    // last laid out
-    long changed;  // last changed
+    long changed;  // the frame its drawing last changed
     size_t index;  // its place in the drawing order
   };
-  // Where the object stands in seen_ (built when the order differs from the last frame's).
-  int Slot(const platform::GameObject* o) const;
-
-  // The drawn objects of the last frame in drawing order: from one frame to the next the
-  // order mostly stays, so each is found by walking along, the index only where it differs.
-  std::vector<Seen> seen_, next_;
-  mutable platform::ObjectIndex slots_;
-  mutable bool slotsValid_ = false;
-  mutable size_t cursor_ = 0;  // where UnchangedFor looks first (asked in drawing order)
+  std::vector<Seen> seen_, next_;  // the drawn objects of the last frame, in drawing order
+  std::vector<int> before_;        // per entry: where it stands in seen_, or -1
+  std::vector<long> changedAt_;    // per entry of the layout last tracked
   Box particleBounds_{1e300, 1e300, -1e300, -1e300};
   // The latest place in the drawing order last frame's particles were drawn at (the top
   // when an emitter of theirs was not laid out).

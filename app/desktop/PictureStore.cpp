@@ -122,6 +122,7 @@ SDL_Surface* PictureStore::ReadPictureAt(const std::string& file, int w, int h, 
     SDL_FreeSurface(own);
     own = sized;
   }
+  if (!own && wrong.empty()) wrong = SDL_GetError();
   return own;
 }
 
@@ -134,21 +135,14 @@ const PictureStore::Known& PictureStore::Read(const std::string& path) {
   if (!k.missing) {
     const std::string file = res.FileOf(path);
     std::string wrong;
-    SDL_Surface* s = ReadPicture(file, wrong);
-    SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (!rgba) {
-      // Logged once: a picture that could not be read is not tried again.
-      platform::Env().log.Error(file + ": cannot read the picture (" + (s ? SDL_GetError() : wrong) + ")");
-      k.missing = true;
-    } else {
-      // Opaque: a format without alpha, or every pixel's alpha full.
-      const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format);
-      k.opaque = true;
-      for (int y = 0; alpha && k.opaque && y < rgba->h; ++y)
-        k.opaque = std::all_of(RowOf(rgba, y), RowOf(rgba, y) + rgba->w, [](Uint32 v) { return v >> 24 == 255; });
-    }
+    SDL_Surface* rgba = ReadPictureAt(file, 0, 0, SDL_PIXELFORMAT_ARGB8888, wrong);
+    // Logged once: a picture that could not be read is not tried again.
+    if (!rgba) platform::Env().log.Error(file + ": cannot read the picture (" + wrong + ")");
+    k.missing = !rgba;
+    k.opaque = rgba != nullptr;  // every pixel's alpha full (a format without alpha gets a full one)
+    for (int y = 0; k.opaque && y < rgba->h; ++y)
+      k.opaque = std::all_of(RowOf(rgba, y), RowOf(rgba, y) + rgba->w, [](Uint32 v) { return v >> 24 == 255; });
     SDL_FreeSurface(rgba);
-    SDL_FreeSurface(s);
   }
   return known_[path] = k;
 }

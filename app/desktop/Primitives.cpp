@@ -103,10 +103,6 @@ SDL_Rect Primitives::Area() const {
   return area;
 }
 
-bool Primitives::Upright(const Placed& p) {
-  return std::abs(std::remainder(p.rotation, 360.0)) <= 1e-6 && p.scaleX > 0 && p.scaleY > 0;
-}
-
 SDL_Rect Viewport::PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const {
   double wx0, wy0, wx1, wy1;
   p.ToWorld(x0, y1, wx0, wy0);  // top left
@@ -119,7 +115,7 @@ SDL_Rect Viewport::PixelRect(const Placed& p, double x0, double y0, double x1, d
 }
 
 void Primitives::SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const {
-  if (Upright(p)) {
+  if (p.Upright()) {
     const SDL_Rect at = view_.PixelRect(p, x0, y0, x1, y1);
     w = at.w;
     h = at.h;
@@ -257,7 +253,7 @@ void Primitives::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, d
 
 void Primitives::Picture(const Stored& s, const Placed& p, double x0, double y0, double x1, double y1, SDL_Color c) {
   if (c.a == 0) return;
-  const bool upright = Upright(p);
+  const bool upright = p.Upright();
   if (sdl_) {
     SDL_SetTextureColorMod(s.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(s.texture, c.a);
@@ -294,7 +290,7 @@ SDL_Texture* Primitives::ShapeTexture(int w, int h, int r, SDL_Color c) {
 }
 
 void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, double y1, double radius, SDL_Color c) {
-  if (!Upright(p)) {
+  if (!p.Upright()) {
     // A disc centred on the object looks the same however it is turned.
     const bool disc = x0 == -x1 && y0 == -y1 && x1 == y1 && radius >= x1 && p.scaleX == p.scaleY && p.scaleX > 0;
     if (disc) {

@@ -76,7 +76,6 @@ class Primitives {
   // A plain rectangle of pixels (the bars around the logical screen).
   void Fill(const SDL_Rect& r, SDL_Color c);
 
-  static bool Upright(const Placed& p);
   // The size in pixels a local rectangle is drawn at: upright on whole pixels, turned by its scale.
   void SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const;
 

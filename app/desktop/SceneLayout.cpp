@@ -76,7 +76,6 @@ void SceneLayout::Build(platform::Scene& scene) {
   index_.Reset(entries_.size());  // about as many as last time
   entries_.clear();
   ranges_.clear();
-  swatchCount_ = 0;
   for (auto& root : scene.Roots())
     if (root->ActiveSelf() && !root->destroyed) Place(*root, -1, 0, 0, false, Box{});
 }
@@ -153,26 +152,15 @@ int SceneLayout::Place(platform::GameObject& o, int parent, double shiftX, doubl
   return me;
 }
 
-const platform::Color* SceneLayout::Swatch(const std::string& name) {
-  // Few names (a colour or two that mark a button as not usable): a short list.
-  for (size_t i = 0; i < swatchCount_; ++i)
-    if (swatches_[i].name == name) return swatches_[i].color ? &*swatches_[i].color : nullptr;
-  if (swatchCount_ == swatches_.size()) swatches_.emplace_back();
-  SwatchSeen& seen = swatches_[swatchCount_++];
-  seen.name = name;
-  seen.color.reset();
-  if (const platform::GameObject* o = scene_ ? scene_->Find(name) : nullptr; o && o->image)
-    seen.color = o->image->color;
-  return seen.color ? &*seen.color : nullptr;
-}
-
 uint8_t SceneLayout::LookOf(const platform::GameObject& o, int parent) {
   uint8_t look = parent >= 0 ? entries_[parent].look & (kLookPressed | kLookHovered | kLookDisabled) : 0;
   if (!o.button) return look;
   const platform::Button& b = *o.button;
   bool disabled = false;
+  // Coloured as the swatch it names: the rules mark it as not usable.
   if (!b.disabledLike.empty() && o.image)
-    if (const platform::Color* swatch = Swatch(b.disabledLike)) disabled = o.image->color == *swatch;
+    if (const platform::GameObject* swatch = scene_->Find(b.disabledLike); swatch && swatch->image)
+      disabled = o.image->color == swatch->image->color;
   if (disabled) {
     // A button that cannot act neither sinks nor lights up.
     look = static_cast<uint8_t>((look & ~(kLookPressed | kLookHovered)) | kLookDisabled | kLookDisabledSelf);

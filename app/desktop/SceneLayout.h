@@ -1,9 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "platform/ObjectIndex.h"
@@ -51,6 +50,8 @@ struct Placed {
   uint8_t look = 0;  // Look bits
   // The rectangle width x height times the world scale, turned, as its bounding box.
   Box Bounds() const;
+  // Not turned (a whole number of turns) nor mirrored.
+  bool Upright() const { return std::abs(std::remainder(rotation, 360.0)) <= 1e-6 && scaleX > 0 && scaleY > 0; }
   // True when (px, py) lies inside the object's turned rectangle and its clip.
   bool Hit(double px, double py) const;
   // Converts a point of the object's own axes (unscaled pixels from its centre) to the screen.
@@ -89,22 +90,12 @@ class SceneLayout {
  private:
   int Place(platform::GameObject& o, int parent, double shiftX, double shiftY, bool clipped, const Box& clip);
   uint8_t LookOf(const platform::GameObject& o, int parent);
-  // The image colour of a swatch object named by a button's disabledLike; null when absent.
-  const platform::Color* Swatch(const std::string& name);
-
-  struct SwatchSeen {
-    std::string name;
-    std::optional<platform::Color> color;
-  };
 
   const platform::Scene* scene_ = nullptr;
   double swayStep_ = 1;
   std::vector<Placed> entries_;
   platform::ObjectIndex index_;
   std::vector<std::pair<const platform::GameObject*, ScrollRange>> ranges_;  // few scroll views
-  // The swatches looked up in this Build (the first swatchCount_; the rest keep their room).
-  std::vector<SwatchSeen> swatches_;
-  size_t swatchCount_ = 0;
 };
 
 }  // namespace desktop

@@ -291,14 +291,8 @@ void SceneRenderer::DrawEntry(const Placed& p) {
   // The shower is drawn in the emitter's place: over the playfield, under later siblings
   // such as the popups.
   if (o.particles) DrawParticles(&o);
-  // Only what lies on the logical screen is drawn: templates wait far outside it.
-  if (o.width <= 0 && o.height <= 0 && !o.text) return;
-  Box b = p.Bounds();
-  if (o.text && o.width <= 0) b = {p.x - 4000, p.y - 400, p.x + 4000, p.y + 400};
-  const Box screen{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
-  if (b.Intersect(screen).Empty()) return;
-  if (p.clipped && b.Intersect(p.clip).Empty()) return;
-  if (b.Intersect(dirty_).Empty()) return;
+  // Only what lies in the pixels drawn this pass is drawn: templates wait far outside the screen.
+  if (ChangeTracker::DrawnBounds(p).Intersect(dirty_).Empty()) return;
   draw_.SetClip(p);
   if (o.slider)
     DrawSlider(p);
@@ -315,7 +309,7 @@ int SceneRenderer::MovingPicture(const SceneLayout& layout) {
     const Placed& p = layout.Entries()[i];
     const GameObject& o = *p.object;
     if (!(o.image || o.text || o.slider || o.particles)) continue;
-    if (!o.image || o.text || o.slider || o.particles || p.clipped || p.look || !Primitives::Upright(p)) return -1;
+    if (!o.image || o.text || o.slider || o.particles || p.clipped || p.look || !p.Upright()) return -1;
     const SDL_Color c = ToSdl(o.image->color);
     if (o.image->picture.empty() || c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return -1;
     if (o.width <= 0 || o.height <= 0 || !store_.OpaquePicture(o.image->picture)) return -1;
@@ -348,9 +342,8 @@ void SceneRenderer::UpdateSteady(const SceneLayout& layout, const SDL_Rect& scre
       const Placed& p = entries[i];
       const GameObject& o = *p.object;
       Box b = ChangeTracker::DrawnBounds(p);
-      if (p.clipped) b = b.Intersect(p.clip);
       if (o.particles && money.right >= money.left) b = b.Union(money);
-      bool steady = !o.particles && changes_.UnchangedFor(&o, frame_) >= kSteadyFrames;
+      bool steady = !o.particles && changes_.UnchangedFor(static_cast<int>(i), frame_) >= kSteadyFrames;
       if (!(o.image || o.text || o.slider || o.particles)) steady = true;  // draws nothing
       for (size_t k = 0; steady && k < over.size(); ++k)
         if (!over[k].Intersect(b).Empty()) steady = false;
@@ -539,11 +532,7 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
     // The bars around the logical screen; its own pixels are all written below.
     const SDL_Rect all{0, 0, view_.outW, view_.outH};
     draw_.BeginPass(all);
-    const SDL_Rect bars[4] = {{0, 0, view_.outW, screen.y},
-                              {0, screen.y + screen.h, view_.outW, view_.outH - screen.y - screen.h},
-                              {0, screen.y, screen.x, screen.h},
-                              {screen.x + screen.w, screen.y, view_.outW - screen.x - screen.w, screen.h}};
-    for (const SDL_Rect& bar : bars) draw_.Fill(bar, SDL_Color{0, 0, 0, 255});
+    if (!SDL_RectEquals(&all, &screen)) draw_.Fill(all, SDL_Color{0, 0, 0, 255});
     drawn_.assign(1, all);
   } else {
     drawn_ = passes;

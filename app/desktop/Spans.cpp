@@ -154,11 +154,8 @@ ZX_AVX2 void TintAvx2(Uint32* row, const Uint32* over, Uint32 tint, int n) { Wid
 constexpr SpanRoutines kAvx2{CompositeAvx2, FillAvx2, FillCoveredAvx2, TintAvx2};
 #endif
 
-SpanWidth& InUse() {
-  static SpanWidth width = WidestSpanWidth();
-  return width;
-}
-const SpanRoutines* active = nullptr;
+SpanWidth inUse = SpanWidth::Scalar;
+const SpanRoutines* active = nullptr;  // none chosen yet: the widest the processor runs
 }  // namespace
 
 const char* SpanWidthName(SpanWidth w) {
@@ -196,15 +193,15 @@ const SpanRoutines& SpanRoutinesOf(SpanWidth w) {
 
 bool UseSpanWidth(SpanWidth w) {
   if (!SpanWidthRuns(w)) return false;
-  InUse() = w;
+  inUse = w;
   active = &SpanRoutinesOf(w);
   return true;
 }
 
-SpanWidth SpanWidthInUse() { return InUse(); }
+SpanWidth SpanWidthInUse() { return Spans(), inUse; }
 
 const SpanRoutines& Spans() {
-  if (!active) active = &SpanRoutinesOf(InUse());
+  if (!active) UseSpanWidth(WidestSpanWidth());
   return *active;
 }
 

@@ -84,8 +84,8 @@ void LayerChoice::Choose(const desktop::SceneLayout& layout, const Box& logical,
     const Placed& p = entries[i];
     const GameObject& o = *p.object;
     if (!Draws(o)) continue;
-    const bool plain = o.image && !o.text && !o.slider && !o.particles && !p.clipped && !p.look &&
-                       desktop::Primitives::Upright(p) && o.width > 0 && o.height > 0;
+    const bool plain = o.image && !o.text && !o.slider && !o.particles && !p.clipped && !p.look && p.Upright() &&
+                       o.width > 0 && o.height > 0;
     if (plain && !o.image->picture.empty() && desktop::ToSdl(o.image->color).a == 255 && White(o.image->color) &&
         pictures.has(o.image->picture) && pictures.opaque(o.image->picture)) {
       backdrop = static_cast<int>(i);

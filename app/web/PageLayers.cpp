@@ -41,7 +41,7 @@ nlohmann::json Element(const desktop::Viewport& view, const Placed& p, bool pict
   nlohmann::json e;
   e["i"] = static_cast<double>(reinterpret_cast<uintptr_t>(p.object));
   double x, y, w, h, ownW = 0, ownH = 0, radius = 0, turn = 0;
-  if (desktop::Primitives::Upright(p) || disc) {
+  if (p.Upright() || disc) {
     // On the whole pixels the canvas puts it on. The canvas's rounding of both edges makes a
     // moving one a pixel narrower now and then: the element keeps its own size and is scaled
     // to that (a new size would have the browser paint it again, a scale only moves it).

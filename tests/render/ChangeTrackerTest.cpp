@@ -81,7 +81,7 @@ TEST_P(TrackedChanges, CoverWhatTheChangeShowsAndNothingElseCountsAsChanged) {
   for (bool backwards : {false, true})
     for (size_t k = 0; k < c.unchanged.size(); ++k) {
       const char* name = c.unchanged[backwards ? c.unchanged.size() - 1 - k : k];
-      EXPECT_EQ(tracker.UnchangedFor(s.Find(name), 3), 2) << c.name << ": " << name;
+      EXPECT_EQ(tracker.UnchangedFor(layout.IndexOf(s.Find(name)), 3), 2) << c.name << ": " << name;
     }
 }
 
