@@ -36,12 +36,13 @@ struct Row {
 template <class Run>
 void AtWidth(benchmark::State& state, Run run) {
   const auto width = static_cast<SpanWidth>(state.range(0));
-  if (!desktop::SpanWidthRuns(width)) {
+  const SpanRoutines* routines = desktop::SpanRoutinesOf(width);
+  if (!routines) {
     state.SkipWithError("this processor does not run the width");
     return;
   }
   state.SetLabel(desktop::SpanWidthName(width));
-  const SpanRoutines& spans = desktop::SpanRoutinesOf(width);
+  const SpanRoutines& spans = *routines;
   Row r;
   for (auto _ : state) {
     run(spans, r);

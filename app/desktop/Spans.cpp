@@ -168,40 +168,27 @@ std::optional<SpanWidth> ParseSpanWidth(const std::string& text) {
   return std::nullopt;
 }
 
-bool SpanWidthRuns(SpanWidth w) {
+const SpanRoutines* SpanRoutinesOf(SpanWidth w) {
 #if defined(ZX_VECTOR_SPANS)
-  if (w == SpanWidth::Avx2) return __builtin_cpu_supports("avx2");
-  if (w == SpanWidth::Sse2) return true;
+  if (w == SpanWidth::Avx2) return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
+  if (w == SpanWidth::Sse2) return &kSse2;
 #endif
-  return w == SpanWidth::Scalar;
-}
-
-SpanWidth WidestSpanWidth() {
-  for (SpanWidth w : {SpanWidth::Avx2, SpanWidth::Sse2})
-    if (SpanWidthRuns(w)) return w;
-  return SpanWidth::Scalar;
-}
-
-const SpanRoutines& SpanRoutinesOf(SpanWidth w) {
-#if defined(ZX_VECTOR_SPANS)
-  if (w == SpanWidth::Avx2 && SpanWidthRuns(w)) return kAvx2;
-  if (w != SpanWidth::Scalar) return kSse2;
-#endif
-  (void)w;
-  return kScalar;
+  return w == SpanWidth::Scalar ? &kScalar : nullptr;
 }
 
 bool UseSpanWidth(SpanWidth w) {
-  if (!SpanWidthRuns(w)) return false;
+  const SpanRoutines* routines = SpanRoutinesOf(w);
+  if (!routines) return false;
   inUse = w;
-  active = &SpanRoutinesOf(w);
+  active = routines;
   return true;
 }
 
 SpanWidth SpanWidthInUse() { return Spans(), inUse; }
 
 const SpanRoutines& Spans() {
-  if (!active) UseSpanWidth(WidestSpanWidth());
+  for (SpanWidth w : {SpanWidth::Avx2, SpanWidth::Sse2, SpanWidth::Scalar})
+    if (!active) UseSpanWidth(w);
   return *active;
 }
 

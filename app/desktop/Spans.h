@@ -45,11 +45,9 @@ struct SpanRoutines {
 const char* SpanWidthName(SpanWidth w);
 // "scalar", "sse2" or "avx2"; nothing for any other text.
 std::optional<SpanWidth> ParseSpanWidth(const std::string& text);
-// True when this build has the width and this processor runs it.
-bool SpanWidthRuns(SpanWidth w);
-SpanWidth WidestSpanWidth();
-// The routines of one width (for tests; the drawing uses Spans()).
-const SpanRoutines& SpanRoutinesOf(SpanWidth w);
+// The routines of one width (for tests; the drawing uses Spans()); null unless this build has
+// the width and this processor runs it.
+const SpanRoutines* SpanRoutinesOf(SpanWidth w);
 
 // The width in use: chosen once, before the first frame. False (and nothing changes) for a
 // width this processor does not run.

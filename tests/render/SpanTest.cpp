@@ -93,7 +93,7 @@ TEST(SpanRoutines, EveryWidthGivesEachPixelItsOwnSumAndNothingPastTheRun) {
   };
   for (SpanWidth width : WidthsThatRun()) {
     std::mt19937 rng(7);
-    const SpanRoutines& spans = SpanRoutinesOf(width);
+    const SpanRoutines& spans = *SpanRoutinesOf(width);
     for (const Case& c : cases)
       for (int n = 0; n <= 41; ++n) {
         Pixels r;
@@ -168,20 +168,20 @@ TEST(SpanRoutines, TheWidthIsChosenOnceAndOnlyAmongThoseThatRun) {
   EXPECT_EQ(ParseSpanWidth("avx2"), SpanWidth::Avx2);
   EXPECT_FALSE(ParseSpanWidth("SSE2"));
   EXPECT_FALSE(ParseSpanWidth(""));
-  EXPECT_TRUE(SpanWidthRuns(SpanWidth::Scalar));
-  EXPECT_EQ(SpanWidthInUse(), WidestSpanWidth()) << "the widest, unless asked otherwise";
+  EXPECT_TRUE(SpanRoutinesOf(SpanWidth::Scalar));
+  EXPECT_EQ(SpanWidthInUse(), WidthsThatRun().back()) << "the widest, unless asked otherwise";
   const SpanWidth before = SpanWidthInUse();
   for (SpanWidth w : {SpanWidth::Scalar, SpanWidth::Sse2, SpanWidth::Avx2}) {
-    const bool runs = SpanWidthRuns(w);
+    const bool runs = SpanRoutinesOf(w) != nullptr;
     EXPECT_EQ(UseSpanWidth(w), runs) << SpanWidthName(w);
     if (runs) {
       EXPECT_EQ(SpanWidthInUse(), w);
-      EXPECT_EQ(&Spans(), &SpanRoutinesOf(w));
+      EXPECT_EQ(&Spans(), SpanRoutinesOf(w));
     }
   }
   UseSpanWidth(before);
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
-  EXPECT_TRUE(SpanWidthRuns(SpanWidth::Sse2)) << "every x86-64 has SSE2";
+  EXPECT_TRUE(SpanRoutinesOf(SpanWidth::Sse2)) << "every x86-64 has SSE2";
 #endif
 }
 

@@ -10,7 +10,7 @@ namespace desktop {
 inline std::vector<SpanWidth> WidthsThatRun() {
   std::vector<SpanWidth> widths;
   for (SpanWidth w : {SpanWidth::Scalar, SpanWidth::Sse2, SpanWidth::Avx2})
-    if (SpanWidthRuns(w)) widths.push_back(w);
+    if (SpanRoutinesOf(w)) widths.push_back(w);
   return widths;
 }
 
