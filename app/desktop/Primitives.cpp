@@ -20,6 +20,12 @@ void Viewport::ToPixel(double x, double y, float& px, float& py) const {
   py = static_cast<float>(offsetY + (logicalH - y) * scale);
 }
 
+void Viewport::ToPixel(const Placed& p, double lx, double ly, float& px, float& py) const {
+  double wx, wy;
+  p.ToWorld(lx, ly, wx, wy);
+  ToPixel(wx, wy, px, py);
+}
+
 void Viewport::ToLogical(double px, double py, double& x, double& y) const {
   x = (px - offsetX) / scale;
   y = logicalH - (py - offsetY) / scale;
@@ -32,6 +38,20 @@ SDL_Rect Viewport::Reach(const Box& b) const {
   const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
   return {left, top, std::max(0, static_cast<int>(std::ceil(x1)) - left),
           std::max(0, static_cast<int>(std::ceil(y1)) - top)};
+}
+
+SDL_Rect Viewport::PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const {
+  float ax, ay, bx, by;
+  ToPixel(p, x0, y1, ax, ay);  // top left
+  ToPixel(p, x1, y0, bx, by);  // bottom right
+  const int left = static_cast<int>(std::lround(ax)), top = static_cast<int>(std::lround(ay));
+  return {left, top, static_cast<int>(std::lround(bx)) - left, static_cast<int>(std::lround(by)) - top};
+}
+
+void Viewport::SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const {
+  const SDL_Rect at = PixelRect(p, x0, y0, x1, y1);
+  w = p.Upright() ? at.w : static_cast<int>(std::lround((x1 - x0) * std::abs(p.scaleX) * scale));
+  h = p.Upright() ? at.h : static_cast<int>(std::lround((y1 - y0) * std::abs(p.scaleY) * scale));
 }
 
 namespace {
@@ -71,92 +91,20 @@ Turned TurnedBy(double angle, double cx, double cy, double hx, double hy) {
 // The first pixel whose centre lies at x or right of it, and the first one right of x.
 int FirstFrom(double x) { return static_cast<int>(std::ceil(x - 0.5)); }
 int EndAt(double x) { return static_cast<int>(std::floor(x - 0.5)) + 1; }
-}  // namespace
 
-void Primitives::BeginPass(const SDL_Rect& pixels) {
-  base_ = pixels;
-  SetClip(Placed{});
-}
-
-void Primitives::EndPass() {
-  if (sdl_) SDL_RenderSetClipRect(sdl_, nullptr);
-  clip_ = kNoClip;
-}
-
-void Primitives::SetClip(const Placed& p) {
-  SDL_Rect r = base_;
-  if (p.clipped) {
-    const SDL_Rect clip = view_.Reach(p.clip);
-    if (!SDL_IntersectRect(&base_, &clip, &r)) r = SDL_Rect{base_.x, base_.y, 0, 0};
-  }
-  if (SDL_RectEquals(&r, &clip_)) return;
-  clip_ = r;
-  // An empty clip would mean "no clip" to SDL: a one-pixel rectangle off the screen instead.
-  const SDL_Rect off{-10, -10, 1, 1};
-  if (sdl_) SDL_RenderSetClipRect(sdl_, r.w > 0 && r.h > 0 ? &r : &off);
-}
-
-SDL_Rect Primitives::Area() const {
-  const SDL_Rect frame{0, 0, frame_.w, frame_.h};
-  SDL_Rect area{0, 0, 0, 0};
-  if (!SDL_IntersectRect(&clip_, &frame, &area)) area = SDL_Rect{0, 0, 0, 0};
-  return area;
-}
-
-SDL_Rect Viewport::PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const {
-  double wx0, wy0, wx1, wy1;
-  p.ToWorld(x0, y1, wx0, wy0);  // top left
-  p.ToWorld(x1, y0, wx1, wy1);  // bottom right
-  float ax, ay, bx, by;
-  ToPixel(wx0, wy0, ax, ay);
-  ToPixel(wx1, wy1, bx, by);
-  const int left = static_cast<int>(std::lround(ax)), top = static_cast<int>(std::lround(ay));
-  return {left, top, static_cast<int>(std::lround(bx)) - left, static_cast<int>(std::lround(by)) - top};
-}
-
-void Primitives::SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const {
-  if (p.Upright()) {
-    const SDL_Rect at = view_.PixelRect(p, x0, y0, x1, y1);
-    w = at.w;
-    h = at.h;
-    return;
-  }
-  w = static_cast<int>(std::lround((x1 - x0) * std::abs(p.scaleX) * view_.scale));
-  h = static_cast<int>(std::lround((y1 - y0) * std::abs(p.scaleY) * view_.scale));
-}
-
-void Primitives::Centre(const Placed& p, double x0, double y0, double x1, double y1, float& cx, float& cy) const {
-  double wx, wy;
-  p.ToWorld((x0 + x1) / 2, (y0 + y1) / 2, wx, wy);
-  view_.ToPixel(wx, wy, cx, cy);
-}
-
-void Primitives::Fill(const SDL_Rect& r, SDL_Color c) {
-  if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
-  if (sdl_) {
-    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-    SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderFillRect(sdl_, &r);
-    return;
-  }
-  const SDL_Rect area = Area();
-  SDL_Rect on;
-  if (!SDL_IntersectRect(&r, &area, &on)) return;
-  const Uint32 over = frame_.Premultiplied(c);
-  for (int y = on.y; y < on.y + on.h; ++y) Spans().fill(frame_.Row(y) + on.x, over, on.w);
-}
-
-void Primitives::Shape(double cx, double cy, double hx, double hy, double r, double angle, SDL_Color c) {
+// A rectangle with round corners of half sizes hx, hy and radius r (window pixels) turned by
+// angle degrees about its centre (cx, cy), drawn inside area of the frame.
+void Shape(const Frame& frame, const SDL_Rect& area, double cx, double cy, double hx, double hy, double r, double angle,
+           SDL_Color c) {
   // Row by row over the part of the row the shape crosses: the pixels wholly inside in one
   // run of the colour as it is, the edges each covered by how far its centre lies inside.
   if (c.a == 0 || !(hx > 0 && hy > 0) || hx > 1e5 || hy > 1e5) return;
-  const SDL_Rect area = Area();
   r = std::clamp(r, 0.0, std::min(hx, hy));
   const Turned t = TurnedBy(angle, cx, cy, hx, hy);
   const double cs = t.cs, sn = t.sn, ix = hx - r, iy = hy - r;
-  const Uint32 whole = frame_.Premultiplied(c);
-  const Uint32 rgb = static_cast<Uint32>(c.r) << frame_.rShift | static_cast<Uint32>(c.g) << 8 |
-                     static_cast<Uint32>(c.b) << frame_.bShift;
+  const Uint32 whole = frame.Premultiplied(c);
+  const Uint32 rgb = static_cast<Uint32>(c.r) << frame.rShift | static_cast<Uint32>(c.g) << 8 |
+                     static_cast<Uint32>(c.b) << frame.bShift;
   for (int y = t.Top(area); y < t.Bottom(area); ++y) {
     const double dy = y + 0.5 - cy, uRow = -dy * sn, vRow = -dy * cs;
     // A pixel whose centre lies half a pixel or more beyond the rectangle is not covered.
@@ -183,7 +131,7 @@ void Primitives::Shape(double cx, double cy, double hx, double hy, double r, dou
     }
     const int runFrom = std::clamp(FirstFrom(aLo), from, to);
     const int runTo = std::clamp(EndAt(aHi), runFrom, to);
-    Uint32* row = frame_.Row(y);
+    Uint32* row = frame.Row(y);
     auto edges = [&](int x0, int x1) {
       Uint8 alpha[64];
       for (int x = x0; x < x1;) {
@@ -209,23 +157,58 @@ void Primitives::Shape(double cx, double cy, double hx, double hy, double r, dou
     edges(runTo, std::max(last, runTo));
   }
 }
+}  // namespace
+
+void Primitives::BeginPass(const SDL_Rect& pixels) {
+  pass_ = pixels;
+  SetClip(Placed{});
+}
+
+void Primitives::EndPass() {
+  if (sdl_) SDL_RenderSetClipRect(sdl_, nullptr);
+  clip_ = SDL_Rect{};
+}
+
+void Primitives::SetClip(const Placed& p) {
+  // The span routines write only inside the frame; SDL's renderer clips to its target itself.
+  const SDL_Rect frame = sdl_ ? pass_ : SDL_Rect{0, 0, frame_.w, frame_.h};
+  const SDL_Rect clip = p.clipped ? view_.Reach(p.clip) : pass_;
+  SDL_Rect inFrame{};
+  if (!SDL_IntersectRect(&pass_, &frame, &inFrame) || !SDL_IntersectRect(&inFrame, &clip, &clip_)) clip_ = SDL_Rect{};
+  // An empty clip would mean "no clip" to SDL: a one-pixel rectangle off the screen instead.
+  const SDL_Rect off{-10, -10, 1, 1};
+  if (sdl_) SDL_RenderSetClipRect(sdl_, clip_.w > 0 ? &clip_ : &off);
+}
+
+void Primitives::Fill(const SDL_Rect& r, SDL_Color c) {
+  if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
+  if (sdl_) {
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRect(sdl_, &r);
+    return;
+  }
+  SDL_Rect on;
+  if (!SDL_IntersectRect(&r, &clip_, &on)) return;
+  const Uint32 over = frame_.Premultiplied(c);
+  for (int y = on.y; y < on.y + on.h; ++y) Spans().fill(frame_.Row(y) + on.x, over, on.w);
+}
 
 void Primitives::Sampled(const SDL_Surface& pixels, const Placed& p, double x0, double y0, double x1, double y1,
                          Uint32 tint) {
   const double hx = (x1 - x0) / 2 * std::abs(p.scaleX) * view_.scale,
                hy = (y1 - y0) / 2 * std::abs(p.scaleY) * view_.scale;
   if (!(hx > 0 && hy > 0) || hx > 1e5 || hy > 1e5 || p.scaleX <= 0 || p.scaleY <= 0) return;
-  const SDL_Rect area = Area();
   float cx, cy;
-  Centre(p, x0, y0, x1, y1, cx, cy);
+  view_.ToPixel(p, (x0 + x1) / 2, (y0 + y1) / 2, cx, cy);
   // The pixels' top row is the rectangle's top edge.
   const Turned t = TurnedBy(p.rotation, cx, cy, hx, hy);
   const double perU = pixels.w / (2 * hx), perV = pixels.h / (2 * hy);
-  for (int y = t.Top(area); y < t.Bottom(area); ++y) {
+  for (int y = t.Top(clip_); y < t.Bottom(clip_); ++y) {
     const double dy = y + 0.5 - cy;
     double lo, hi;
     t.Columns(dy, hx, hy, true, lo, hi);
-    const int from = std::max(area.x, FirstFrom(lo)), to = std::min(area.x + area.w, EndAt(hi));
+    const int from = std::max(clip_.x, FirstFrom(lo)), to = std::min(clip_.x + clip_.w, EndAt(hi));
     if (to <= from) continue;
     // The place in the pixels, stepped along the row in 1/65536ths.
     const double dx0 = from + 0.5 - cx;
@@ -241,9 +224,7 @@ void Primitives::Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, d
   const double lx[4] = {x0, x1, x1, x0}, ly[4] = {y1, y1, y0, y0};
   const float tu[4] = {0, 1, 1, 0}, tv[4] = {0, 0, 1, 1};
   for (int i = 0; i < 4; ++i) {
-    double wx, wy;
-    p.ToWorld(lx[i], ly[i], wx, wy);
-    view_.ToPixel(wx, wy, v[i].position.x, v[i].position.y);
+    view_.ToPixel(p, lx[i], ly[i], v[i].position.x, v[i].position.y);
     v[i].color = c;
     v[i].tex_coord = {tu[i], tv[i]};
   }
@@ -272,9 +253,9 @@ void Primitives::Picture(const Stored& s, const Placed& p, double x0, double y0,
     Sampled(*s.pixels, p, x0, y0, x1, y1, tint);
     return;
   }
-  const SDL_Rect at = view_.PixelRect(p, x0, y0, x1, y1), own{at.x, at.y, s.w, s.h}, area = Area();
+  const SDL_Rect at = view_.PixelRect(p, x0, y0, x1, y1), own{at.x, at.y, s.w, s.h};
   SDL_Rect on;
-  if (!SDL_IntersectRect(&own, &area, &on)) return;
+  if (!SDL_IntersectRect(&own, &clip_, &on)) return;
   for (int y = on.y; y < on.y + on.h; ++y)
     Spans().tint(frame_.Row(y) + on.x, RowOf(s.pixels, y - at.y) + (on.x - at.x), tint, on.w);
 }
@@ -282,10 +263,8 @@ void Primitives::Picture(const Stored& s, const Placed& p, double x0, double y0,
 SDL_Texture* Primitives::ShapeTexture(int w, int h, int r, SDL_Color c) {
   r = std::clamp(r, 0, std::min(w, h) / 2);
   return store_.Shape(w, h, r, c, frame, [&](SDL_Surface* s) {
-    Primitives onto(nullptr, view_, store_);
-    onto.Into(Frame{static_cast<Uint32*>(s->pixels), s->pitch / 4, w, h});
-    onto.BeginPass(SDL_Rect{0, 0, w, h});
-    onto.Shape(w / 2.0, h / 2.0, w / 2.0, h / 2.0, r, 0, c);
+    const Frame into{static_cast<Uint32*>(s->pixels), s->pitch / 4, w, h};
+    Shape(into, SDL_Rect{0, 0, w, h}, w / 2.0, h / 2.0, w / 2.0, h / 2.0, r, 0, c);
   });
 }
 
@@ -304,15 +283,15 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
     if (sdl_) {
       // The same smoothed shape, made once at the size it shows and turned as a picture.
       int w = 0, h = 0;
-      SizeShown(p, x0, y0, x1, y1, w, h);
+      view_.SizeShown(p, x0, y0, x1, y1, w, h);
       SDL_Texture* shape = w >= 2 && h >= 2 ? ShapeTexture(w, h, static_cast<int>(std::lround(r)), c) : nullptr;
       if (shape) SDL_SetTextureScaleMode(shape, SDL_ScaleModeLinear);
       Quad(shape, p, x0, y0, x1, y1, shape ? SDL_Color{255, 255, 255, 255} : c);
       return;
     }
     float cx, cy;
-    Centre(p, x0, y0, x1, y1, cx, cy);
-    Shape(cx, cy, (x1 - x0) / 2 * sx, (y1 - y0) / 2 * sy, r, p.rotation, c);
+    view_.ToPixel(p, (x0 + x1) / 2, (y0 + y1) / 2, cx, cy);
+    Shape(frame_, clip_, cx, cy, (x1 - x0) / 2 * sx, (y1 - y0) / 2 * sy, r, p.rotation, c);
     return;
   }
   const SDL_Rect all = view_.PixelRect(p, x0, y0, x1, y1);
@@ -320,7 +299,7 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
   const int rp = static_cast<int>(
       std::floor(std::min<double>({r * std::min(p.scaleX, p.scaleY) * view_.scale, all.w / 2.0, all.h / 2.0})));
   if (!sdl_) {
-    Shape(all.x + all.w / 2.0, all.y + all.h / 2.0, all.w / 2.0, all.h / 2.0, std::max(rp, 0), 0, c);
+    Shape(frame_, clip_, all.x + all.w / 2.0, all.y + all.h / 2.0, all.w / 2.0, all.h / 2.0, rp, 0, c);
     return;
   }
   SDL_Texture* corners = rp >= 1 ? ShapeTexture(2 * rp, 2 * rp, rp, c) : nullptr;

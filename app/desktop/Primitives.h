@@ -21,11 +21,15 @@ struct Viewport {
   double scale = 1, offsetX = 0, offsetY = 0;
   void Fit(int outputW, int outputH, int logicalWidth, int logicalHeight);
   void ToPixel(double x, double y, float& px, float& py) const;
+  // A point of the object's own axes.
+  void ToPixel(const Placed& p, double lx, double ly, float& px, float& py) const;
   void ToLogical(double px, double py, double& x, double& y) const;
   // Every whole pixel a logical box reaches (its edges rounded outwards).
   SDL_Rect Reach(const Box& b) const;
   // Where an upright object's local rectangle lands in the window's pixels (on whole pixels).
   SDL_Rect PixelRect(const Placed& p, double x0, double y0, double x1, double y1) const;
+  // The size in pixels a local rectangle is drawn at: upright on whole pixels, turned by its scale.
+  void SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const;
   bool InsideLogical(double x, double y) const { return x >= 0 && y >= 0 && x <= logicalW && y <= logicalH; }
 };
 
@@ -54,14 +58,14 @@ struct Frame {
 // software path the span routines draw into a Frame; on the accelerated path SDL's renderer.
 class Primitives {
  public:
-  // Without a renderer: the software path (call Into before drawing).
+  // Without a renderer: the software path (call Into before each pass).
   Primitives(SDL_Renderer* sdl, const Viewport& view, PictureStore& store) : sdl_(sdl), view_(view), store_(store) {}
 
   void Into(const Frame& frame) { frame_ = frame; }
 
   // Drawing from here on stays inside these pixels (the logical screen or a changed part).
   void BeginPass(const SDL_Rect& pixels);
-  // Lifts every clip.
+  // Lifts every clip; nothing may be drawn until the next pass.
   void EndPass();
   // Clips to the pass and to the object's scroll views.
   void SetClip(const Placed& p);
@@ -76,29 +80,21 @@ class Primitives {
   // A plain rectangle of pixels (the bars around the logical screen).
   void Fill(const SDL_Rect& r, SDL_Color c);
 
-  // The size in pixels a local rectangle is drawn at: upright on whole pixels, turned by its scale.
-  void SizeShown(const Placed& p, double x0, double y0, double x1, double y1, int& w, int& h) const;
-
   long frame = 0;  // the store's clock
 
  private:
-  // The part of the frame the clip leaves (empty when nothing may be drawn).
-  SDL_Rect Area() const;
-  void Shape(double cx, double cy, double hx, double hy, double r, double angle, SDL_Color c);
   void Sampled(const SDL_Surface& pixels, const Placed& p, double x0, double y0, double x1, double y1, Uint32 tint);
   // Accelerated path: the store's texture of a round shape, rasterised as the software path draws it.
   SDL_Texture* ShapeTexture(int w, int h, int r, SDL_Color c);
   void Quad(SDL_Texture* tex, const Placed& p, double x0, double y0, double x1, double y1, SDL_Color c);
-  void Centre(const Placed& p, double x0, double y0, double x1, double y1, float& cx, float& cy) const;
 
   SDL_Renderer* sdl_;
   const Viewport& view_;
   PictureStore& store_;
   Frame frame_;
-  // No clip is set between passes: nothing may be drawn, and the next pass sets its own.
-  static constexpr SDL_Rect kNoClip{0, 0, -1, -1};
-  SDL_Rect base_{};  // pixels drawn this pass
-  SDL_Rect clip_ = kNoClip;
+  SDL_Rect pass_{};  // pixels drawn this pass
+  // What the clips leave of the pass (and, on the software path, of the frame).
+  SDL_Rect clip_{};
 };
 
 }  // namespace desktop

@@ -165,7 +165,7 @@ void SceneRenderer::DrawImage(const Placed& p) {
   if (!im.picture.empty()) {
     // Stored at the size it shows: upright copied pixel for pixel, turned sampled.
     int w = 0, h = 0;
-    draw_.SizeShown(p, -hw, -hh, hw, hh, w, h);
+    view_.SizeShown(p, -hw, -hh, hw, hh, w, h);
     if (w > 0 && h > 0) picture = store_.Picture(im.picture, frame_, w, h);
   }
   if (picture)
