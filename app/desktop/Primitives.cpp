@@ -309,16 +309,14 @@ void Primitives::RoundRect(const Placed& p, double x0, double y0, double x1, dou
   }
   // The corners are quarters of a disc made at this very radius (copied without scaling); the
   // rest is three plain fills that do not overlap.
-  const int xs[4] = {all.x, all.x + rp, all.x + all.w - rp, all.x + all.w};
-  const int ys[4] = {all.y, all.y + rp, all.y + all.h - rp, all.y + all.h};
+  const int right = all.x + all.w - rp, low = all.y + all.h - rp;
   for (int k = 0; k < 4; ++k) {
-    const int right = k % 2, low = k / 2;
-    const SDL_Rect quarter{right * rp, low * rp, rp, rp}, at{right ? xs[2] : xs[0], low ? ys[2] : ys[0], rp, rp};
+    const SDL_Rect quarter{k % 2 * rp, k / 2 * rp, rp, rp}, at{k % 2 ? right : all.x, k / 2 ? low : all.y, rp, rp};
     SDL_RenderCopy(sdl_, corners, &quarter, &at);
   }
-  Fill(SDL_Rect{xs[1], ys[0], xs[2] - xs[1], rp}, c);
-  Fill(SDL_Rect{xs[0], ys[1], all.w, ys[2] - ys[1]}, c);
-  Fill(SDL_Rect{xs[1], ys[2], xs[2] - xs[1], rp}, c);
+  Fill(SDL_Rect{all.x + rp, all.y, all.w - 2 * rp, rp}, c);
+  Fill(SDL_Rect{all.x, all.y + rp, all.w, all.h - 2 * rp}, c);
+  Fill(SDL_Rect{all.x + rp, low, all.w - 2 * rp, rp}, c);
 }
 
 }  // namespace desktop

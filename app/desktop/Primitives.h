@@ -33,9 +33,9 @@ struct Viewport {
   bool InsideLogical(double x, double y) const { return x >= 0 && y >= 0 && x <= logicalW && y <= logicalH; }
 };
 
-inline SDL_Color ToSdl(const platform::Color& c, float alpha = 1) {
+inline SDL_Color ToSdl(const platform::Color& c) {
   auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a * alpha)};
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
 // Premultiplied 32-bit pixels the software path draws into (the window's, or the steady

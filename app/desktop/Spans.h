@@ -14,10 +14,9 @@ namespace desktop {
 // routines draw into the window (which ignores the top byte) and into a layer of its own
 // that starts clear.
 //
-// Each routine comes at three widths from one source over the width: one pixel at a time,
-// four (SSE2) and eight (AVX2). The width is chosen once at start (the widest the
-// processor runs, or the one --simd asks for) and every width gives every pixel the very same
-// value.
+// Each routine comes at three widths from one source: one pixel a step, four (SSE2) and eight
+// (AVX2), chosen once at start (the widest the processor runs, or the one --simd asks for);
+// every width gives every pixel the very same value.
 enum class SpanWidth { Scalar, Sse2, Avx2 };
 
 // A channel weighed by another (both 0-255), rounded to the nearest: a colour channel
