@@ -94,7 +94,7 @@ int EndAt(double x) { return static_cast<int>(std::floor(x - 0.5)) + 1; }
 
 // A rectangle with round corners of half sizes hx, hy and radius r (window pixels) turned by
 // angle degrees about its centre (cx, cy), drawn inside area of the frame.
-void Shape(const Frame& frame, const SDL_Rect& area, double cx, double cy, double hx, double hy, double r, double angle,
+void Shape(Frame frame, SDL_Rect area, double cx, double cy, double hx, double hy, double r, double angle,
            SDL_Color c) {
   // Row by row over the part of the row the shape crosses: the pixels wholly inside in one
   // run of the colour as it is, the edges each covered by how far its centre lies inside.
