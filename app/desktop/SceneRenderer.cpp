@@ -269,7 +269,7 @@ void SceneRenderer::DrawParticles(const GameObject* from) {
   const Stored* own[2] = {store_.Picture(pictures[0], frame_), store_.Picture(pictures[1], frame_)};
   GameObject dummy;
   for (const MoneyShower::Particle& q : particles) {
-    if (from ? q.from != from : shower_.EmitterShown(q.from, frame_)) continue;
+    if (from ? q.from != from : shower_.EmitterShown(q.from)) continue;
     const Placed p{.object = &dummy, .x = q.x, .y = q.y, .rotation = q.angle};
     const double fade = std::clamp(q.life / 0.25, 0.0, 1.0);
     const Stored* picture = own[q.kind == 0 ? 0 : 1];
@@ -560,7 +560,6 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   }
   draw_.EndPass();
   store_.Forget(frame_);
-  shower_.ForgetEmitters(frame_);
   return true;
 }
 
