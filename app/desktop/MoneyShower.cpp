@@ -24,9 +24,7 @@ void MoneyShower::Move(double dt) {
     q.life -= dt;
   }
   // Money that has fallen below the screen is gone.
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& q) { return q.life <= 0 || q.y < -q.size; }),
-                   particles_.end());
+  std::erase_if(particles_, [](const Particle& q) { return q.life <= 0 || q.y < -q.size; });
 }
 
 void MoneyShower::EmitAll(const SceneLayout& layout, double dt, long frame) {

@@ -89,14 +89,10 @@ std::string PictureStore::CheckPictureFile(SDL_RWops* in) {
 
 SDL_Surface* PictureStore::ReadPicture(const std::string& file, std::string& wrong) {
   SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-  if (!in) {
-    wrong = SDL_GetError();
-    return nullptr;
-  }
-  wrong = CheckPictureFile(in);
-  SDL_Surface* s = wrong.empty() ? IMG_LoadTyped_RW(in, 0, nullptr) : nullptr;
+  wrong = in ? CheckPictureFile(in) : SDL_GetError();
+  SDL_Surface* s = in && wrong.empty() ? IMG_LoadTyped_RW(in, 0, nullptr) : nullptr;
   if (wrong.empty() && !s) wrong = IMG_GetError();
-  SDL_RWclose(in);
+  if (in) SDL_RWclose(in);
   return s;
 }
 

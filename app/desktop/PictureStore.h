@@ -88,8 +88,7 @@ class PictureStore {
   // The picture at w x h pixels, smoothly stretched (0 x 0: at its own size); null when it is
   // missing (by design, quietly) or cannot be read (logged once).
   const Stored* Picture(const std::string& path, long frame, int w = 0, int h = 0);
-  // Nothing for a picture that cannot be drawn, else whether it has no transparent pixel (the
-  // picture is read once, when first asked).
+  // Nothing for a picture that cannot be drawn, else whether it has no transparent pixel (read once).
   std::optional<bool> Opaque(const std::string& path);
 
   // The label of owner (an object) set as asked, made again when anything asked differs (made
