@@ -15,16 +15,10 @@ void MixWord(uint64_t& h, uint64_t w) {
   h ^= h >> 29;
 }
 void Mix(uint64_t& h, const void* data, size_t n) {
-  const auto* b = static_cast<const unsigned char*>(data);
   MixWord(h, n);  // "ab" then "c" is not "a" then "bc"
-  for (; n >= 8; b += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, b, 8);
-    MixWord(h, w);
-  }
-  if (n > 0) {
+  for (size_t at = 0; at < n; at += 8) {
     uint64_t w = 0;
-    std::memcpy(&w, b, n);
+    std::memcpy(&w, static_cast<const unsigned char*>(data) + at, std::min<size_t>(8, n - at));
     MixWord(h, w);
   }
 }
