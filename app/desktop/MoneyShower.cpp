@@ -24,24 +24,13 @@ void MoneyShower::Move(double dt) {
     q.life -= dt;
   }
   // Money that has fallen below the screen is gone.
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& q) { return q.life <= 0 || q.y < -q.size; }),
-                   particles_.end());
+  std::erase_if(particles_, [](const Particle& q) { return q.life <= 0 || q.y < -q.size; });
 }
 
 void MoneyShower::EmitAll(const SceneLayout& layout, double dt, long frame) {
   for (const Placed& p : layout.Entries())
     if (p.object->particles) Emit(p, dt, frame);
-}
-
-bool MoneyShower::EmitterShown(const GameObject* from, long frame) const {
-  auto it = emitters_.find(from);
-  return it != emitters_.end() && it->second.lastSeen == frame;
-}
-
-void MoneyShower::ForgetEmitters(long frame) {
-  for (auto it = emitters_.begin(); it != emitters_.end();)
-    it = it->second.lastSeen != frame ? emitters_.erase(it) : std::next(it);
+  std::erase_if(emitters_, [&](const auto& e) { return e.second.lastSeen != frame; });
 }
 
 void MoneyShower::Emit(const Placed& p, double dt, long frame) {
@@ -56,10 +45,10 @@ void MoneyShower::Emit(const Placed& p, double dt, long frame) {
   std::uniform_real_distribution<double> u(0, 1);
   SDL_Color c = ToSdl(o.particles->color);
   double scale = std::max(std::abs(p.scaleX), 0.2);
+  double w = o.width * std::abs(p.scaleX), h = o.height * std::abs(p.scaleY);
   while (e.carry >= 1 && particles_.size() < kMaxParticles) {
     e.carry -= 1;
     Particle q{};
-    double w = o.width * std::abs(p.scaleX), h = o.height * std::abs(p.scaleY);
     if (w > 0 && h > 0) {
       // A shower: money falls from the top of the object's rectangle across its width.
       q.x = p.x + (u(random_) - 0.5) * w;

@@ -24,12 +24,11 @@ class MoneyShower {
 
   // Moves every particle by dt seconds and drops those that are gone.
   void Move(double dt);
-  // New particles of every playing effect laid out this frame, once a frame.
+  // New particles of every playing effect laid out this frame, once a frame; the emitters not
+  // laid out are forgotten.
   void EmitAll(const SceneLayout& layout, double dt, long frame);
   // True while the particle's emitter is laid out (the particle is drawn in its place).
-  bool EmitterShown(const platform::GameObject* from, long frame) const;
-  // Forgets the emitters not laid out this frame.
-  void ForgetEmitters(long frame);
+  bool EmitterShown(const platform::GameObject* from) const { return emitters_.contains(from); }
   const std::vector<Particle>& Particles() const { return particles_; }
 
  private:

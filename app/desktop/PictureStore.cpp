@@ -32,10 +32,7 @@ uint32_t Packed(SDL_Color c) {
 PictureStore::PictureStore(SDL_Renderer* sdl, Uint32 format)
     : sdl_(sdl), format_(sdl ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888) : format) {}
 
-PictureStore::~PictureStore() {
-  DropAll();
-  DropFonts();
-}
+PictureStore::~PictureStore() { DropAll(); }
 
 bool PictureStore::Init(std::string& error) {
   for (const char* dir : kFontDirs) {
@@ -68,12 +65,6 @@ TTF_Font* PictureStore::Font(int pixelSize, bool bold) {
   return f;
 }
 
-void PictureStore::DropFonts() {
-  for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  fonts_.clear();
-}
-
 std::string PictureStore::CheckPictureFile(SDL_RWops* in) {
   const bool png = IMG_isPNG(in) != 0, bmp = !png && IMG_isBMP(in) != 0;
   if (!png && !bmp) return "neither PNG nor BMP";
@@ -98,14 +89,10 @@ std::string PictureStore::CheckPictureFile(SDL_RWops* in) {
 
 SDL_Surface* PictureStore::ReadPicture(const std::string& file, std::string& wrong) {
   SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-  if (!in) {
-    wrong = SDL_GetError();
-    return nullptr;
-  }
-  wrong = CheckPictureFile(in);
-  SDL_Surface* s = wrong.empty() ? IMG_LoadTyped_RW(in, 0, nullptr) : nullptr;
+  wrong = in ? CheckPictureFile(in) : SDL_GetError();
+  SDL_Surface* s = in && wrong.empty() ? IMG_LoadTyped_RW(in, 0, nullptr) : nullptr;
   if (wrong.empty() && !s) wrong = IMG_GetError();
-  SDL_RWclose(in);
+  if (in) SDL_RWclose(in);
   return s;
 }
 
@@ -126,29 +113,26 @@ SDL_Surface* PictureStore::ReadPictureAt(const std::string& file, int w, int h, 
   return own;
 }
 
-const PictureStore::Known& PictureStore::Read(const std::string& path) {
-  if (auto it = known_.find(path); it != known_.end()) return it->second;
-  Known k;
+std::optional<bool> PictureStore::Opaque(const std::string& path) {
+  if (auto it = opaque_.find(path); it != opaque_.end()) return it->second;
+  std::optional<bool>& known = opaque_[path];
   auto& res = platform::Env().resources;
   // A missing picture leaves the image plain, by design: no log line.
-  k.missing = res.LoadPicture(path).empty();
-  if (!k.missing) {
-    const std::string file = res.FileOf(path);
-    std::string wrong;
-    SDL_Surface* rgba = ReadPictureAt(file, 0, 0, SDL_PIXELFORMAT_ARGB8888, wrong);
-    // Logged once: a picture that could not be read is not tried again.
-    if (!rgba) platform::Env().log.Error(file + ": cannot read the picture (" + wrong + ")");
-    k.missing = !rgba;
-    k.opaque = rgba != nullptr;  // every pixel's alpha full (a format without alpha gets a full one)
-    for (int y = 0; k.opaque && y < rgba->h; ++y)
-      k.opaque = std::all_of(RowOf(rgba, y), RowOf(rgba, y) + rgba->w, [](Uint32 v) { return v >> 24 == 255; });
-    SDL_FreeSurface(rgba);
+  if (res.LoadPicture(path).empty()) return known;
+  const std::string file = res.FileOf(path);
+  std::string wrong;
+  SDL_Surface* rgba = ReadPictureAt(file, 0, 0, SDL_PIXELFORMAT_ARGB8888, wrong);
+  // Logged once: a picture that could not be read is not tried again.
+  if (!rgba) {
+    platform::Env().log.Error(file + ": cannot read the picture (" + wrong + ")");
+    return known;
   }
-  return known_[path] = k;
+  bool opaque = true;  // every pixel's alpha full (a format without alpha gets a full one)
+  for (int y = 0; opaque && y < rgba->h; ++y)
+    opaque = std::all_of(RowOf(rgba, y), RowOf(rgba, y) + rgba->w, [](Uint32 v) { return v >> 24 == 255; });
+  SDL_FreeSurface(rgba);
+  return known = opaque;
 }
-
-bool PictureStore::HasPicture(const std::string& path) { return !Read(path).missing; }
-bool PictureStore::OpaquePicture(const std::string& path) { return !Read(path).missing && Read(path).opaque; }
 
 Stored* PictureStore::Keep(Key key, SDL_Surface* made, long frame) {
   if (!made) return nullptr;
@@ -171,11 +155,9 @@ Stored* PictureStore::Keep(Key key, SDL_Surface* made, long frame) {
     }
     s.pixels = made;
   }
-  s.bytes = static_cast<size_t>(s.w) * s.h * 4;
   s.used = frame;
-  bytes_ += s.bytes;
-  auto [it, fresh] = stored_.insert_or_assign(std::move(key), s);
-  return &it->second;
+  bytes_ += s.Bytes();
+  return &stored_.insert_or_assign(std::move(key), s).first->second;
 }
 
 const Stored* PictureStore::Picture(const std::string& path, long frame, int w, int h) {
@@ -183,14 +165,14 @@ const Stored* PictureStore::Picture(const std::string& path, long frame, int w, 
     it->second.used = frame;
     return &it->second;
   }
-  if (w < 0 || h < 0 || static_cast<long>(w) * h > kLargest || Read(path).missing) return nullptr;
+  if (w < 0 || h < 0 || static_cast<long>(w) * h > kLargest || !Opaque(path).has_value()) return nullptr;
   std::string wrong;
   return Keep(Key(Kind::Picture, path, w, h, 0),
               ReadPictureAt(platform::Env().resources.FileOf(path), w, h, format_, wrong), frame);
 }
 
 // Measures with the fonts the labels are set in, so a fitted text is drawn as it was measured.
-class FontMeasure : public platform::TextMeasure {
+class PictureStore::FontMeasure : public platform::TextMeasure {
  public:
   FontMeasure(PictureStore& store, bool bold) : store_(store), bold_(bold) {}
   int Width(const std::string& line, int pixelSize) override {
@@ -212,23 +194,20 @@ class FontMeasure : public platform::TextMeasure {
 
 const Stored* PictureStore::Label(const void* owner, const LabelAsk& ask, long frame, bool& made) {
   made = false;
-  std::string asked = ask.text + '\0' + std::to_string(Packed(ask.color));
-  const LabelFit& f = ask.fit;
-  for (int v : {ask.pixelSize, int(ask.bold), ask.wrap, ask.align, f.minPixelSize, f.lines, f.boxW, f.boxH})
-    asked += '\0' + std::to_string(v);
   Key key(Kind::Label, std::to_string(reinterpret_cast<uintptr_t>(owner)), 0, 0, 0);
   if (auto it = stored_.find(key); it != stored_.end()) {
-    if (it->second.asked == asked) {
+    if (it->second.asked == ask) {
       it->second.used = frame;
       return &it->second;
     }
-    // The text or its look changed: the one before goes now (the place in the store stays).
-    Release(it->second);
+    // The text or its look changed: the one before goes now.
+    Drop(it);
   }
   made = true;
   // Set line by line as measured, the font breaking only where the fit did: the label is as
   // wide as its widest line. Without a rule the text wraps at the width, however many lines
   // it takes.
+  const LabelFit& f = ask.fit;
   platform::FittedText fitted;
   std::string text = ask.text;
   int size = ask.pixelSize;
@@ -250,7 +229,7 @@ const Stored* PictureStore::Label(const void* owner, const LabelAsk& ask, long f
   SDL_FreeSurface(set);
   Stored* kept = Keep(std::move(key), own, frame);
   if (!kept) return nullptr;
-  kept->asked = std::move(asked);
+  kept->asked = ask;
   kept->setText = text;
   kept->setSize = size;
   kept->cut = fitted.cut;
@@ -276,34 +255,29 @@ SDL_Texture* PictureStore::Shape(int w, int h, int r, SDL_Color c, long frame,
   return kept ? kept->texture : nullptr;
 }
 
-void PictureStore::Release(Stored& s) {
-  if (s.texture) SDL_DestroyTexture(s.texture);
-  SDL_FreeSurface(s.pixels);
-  bytes_ -= s.bytes;
-  s = Stored{};
+PictureStore::Map::iterator PictureStore::Drop(Map::iterator it) {
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  SDL_FreeSurface(it->second.pixels);
+  bytes_ -= it->second.Bytes();
+  return stored_.erase(it);
 }
 
 void PictureStore::Forget(long frame) {
-  for (auto it = stored_.begin(); it != stored_.end();) {
-    if (frame - it->second.used > kKeepFrames) {
-      Release(it->second);
-      it = stored_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  while (bytes_ > kBudget) {
+  // The oldest first, while it has gone unused for long or the store is past its budget.
+  while (!stored_.empty()) {
     auto oldest = std::min_element(stored_.begin(), stored_.end(),
                                    [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
-    if (oldest == stored_.end() || oldest->second.used >= frame) break;
-    Release(oldest->second);
-    stored_.erase(oldest);
+    const long unused = frame - oldest->second.used;
+    if (unused <= kKeepFrames && (bytes_ <= kBudget || unused <= 0)) break;
+    Drop(oldest);
   }
 }
 
 void PictureStore::DropAll() {
-  for (auto& [k, s] : stored_) Release(s);
-  stored_.clear();
+  while (!stored_.empty()) Drop(stored_.begin());
+  for (auto& [size, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+  fonts_.clear();
 }
 
 }  // namespace desktop

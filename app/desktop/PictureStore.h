@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <vector>
 
 namespace desktop {
 
@@ -19,12 +19,15 @@ inline Uint32* RowOf(const SDL_Surface* s, int y) {
   return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
 }
 
+inline bool operator==(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
 // A scene fit rule in output pixels: the smallest font size, the most lines, the box. With
 // lines 0 the label has none and wraps at its wrap width.
 struct LabelFit {
   int minPixelSize = 0;
   int lines = 0;
   int boxW = 0, boxH = 0;
+  bool operator==(const LabelFit&) const = default;
 };
 
 // A label as asked: its text and how it is set.
@@ -36,6 +39,7 @@ struct LabelAsk {
   int align = 0;  // 0 left, 1 centre, 2 right
   SDL_Color color{255, 255, 255, 255};
   LabelFit fit;
+  bool operator==(const LabelAsk&) const = default;
 };
 
 // One thing the store keeps: its pixels (premultiplied, alpha in the top byte, the window's
@@ -44,19 +48,19 @@ struct Stored {
   SDL_Surface* pixels = nullptr;
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
-  size_t bytes = 0;
   mutable long used = 0;  // the last frame it was drawn or shown in
-  std::string asked;      // a label: what it was set from
+  LabelAsk asked;         // a label: what it was set from
   std::string setText;    // its text with its line breaks and ellipsis
   int setSize = 0;        // and its font size after the fit rule
   bool cut = false;
+  size_t Bytes() const { return static_cast<size_t>(w) * h * 4; }
 };
 
-// Every picture the window draws from, in one store with one memory budget: the scene's
-// pictures at the size they show, their labels, and on the accelerated path the smoothed
-// round shapes and coloured discs. Each is keyed by what it shows, its size in pixels and its
-// form. What has not been used for a while is given back; past the budget the least recently
-// used go first, but never one used this frame (the budget is then exceeded until the next).
+// Every picture the window draws from, under one memory budget, keyed by what it shows, its size
+// in pixels and its form: the scene's pictures at the size they show, their labels, and on the
+// accelerated path the smoothed round shapes and coloured discs. What goes unused for a while is
+// given back; past the budget the least recently used go first, but never one used this frame
+// (the budget is then exceeded until the next).
 class PictureStore {
  public:
   static constexpr size_t kBudget = 16u << 20;
@@ -72,10 +76,9 @@ class PictureStore {
   // Finds and opens the fonts; false with a one-line reason.
   bool Init(std::string& error);
 
-  // What is wrong with a picture file before any of its pixels are read: empty when it is a
-  // PNG or a BMP whose header gives a size the game can hold, else the reason ("neither PNG
-  // nor BMP", "100000 x 100000 pixels, more than ..."). A header claiming a vast picture would
-  // otherwise have its whole size asked of memory before the file is found short.
+  // What is wrong with a picture file, from its header: empty for a PNG or BMP of a size the game
+  // can hold, else the reason ("neither PNG nor BMP", "100000 x 100000 pixels, more than ...").
+  // A header claiming a vast picture would otherwise have its whole size asked of memory.
   static std::string CheckPictureFile(SDL_RWops* in);
   // The picture in a file once its header has been found sound; null with the reason.
   static SDL_Surface* ReadPicture(const std::string& file, std::string& wrong);
@@ -85,10 +88,8 @@ class PictureStore {
   // The picture at w x h pixels, smoothly stretched (0 x 0: at its own size); null when it is
   // missing (by design, quietly) or cannot be read (logged once).
   const Stored* Picture(const std::string& path, long frame, int w = 0, int h = 0);
-  // True for a picture that can be drawn; and for one without any transparent pixel. Each
-  // reads the picture once when it is not known yet.
-  bool HasPicture(const std::string& path);
-  bool OpaquePicture(const std::string& path);
+  // Nothing for a picture that cannot be drawn, else whether it has no transparent pixel (read once).
+  std::optional<bool> Opaque(const std::string& path);
 
   // The label of owner (an object) set as asked, made again when anything asked differs (made
   // is then set): each object's label is one, as it is now. Null when nothing shows.
@@ -104,32 +105,29 @@ class PictureStore {
 
   // Gives back what has not been used for kKeepFrames, then the oldest past the budget.
   void Forget(long frame);
-  // Everything (a device reset loses textures; a new scale needs new sizes), and the fonts.
+  // Everything and the fonts (a device reset loses textures; a new scale needs new sizes).
   void DropAll();
-  void DropFonts();
   size_t Bytes() const { return bytes_; }
   size_t Count() const { return stored_.size(); }
 
-  // The font a label of this size is set in (opened once).
-  TTF_Font* Font(int pixelSize, bool bold);
-
  private:
+  class FontMeasure;
   enum class Kind : uint8_t { Picture, Label, Shape };
   using Key = std::tuple<Kind, std::string, int, int, uint32_t>;
   using KeyView = std::tuple<Kind, std::string_view, int, int, uint32_t>;
-  struct Known {
-    bool missing = false, opaque = false;
-  };
+  using Map = std::map<Key, Stored, std::less<>>;  // found by a KeyView: a look-up makes no text
   // Keeps what was made (a surface in the store's own format, not premultiplied yet) in the
   // store's form under key; null when it cannot be kept.
   Stored* Keep(Key key, SDL_Surface* made, long frame);
-  void Release(Stored& s);
-  const Known& Read(const std::string& path);
+  // Gives back what one holds and forgets it; the one after.
+  Map::iterator Drop(Map::iterator it);
+  // The font a label of this size is set in (opened once).
+  TTF_Font* Font(int pixelSize, bool bold);
 
   SDL_Renderer* sdl_;
-  Uint32 format_;                              // pixels with transparency, in the window's channel order
-  std::map<Key, Stored, std::less<>> stored_;  // found by a KeyView: a look-up makes no text
-  std::unordered_map<std::string, Known> known_;
+  Uint32 format_;  // pixels with transparency, in the window's channel order
+  Map stored_;
+  std::unordered_map<std::string, std::optional<bool>> opaque_;  // as Opaque() gives it
   size_t bytes_ = 0;
   std::string fontPath_, boldPath_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;

@@ -9,11 +9,13 @@ namespace desktop {
 const char* PathName(RenderPath path) { return path == RenderPath::Software ? "software" : "accelerated"; }
 
 std::optional<RenderPath> ParsePath(const std::string& text) {
-  if (text == "software") return RenderPath::Software;
-  if (text == "accelerated") return RenderPath::Accelerated;
+  for (RenderPath path : {RenderPath::Software, RenderPath::Accelerated})
+    if (text == PathName(path)) return path;
   return std::nullopt;
 }
 
+namespace {
+// True for the GL_RENDERER of a rasterizer that runs on the CPU (llvmpipe, softpipe, swrast).
 bool SoftwareRasterizer(const std::string& glRenderer) {
   std::string r = glRenderer;
   std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -21,6 +23,7 @@ bool SoftwareRasterizer(const std::string& glRenderer) {
     if (r.find(cpu) != std::string::npos) return true;
   return false;
 }
+}  // namespace
 
 PathChoice ChoosePath(std::optional<RenderPath> asked, bool drawnInMemory, const probe::DisplayFacts& facts) {
   using enum RenderPath;

@@ -16,9 +16,6 @@ const char* PathName(RenderPath path);
 // "software" or "accelerated"; nothing for any other text.
 std::optional<RenderPath> ParsePath(const std::string& text);
 
-// True for the GL_RENDERER of a rasterizer that runs on the CPU (llvmpipe, softpipe, swrast).
-bool SoftwareRasterizer(const std::string& glRenderer);
-
 struct PathChoice {
   RenderPath path = RenderPath::Software;
   std::string reason;    // for the log line

@@ -94,10 +94,7 @@ void SceneRenderer::UpdateViewport(int logicalW, int logicalH) {
   if (w != view_.outW || h != view_.outH) invalid_ = true;
   view_.Fit(w, h, logicalW, logicalH);
   // Pictures and labels are stored at the output's pixel size: a new scale needs new ones.
-  if (view_.scale != before) {
-    DropCaches();
-    store_.DropFonts();
-  }
+  if (view_.scale != before) DropCaches();
 }
 
 void SceneRenderer::DropCaches() {
@@ -272,7 +269,7 @@ void SceneRenderer::DrawParticles(const GameObject* from) {
   const Stored* own[2] = {store_.Picture(pictures[0], frame_), store_.Picture(pictures[1], frame_)};
   GameObject dummy;
   for (const MoneyShower::Particle& q : particles) {
-    if (from ? q.from != from : shower_.EmitterShown(q.from, frame_)) continue;
+    if (from ? q.from != from : shower_.EmitterShown(q.from)) continue;
     const Placed p{.object = &dummy, .x = q.x, .y = q.y, .rotation = q.angle};
     const double fade = std::clamp(q.life / 0.25, 0.0, 1.0);
     const Stored* picture = own[q.kind == 0 ? 0 : 1];
@@ -312,7 +309,7 @@ int SceneRenderer::MovingPicture(const SceneLayout& layout) {
     if (!o.image || o.text || o.slider || o.particles || p.clipped || p.look || !p.Upright()) return -1;
     const SDL_Color c = ToSdl(o.image->color);
     if (o.image->picture.empty() || c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return -1;
-    if (o.width <= 0 || o.height <= 0 || !store_.OpaquePicture(o.image->picture)) return -1;
+    if (o.width <= 0 || o.height <= 0 || !store_.Opaque(o.image->picture).value_or(false)) return -1;
     const SDL_Rect at = view_.PixelRect(p, -o.width / 2, -o.height / 2, o.width / 2, o.height / 2);
     if (at.w <= 0 || at.h <= 0) return -1;
     base_ = store_.Picture(o.image->picture, frame_, at.w, at.h);
@@ -488,9 +485,8 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   // The covers first, as plain data: the changes they hide are not tracked.
   covers_.clear();
   if (useBackdrop)
-    covers_ = FindCovers(layout, logical, kCoverMargin / view_.scale, [&](const std::string& path) {
-      return store_.HasPicture(path) ? std::optional<bool>(store_.OpaquePicture(path)) : std::nullopt;
-    });
+    covers_ = FindCovers(layout, logical, kCoverMargin / view_.scale,
+                         [&](const std::string& path) { return store_.Opaque(path); });
   const std::vector<char> none;
   const std::vector<char>& page = byPage.size() == layout.Entries().size() ? byPage : none;
   if (!page.empty()) std::erase_if(covers_, [&](const Cover& c) { return page[c.index] != 0; });
@@ -564,7 +560,6 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   }
   draw_.EndPass();
   store_.Forget(frame_);
-  shower_.ForgetEmitters(frame_);
   return true;
 }
 

@@ -160,8 +160,8 @@ void PageLayers::BeforeDraw(desktop::SceneRenderer& renderer, const desktop::Sce
   }
   // As the canvas sees them: a picture that cannot be drawn leaves its object a plain shape.
   desktop::PictureStore& store = renderer.Store();
-  const LayerChoice::Pictures pictures{[&](const std::string& path) { return store.HasPicture(path); },
-                                       [&](const std::string& path) { return store.OpaquePicture(path); }};
+  const LayerChoice::Pictures pictures{[&](const std::string& path) { return store.Opaque(path).has_value(); },
+                                       [&](const std::string& path) { return store.Opaque(path).value_or(false); }};
   choice_.Choose(*layout, logical, 2 / view.scale, platform::Env().time.frameCount, money, pictures);
   renderer.byPage = choice_.byPage;
 
