@@ -113,18 +113,27 @@ void Shape(Frame frame, SDL_Rect area, double cx, double cy, double hx, double h
     const int from = std::max(area.x, FirstFrom(lo)), to = std::min(area.x + area.w, EndAt(hi));
     if (from >= to) continue;
     // Wholly covered: centres half a pixel inside either band of the shape (the rectangle
-    // shrunk by the radius across, or along), whichever reaches further in this row.
+    // shrunk by the radius across, or along): both where they meet, else whichever reaches
+    // further in this row.
     double aLo, aHi, bLo, bHi;
     t.Columns(dy, std::min(ix, hx - 0.5), hy - 0.5, false, aLo, aHi);
     t.Columns(dy, hx - 0.5, std::min(iy, hy - 0.5), false, bLo, bHi);
-    if (bHi - bLo > aHi - aLo) std::swap(aLo, bLo), std::swap(aHi, bHi);
-    if (bHi >= bLo && bLo <= aHi && bHi >= aLo) aLo = std::min(aLo, bLo), aHi = std::max(aHi, bHi);
+    if (bHi >= bLo && aHi >= aLo && bLo <= aHi && bHi >= aLo) {
+      aLo = std::min(aLo, bLo);
+      aHi = std::max(aHi, bHi);
+    } else if (bHi - bLo > aHi - aLo) {
+      aLo = bLo;
+      aHi = bHi;
+    }
     int first = from, last = to;
     if (sn == 0 && std::abs(vRow) > iy) {
       // Upright, a row through the corners: a pixel is wholly covered where its centre lies
       // within r - 0.5 of the corner's centre, and not at all from r + 0.5 on.
       const double qy = std::abs(vRow) - iy, in = r - 0.5, out = r + 0.5;
-      if (in > qy) aLo = std::min(aLo, cx - ix - std::sqrt(in * in - qy * qy)), aHi = 2 * cx - aLo;
+      if (in > qy) {
+        aLo = std::min(aLo, cx - ix - std::sqrt(in * in - qy * qy));
+        aHi = 2 * cx - aLo;
+      }
       const double reach = ix + std::sqrt(std::max(out * out - qy * qy, 0.0));
       first = std::max(from, FirstFrom(cx - reach));
       last = std::min(to, EndAt(cx + reach));

@@ -135,10 +135,11 @@ struct Wide {
   }
 };
 
-constexpr SpanRoutines kScalar{Wide<1>::Composite, Wide<1>::Fill, Wide<1>::FillCovered, Wide<1>::Tint};
+constexpr SpanRoutines kScalar{SpanWidth::Scalar, Wide<1>::Composite, Wide<1>::Fill, Wide<1>::FillCovered,
+                               Wide<1>::Tint};
 
 #if defined(ZX_VECTOR_SPANS)
-constexpr SpanRoutines kSse2{Wide<4>::Composite, Wide<4>::Fill, Wide<4>::FillCovered, Wide<4>::Tint};
+constexpr SpanRoutines kSse2{SpanWidth::Sse2, Wide<4>::Composite, Wide<4>::Fill, Wide<4>::FillCovered, Wide<4>::Tint};
 
 // The same routines eight pixels a step, made for AVX2.
 #define ZX_AVX2 __attribute__((target("avx2")))
@@ -151,10 +152,9 @@ ZX_AVX2 void FillCoveredAvx2(Uint32* row, Uint32 rgb, const Uint8* alpha, int n)
 }
 ZX_AVX2 void TintAvx2(Uint32* row, const Uint32* over, Uint32 tint, int n) { Wide<8>::Tint(row, over, tint, n); }
 
-constexpr SpanRoutines kAvx2{CompositeAvx2, FillAvx2, FillCoveredAvx2, TintAvx2};
+constexpr SpanRoutines kAvx2{SpanWidth::Avx2, CompositeAvx2, FillAvx2, FillCoveredAvx2, TintAvx2};
 #endif
 
-SpanWidth inUse = SpanWidth::Scalar;
 const SpanRoutines* active = nullptr;  // none chosen yet: the widest the processor runs
 }  // namespace
 
@@ -178,13 +178,11 @@ const SpanRoutines* SpanRoutinesOf(SpanWidth w) {
 
 bool UseSpanWidth(SpanWidth w) {
   const SpanRoutines* routines = SpanRoutinesOf(w);
-  if (!routines) return false;
-  inUse = w;
-  active = routines;
-  return true;
+  if (routines) active = routines;
+  return routines != nullptr;
 }
 
-SpanWidth SpanWidthInUse() { return Spans(), inUse; }
+SpanWidth SpanWidthInUse() { return Spans().width; }
 
 const SpanRoutines& Spans() {
   for (SpanWidth w : {SpanWidth::Avx2, SpanWidth::Sse2, SpanWidth::Scalar})

@@ -28,6 +28,7 @@ inline Uint32 Weigh(Uint32 v, Uint32 t) {
 }
 
 struct SpanRoutines {
+  SpanWidth width;
   // Layer composite: n pixels of over laid on n pixels of under (on the one colour ground
   // where under is null), into out. With over null, under (or ground) is copied as it is.
   void (*composite)(Uint32* out, const Uint32* over, const Uint32* under, Uint32 ground, int n);
