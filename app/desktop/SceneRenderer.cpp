@@ -86,10 +86,6 @@ SceneRenderer::SceneRenderer(SDL_Window* window, SDL_Renderer* renderer)
       draw_(renderer, view_, store_),
       partial_(renderer == nullptr) {}
 
-SceneRenderer::~SceneRenderer() { SDL_FreeSurface(own_); }
-
-bool SceneRenderer::Init(std::string& error) { return store_.Init(error); }
-
 bool SceneRenderer::CheckScenePictures(const platform::Scene& scene, std::string& error) {
   bool ok = true;
   auto& res = platform::Env().resources;
@@ -126,8 +122,7 @@ void SceneRenderer::UpdateViewport(int logicalW, int logicalH) {
 }
 
 void SceneRenderer::DropCaches() {
-  invalid_ = true;
-  bakedObjects_.clear();
+  invalid_ = true;  // and so the steady layer is drawn again
   bakedLabels_.clear();
   store_.DropAll();
   base_ = nullptr;
@@ -319,7 +314,6 @@ void SceneRenderer::UpdateSteady(const SceneLayout& layout, const SDL_Rect& scre
   // the layer lies under it: then every object in the layer comes before every object drawn
   // over it wherever they meet, and the frame is the same as drawing all of them in order.
   const auto& entries = layout.Entries();
-  layerOf_.assign(entries.size(), kLive);
   std::vector<const GameObject*> baked;
   base_ = nullptr;
   if (useBackdrop) {
@@ -474,10 +468,9 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   const std::vector<char>& page = byPage.size() == layout.Entries().size() ? byPage : none;
   if (!page.empty()) std::erase_if(covers_, [&](const Cover& c) { return page[c.index] != 0; });
   const std::vector<Box> changed = changes_.Changes(layout, shower_.Particles(), logical, frame_, covers_, page);
-  if (software)
-    UpdateSteady(layout, screen);
-  else
-    layerOf_.assign(layout.Entries().size(), kLive);
+  layerOf_.assign(layout.Entries().size(), kLive);
+  if (software) UpdateSteady(layout, screen);
+  shower_.EmitAll(layout, dt, frame_);
   full = full || invalid_;
   invalid_ = false;
   std::vector<SDL_Rect> passes;
@@ -492,7 +485,6 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       total += static_cast<double>(on.w) * on.h;
     }
     if (passes.empty()) {
-      shower_.EmitAll(layout, dt, frame_);
       drawn_.clear();
       drewWhole_ = false;
       return false;
@@ -503,7 +495,6 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
     full = !partial_ || total > 0.6 * screen.w * screen.h;
   }
   ++(full ? wholeDraws : partDraws);
-  shower_.EmitAll(layout, dt, frame_);
   if (full) {
     passes.assign(1, screen);
     // The bars around the logical screen; its own pixels are all written below.

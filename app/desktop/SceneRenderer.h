@@ -24,10 +24,10 @@ class SceneRenderer {
   SceneRenderer(SDL_Window* window, SDL_Renderer* renderer);
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
-  ~SceneRenderer();
+  ~SceneRenderer() { SDL_FreeSurface(own_); }
 
   // Opens the fonts; false with a one-line reason.
-  bool Init(std::string& error);
+  bool Init(std::string& error) { return store_.Init(error); }
   // Reads every picture the scene names now; false with "FILE: cannot read the picture (...)"
   // for a picture file that exists but cannot be read. A missing picture is no fault.
   bool CheckScenePictures(const platform::Scene& scene, std::string& error);
@@ -83,8 +83,6 @@ class SceneRenderer {
   // Counters for tests and the benchmark.
   long labelRenders = 0;
   long wholeDraws = 0, partDraws = 0;
-  size_t StoredCount() const { return store_.Count(); }
-  size_t LiveParticleCount() const { return shower_.Particles().size(); }
 
  private:
   void DrawEntry(const Placed& p);
