@@ -137,6 +137,8 @@ bool SceneRenderer::WindowFrame(Frame& out) {
     if (!own_ || own_->w != s->w || own_->h != s->h) {
       SDL_FreeSurface(own_);
       own_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      // Copied as it is: its top byte is no alpha (the screen's colour is laid with none).
+      if (own_) SDL_SetSurfaceBlendMode(own_, SDL_BLENDMODE_NONE);
       invalid_ = true;
     }
     if (!own_) return false;
