@@ -382,9 +382,8 @@ void SceneRenderer::KeepRuns(const std::vector<Uint32>& layer, int w, int h) {
       const Run::Kind kind = Run::KindOf(row[x]);
       int end = x + 1;
       while (end < w && Run::KindOf(row[end]) == kind) ++end;
-      // A short run after mixed pixels is laid with them: a run costs more than a few sums.
-      const bool open = runs_.size() > static_cast<size_t>(rowRuns_[y]);
-      if (open && runs_.back().kind == Run::kMixed && (kind == Run::kMixed || end - x < 16)) {
+      // A short run after mixed pixels of its row is laid with them: a run costs more than a few sums.
+      if (x > 0 && runs_.back().kind == Run::kMixed && (kind == Run::kMixed || end - x < 16)) {
         runs_.back().to = end;
         overlay_.insert(overlay_.end(), row + x, row + end);
       } else {

@@ -71,10 +71,9 @@ class SceneRenderer {
   // Off: every object is drawn in every pass, none kept in the steady layer or left out
   // under a cover (tests compare the frames with and without).
   bool useBackdrop = true;
-  // The entries of the next layout the page shows itself (as elements over or under the
-  // canvas), by index: left out of the drawing and of the change tracking, so their moves draw
-  // nothing here. With a clear ground the screen's own colour is left to the page too: the
-  // canvas is cleared to transparent where nothing is drawn.
+  // The entries of the next layout the page shows itself (elements over or under the canvas), by
+  // index: neither drawn nor tracked here, so their moves draw nothing. With a clear ground the
+  // page shows the screen's colour too: the canvas is cleared to transparent where nothing is drawn.
   std::vector<char> byPage;
   bool clearGround = false;
   const MoneyShower& Shower() const { return shower_; }
@@ -91,14 +90,13 @@ class SceneRenderer {
   void DrawLabel(const Placed& p);
   // Draws the particles of one emitter, or with null those whose emitter was not drawn.
   void DrawParticles(const platform::GameObject* from);
-  // The window's pixels as a frame (or the frame's own pixels where the window's cannot be
-  // drawn into); false without any.
+  // The window's pixels as a frame, or own_'s where the window's cannot be drawn into; false without.
   bool WindowFrame(Frame& out);
   // Software: the objects unchanged for a while (the playfield's art, steady labels) drawn
   // once into a layer of their own, kept as runs.
   void UpdateSteady(const SceneLayout& layout, const SDL_Rect& screen);
-  // The entry of the picture under everything that may move under the steady layer (its
-  // pixels then in base_), or -1.
+  // The entry of the picture under everything, which may move under the steady layer (its pixels
+  // then in base_), or -1.
   int MovingPicture(const SceneLayout& layout);
   // Writes the pass's pixels of the moving picture with the steady layer over it.
   void Composite(const SDL_Rect& pass);
