@@ -15,16 +15,10 @@ void MixWord(uint64_t& h, uint64_t w) {
   h ^= h >> 29;
 }
 void Mix(uint64_t& h, const void* data, size_t n) {
-  const auto* b = static_cast<const unsigned char*>(data);
   MixWord(h, n);  // "ab" then "c" is not "a" then "bc"
-  for (; n >= 8; b += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, b, 8);
-    MixWord(h, w);
-  }
-  if (n > 0) {
+  for (size_t at = 0; at < n; at += 8) {
     uint64_t w = 0;
-    std::memcpy(&w, b, n);
+    std::memcpy(&w, static_cast<const unsigned char*>(data) + at, std::min<size_t>(8, n - at));
     MixWord(h, w);
   }
 }
@@ -133,7 +127,6 @@ Box ChangeTracker::DrawnBounds(const Placed& p) {
 std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::vector<MoneyShower::Particle>& particles,
                                         const Box& logical, long frame, const Covers& covers,
                                         const std::vector<char>& leftOut) {
-  Box none{1e300, 1e300, -1e300, -1e300};
   std::vector<Box> dirty;
   constexpr size_t kTop = static_cast<size_t>(-1);  // drawn over everything
   // A change whose every pixel an unchanged opaque object drawn later covers shows nothing.
@@ -186,11 +179,10 @@ std::vector<Box> ChangeTracker::Changes(const SceneLayout& layout, const std::ve
   seen_.swap(next_);
   // Particles: where they were last frame and where they are now.
   // They are drawn in their emitter's place; those of a gone emitter over everything.
-  Box now = none;
+  Box now{1e300, 1e300, -1e300, -1e300};
   size_t last = 0;
   for (const MoneyShower::Particle& q : particles) {
-    double r = q.size;
-    Box b = Box{q.x - r, q.y - r, q.x + r, q.y + r}.Intersect(logical);
+    const Box b = Box{q.x - q.size, q.y - q.size, q.x + q.size, q.y + q.size}.Intersect(logical);
     if (!b.Empty()) now = now.Union(b);
     int at = layout.IndexOf(q.from);
     last = at < 0 ? kTop : std::max(last, static_cast<size_t>(at));

@@ -14,14 +14,6 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 // far a heading or pitch moves what an object holds.
 constexpr double kSwayDepth = 2400;
 
-// An angle in degrees between -180 and 180.
-double Signed(double deg) {
-  deg = std::fmod(deg, 360.0);
-  if (deg > 180) deg -= 360;
-  if (deg <= -180) deg += 360;
-  return deg;
-}
-
 // Turns (x, y) about the origin by the angle whose cosine and sine are c and s.
 void Turn(double& x, double& y, double c, double s) {
   const double turnedY = x * s + y * c;
@@ -34,7 +26,9 @@ void SwayOf(const platform::Vec3& rotation, double& dx, double& dy, double step)
   // A turn about the vertical axis (heading) or the horizontal one (pitch) cannot be drawn on
   // the flat screen; it shows as what a turning camera would see: the picture slides the
   // other way. Whole pixels, so a slow sway redraws only when it has moved.
-  auto steps = [step](double deg) { return std::round(std::tan(Signed(deg) * kDeg) * kSwayDepth / step) * step; };
+  auto steps = [step](double deg) {
+    return std::round(std::tan(std::remainder(deg, 360.0) * kDeg) * kSwayDepth / step) * step;
+  };
   dx = rotation.y == 0 ? 0.0 : -steps(rotation.y);
   dy = rotation.x == 0 ? 0.0 : steps(rotation.x);
 }
