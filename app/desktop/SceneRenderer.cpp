@@ -418,6 +418,7 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
     }
     // Columns a..b over the picture's row, or over the screen's colour where that is null.
     auto lay = [&](int a, int b, const Uint32* pictureRow) {
+      if (a >= b) return;
       auto under = [&](int x) { return pictureRow ? pictureRow + (x - baseX_) : nullptr; };
       for (int k = rowRuns_[y]; k < rowRuns_[y + 1]; ++k) {
         const Run& r = runs_[k];
