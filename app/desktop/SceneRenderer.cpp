@@ -52,6 +52,31 @@ Uint32 StoreFormat(SDL_Window* window, SDL_Renderer* sdl) {
   const Uint32 f = sdl || !window ? 0 : DrawableFormat(SDL_GetWindowSurface(window));
   return f ? f : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
 }
+
+// What the store is asked to set an object's label from, at this scale; nothing when it shows none.
+std::optional<LabelAsk> AskOf(const GameObject& o, double scale) {
+  if (!o.text) return std::nullopt;
+  const auto& t = *o.text;
+  if (t.text.empty() || t.color.a <= 0.0f) return std::nullopt;
+  LabelAsk ask;
+  ask.pixelSize = static_cast<int>(std::lround(t.fontSize * scale));
+  if (ask.pixelSize < 2) return std::nullopt;
+  ask.pixelSize = std::min(ask.pixelSize, 720);
+  ask.text = t.text;
+  ask.bold = t.bold;
+  ask.wrap = o.width > 0 ? std::max(1, static_cast<int>(std::lround(o.width * scale))) : 0;
+  ask.align = static_cast<int>(t.align);
+  ask.color = ToSdl(t.color);
+  if (t.fit.minSize > 0 && o.width > 0 && o.height > 0) {
+    // The box in whole output pixels, rounded down: the text stays inside the logical box.
+    ask.fit.minPixelSize = std::clamp(static_cast<int>(std::lround(t.fit.minSize * scale)), 1, ask.pixelSize);
+    ask.fit.lines = t.fit.lines;
+    ask.fit.boxW = std::max(1, static_cast<int>(std::floor(o.width * scale)));
+    ask.fit.boxH = std::max(1, static_cast<int>(std::floor(o.height * scale)));
+  }
+  return ask;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Window* window, SDL_Renderer* renderer)
@@ -60,10 +85,6 @@ SceneRenderer::SceneRenderer(SDL_Window* window, SDL_Renderer* renderer)
       store_(renderer, StoreFormat(window, renderer)),
       draw_(renderer, view_, store_),
       partial_(renderer == nullptr) {}
-
-SceneRenderer::~SceneRenderer() { SDL_FreeSurface(own_); }
-
-bool SceneRenderer::Init(std::string& error) { return store_.Init(error); }
 
 bool SceneRenderer::CheckScenePictures(const platform::Scene& scene, std::string& error) {
   bool ok = true;
@@ -98,8 +119,7 @@ void SceneRenderer::UpdateViewport(int logicalW, int logicalH) {
 }
 
 void SceneRenderer::DropCaches() {
-  invalid_ = true;
-  bakedObjects_.clear();
+  invalid_ = true;  // and so the steady layer is drawn again
   bakedLabels_.clear();
   store_.DropAll();
   base_ = nullptr;
@@ -114,6 +134,8 @@ bool SceneRenderer::WindowFrame(Frame& out) {
     if (!own_ || own_->w != s->w || own_->h != s->h) {
       SDL_FreeSurface(own_);
       own_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      // Copied as it is: its top byte is no alpha (the screen's colour is laid with none).
+      if (own_) SDL_SetSurfaceBlendMode(own_, SDL_BLENDMODE_NONE);
       invalid_ = true;
     }
     if (!own_) return false;
@@ -142,10 +164,8 @@ bool SceneRenderer::Read(SDL_Surface* into) {
   if (sdl_) return SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, into->pixels, into->pitch) == 0;
   SDL_Surface* from = own_ ? own_ : SDL_GetWindowSurface(window_);
   if (!from) return false;
-  const SDL_Rect all{0, 0, std::min(from->w, into->w), std::min(from->h, into->h)};
-  SDL_Rect to = all;
   SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
-  if (SDL_BlitSurface(from, &all, into, &to) != 0) return false;
+  if (SDL_BlitSurface(from, nullptr, into, nullptr) != 0) return false;
   // The window keeps no alpha; what the spans leave in the top byte is not shown.
   for (int y = 0; y < into->h; ++y)
     for (int x = 0; x < into->w; ++x) RowOf(into, y)[x] |= 0xff000000u;
@@ -177,16 +197,24 @@ void SceneRenderer::DrawImage(const Placed& p) {
 }
 
 // A slider is a track with a fill from its left end to its value: the fill takes the
-// object's image colour (gold without an image), the track a dark shade.
+// object's image colour (gold without an image), the track a dark shade. A switch is a pill in
+// the object's colour when on (green without an image, grey when off) with a white knob at the
+// end it stands at.
 void SceneRenderer::DrawSlider(const Placed& p) {
   const GameObject& o = *p.object;
   if (o.width <= 0 || o.height <= 0) return;
   const auto& s = *o.slider;
+  const double hw = o.width / 2, hh = o.height / 2;
   if (s.toggle) {
-    DrawSwitch(p);
+    const bool on = s.value > (s.min + s.max) / 2;
+    const platform::Color onColor = o.image ? o.image->color : platform::Color{0.27f, 0.75f, 0.42f, 1.0f};
+    const SDL_Color track = on ? ToSdl(onColor) : SDL_Color{96, 102, 120, static_cast<Uint8>(255 * onColor.a)};
+    draw_.RoundRect(p, -hw, -hh, hw, hh, hh, track);
+    const double inset = std::max(3.0, hh / 8), r = hh - inset;
+    const double kx = on ? hw - inset - r : -hw + inset + r;
+    draw_.RoundRect(p, kx - r, -r, kx + r, r, r, SDL_Color{250, 250, 250, static_cast<Uint8>(255 * onColor.a)});
     return;
   }
-  const double hw = o.width / 2, hh = o.height / 2;
   const platform::Color fill = o.image ? o.image->color : platform::Color{1.0f, 0.84f, 0.29f, 1.0f};
   const double radius = o.image && o.image->cornerRadius > 0 ? o.image->cornerRadius : hh;
   draw_.RoundRect(p, -hw, -hh, hw, hh, radius, SDL_Color{10, 12, 20, static_cast<Uint8>(170 * fill.a)});
@@ -198,47 +226,8 @@ void SceneRenderer::DrawSlider(const Placed& p) {
   draw_.RoundRect(p, -hw + inset, -hh + inset, x1, hh - inset, std::max(0.0, radius - inset), ToSdl(fill));
 }
 
-// A two-position switch: a pill in the object's colour when on (grey when off) with a white
-// knob at the end the switch stands at.
-void SceneRenderer::DrawSwitch(const Placed& p) {
-  const GameObject& o = *p.object;
-  const auto& s = *o.slider;
-  const double hw = o.width / 2, hh = o.height / 2;
-  const bool on = s.value > (s.min + s.max) / 2;
-  const platform::Color onColor = o.image ? o.image->color : platform::Color{0.27f, 0.75f, 0.42f, 1.0f};
-  const SDL_Color track = on ? ToSdl(onColor) : SDL_Color{96, 102, 120, static_cast<Uint8>(255 * onColor.a)};
-  draw_.RoundRect(p, -hw, -hh, hw, hh, hh, track);
-  const double inset = std::max(3.0, hh / 8), r = hh - inset;
-  const double kx = on ? hw - inset - r : -hw + inset + r;
-  draw_.RoundRect(p, kx - r, -r, kx + r, r, r, SDL_Color{250, 250, 250, static_cast<Uint8>(255 * onColor.a)});
-}
-
-std::optional<LabelAsk> SceneRenderer::AskOf(const Placed& p) const {
-  const GameObject& o = *p.object;
-  if (!o.text) return std::nullopt;
-  const auto& t = *o.text;
-  if (t.text.empty() || t.color.a <= 0.0f) return std::nullopt;
-  LabelAsk ask;
-  ask.pixelSize = static_cast<int>(std::lround(t.fontSize * view_.scale));
-  if (ask.pixelSize < 2) return std::nullopt;
-  ask.pixelSize = std::min(ask.pixelSize, 720);
-  ask.text = t.text;
-  ask.bold = t.bold;
-  ask.wrap = o.width > 0 ? std::max(1, static_cast<int>(std::lround(o.width * view_.scale))) : 0;
-  ask.align = static_cast<int>(t.align);
-  ask.color = ToSdl(t.color);
-  if (t.fit.minSize > 0 && o.width > 0 && o.height > 0) {
-    // The box in whole output pixels, rounded down: the text stays inside the logical box.
-    ask.fit.minPixelSize = std::clamp(static_cast<int>(std::lround(t.fit.minSize * view_.scale)), 1, ask.pixelSize);
-    ask.fit.lines = t.fit.lines;
-    ask.fit.boxW = std::max(1, static_cast<int>(std::floor(o.width * view_.scale)));
-    ask.fit.boxH = std::max(1, static_cast<int>(std::floor(o.height * view_.scale)));
-  }
-  return ask;
-}
-
 std::optional<SceneRenderer::SetLabel> SceneRenderer::SetText(const Placed& p) {
-  const std::optional<LabelAsk> ask = AskOf(p);
+  const std::optional<LabelAsk> ask = AskOf(*p.object, view_.scale);
   if (!ask) return std::nullopt;
   bool made = false;
   const Stored* l = store_.Label(p.object, *ask, frame_, made);
@@ -248,7 +237,7 @@ std::optional<SceneRenderer::SetLabel> SceneRenderer::SetText(const Placed& p) {
   double left = -w / 2;
   if (boxW > 0 && ask->align == 0) left = -boxW / 2;
   if (boxW > 0 && ask->align == 2) left = boxW / 2 - w;
-  return SetLabel{l->setText, l->setSize / view_.scale, l->cut, left, -h / 2, left + w, h / 2, l};
+  return SetLabel{l, l->setSize / view_.scale, left, -h / 2, left + w, h / 2};
 }
 
 void SceneRenderer::DrawLabel(const Placed& p) {
@@ -301,7 +290,6 @@ void SceneRenderer::DrawEntry(const Placed& p) {
 int SceneRenderer::MovingPicture(const SceneLayout& layout) {
   // The first object that draws anything, when it is an opaque picture shown as it is: it
   // lies under everything, so it can move (the camera's sway) under a layer that stays.
-  base_ = nullptr;
   for (size_t i = 0; i < layout.Entries().size(); ++i) {
     const Placed& p = layout.Entries()[i];
     const GameObject& o = *p.object;
@@ -325,27 +313,27 @@ void SceneRenderer::UpdateSteady(const SceneLayout& layout, const SDL_Rect& scre
   // the layer lies under it: then every object in the layer comes before every object drawn
   // over it wherever they meet, and the frame is the same as drawing all of them in order.
   const auto& entries = layout.Entries();
-  baked_.assign(entries.size(), 0);
   std::vector<const GameObject*> baked;
-  baseIndex_ = useBackdrop ? MovingPicture(layout) : -1;
+  base_ = nullptr;
   if (useBackdrop) {
+    if (const int moving = MovingPicture(layout); moving >= 0) layerOf_[moving] = kMoving;
     // The money flies out of its emitter's rectangle: an emitter draws wherever it is.
     Box money{1e300, 1e300, -1e300, -1e300};
     for (const MoneyShower::Particle& q : shower_.Particles())
       money = money.Union(Box{q.x - q.size, q.y - q.size, q.x + q.size, q.y + q.size});
     std::vector<Box> over;  // where objects outside the layer draw
     for (size_t i = 0; i < entries.size(); ++i) {
-      if (static_cast<int>(i) == baseIndex_) continue;  // under the layer, wherever it moves
+      if (layerOf_[i] == kMoving) continue;  // under the layer, wherever it moves
       const Placed& p = entries[i];
       const GameObject& o = *p.object;
       Box b = ChangeTracker::DrawnBounds(p);
-      if (o.particles && money.right >= money.left) b = b.Union(money);
+      if (o.particles) b = b.Union(money);
       bool steady = !o.particles && changes_.UnchangedFor(static_cast<int>(i), frame_) >= kSteadyFrames;
       if (!(o.image || o.text || o.slider || o.particles)) steady = true;  // draws nothing
       for (size_t k = 0; steady && k < over.size(); ++k)
         if (!over[k].Intersect(b).Empty()) steady = false;
       if (steady) {
-        baked_[i] = 1;
+        layerOf_[i] = kSteady;
         baked.push_back(&o);
         continue;
       }
@@ -360,33 +348,26 @@ void SceneRenderer::UpdateSteady(const SceneLayout& layout, const SDL_Rect& scre
   // What the layer was drawn from stays stored while the layer stands (the labels: a text
   // set again costs more than it keeps).
   for (const Stored* label : bakedLabels_) store_.Touch(label, frame_);
-  const bool resized = view_.outW != layerW_ || view_.outH != layerH_;
-  if (baked == bakedObjects_ && !resized && !invalid_) return;
+  // A new size of the window makes the frame invalid, so the layer is drawn again at it.
+  if (baked == bakedObjects_ && !invalid_) return;
   bakedObjects_ = baked;
   bakedLabels_.clear();
   runs_.clear();
-  rowRuns_.clear();
   std::vector<Uint32>().swap(overlay_);
-  layerW_ = view_.outW;
-  layerH_ = view_.outH;
-  if (baked.empty()) return;
   // Drawn with the same spans as the window, over clear pixels: each pixel ends up as the
   // colour the objects add, already weighed by how much they hide of what lies under them.
-  std::vector<Uint32> layer(static_cast<size_t>(layerW_) * layerH_, 0);
-  Frame into = frame0_;
-  into.pixels = layer.data();
-  into.pitch = into.w = layerW_;
-  into.h = layerH_;
-  draw_.Into(into);
+  const int w = view_.outW, h = view_.outH;
+  std::vector<Uint32> layer(static_cast<size_t>(w) * h, 0);
+  draw_.Into(Frame{layer.data(), w, w, h, frame0_.rShift, frame0_.bShift});
   dirty_ = Box{0, 0, static_cast<double>(view_.logicalW), static_cast<double>(view_.logicalH)};
   draw_.BeginPass(screen);
   drawingSteady_ = true;
   for (size_t i = 0; i < entries.size(); ++i)
-    if (baked_[i]) DrawEntry(entries[i]);
+    if (layerOf_[i] == kSteady) DrawEntry(entries[i]);
   drawingSteady_ = false;
   draw_.EndPass();
   draw_.Into(frame0_);
-  KeepRuns(layer, layerW_, layerH_);
+  KeepRuns(layer, w, h);
 }
 
 void SceneRenderer::KeepRuns(const std::vector<Uint32>& layer, int w, int h) {
@@ -398,9 +379,8 @@ void SceneRenderer::KeepRuns(const std::vector<Uint32>& layer, int w, int h) {
       const Run::Kind kind = Run::KindOf(row[x]);
       int end = x + 1;
       while (end < w && Run::KindOf(row[end]) == kind) ++end;
-      // A short run after mixed pixels is laid with them: a run costs more than a few sums.
-      const bool open = runs_.size() > static_cast<size_t>(rowRuns_[y]);
-      if (open && runs_.back().kind == Run::kMixed && (kind == Run::kMixed || end - x < 16)) {
+      // A short run after mixed pixels of its row is laid with them: a run costs more than a few sums.
+      if (x > 0 && runs_.back().kind == Run::kMixed && (kind == Run::kMixed || end - x < 16)) {
         runs_.back().to = end;
         overlay_.insert(overlay_.end(), row + x, row + end);
       } else {
@@ -422,9 +402,8 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
   SDL_Rect on;
   const SDL_Rect window{0, 0, std::min(out.w, view_.outW), std::min(out.h, view_.outH)};
   if (!SDL_IntersectRect(&pass, &window, &on)) return;
-  const SDL_Surface* base = baseIndex_ >= 0 && base_ ? base_->pixels : nullptr;
+  const SDL_Surface* base = base_ ? base_->pixels : nullptr;
   const int right = on.x + on.w;
-  const bool layer = !bakedObjects_.empty() && rowRuns_.size() == static_cast<size_t>(view_.outH) + 1;
   for (int y = on.y; y < on.y + on.h; ++y) {
     Uint32* row = out.Row(y);
     const Uint32* picture = nullptr;
@@ -434,14 +413,10 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
       from = std::clamp(baseX_, on.x, right);
       to = std::clamp(baseX_ + base->w, from, right);
     }
-    // Columns a..b over the picture, or over the screen's colour.
-    auto lay = [&](int a, int b, bool overPicture) {
+    // Columns a..b over the picture's row, or over the screen's colour where that is null.
+    auto lay = [&](int a, int b, const Uint32* pictureRow) {
       if (a >= b) return;
-      auto under = [&](int x) { return overPicture ? picture + (x - baseX_) : nullptr; };
-      if (!layer) {
-        Spans().composite(row + a, nullptr, under(a), ground, b - a);
-        return;
-      }
+      auto under = [&](int x) { return pictureRow ? pictureRow + (x - baseX_) : nullptr; };
       for (int k = rowRuns_[y]; k < rowRuns_[y + 1]; ++k) {
         const Run& r = runs_[k];
         if (r.from >= b) break;
@@ -454,9 +429,9 @@ void SceneRenderer::Composite(const SDL_Rect& pass) {
           Spans().composite(row + x0, r.kind == Run::kClear ? nullptr : over, under(x0), ground, x1 - x0);
       }
     };
-    lay(on.x, from, false);
-    lay(from, to, picture != nullptr);
-    lay(to, right, false);
+    lay(on.x, from, nullptr);
+    lay(from, to, picture);
+    lay(to, right, nullptr);
   }
 }
 
@@ -472,8 +447,8 @@ bool SceneRenderer::HiddenInPass(const SceneLayout& layout, size_t i) const {
 bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   ++frame_;
   draw_.frame = frame_;
-  dt_ = std::clamp(dt, 0.0f, 0.25f);
-  shower_.Move(dt_);
+  dt = std::clamp(dt, 0.0f, 0.25f);
+  shower_.Move(dt);
   const bool software = sdl_ == nullptr;
   if (software && !WindowFrame(frame0_)) return false;
   draw_.Into(frame0_);
@@ -491,12 +466,9 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
   const std::vector<char>& page = byPage.size() == layout.Entries().size() ? byPage : none;
   if (!page.empty()) std::erase_if(covers_, [&](const Cover& c) { return page[c.index] != 0; });
   const std::vector<Box> changed = changes_.Changes(layout, shower_.Particles(), logical, frame_, covers_, page);
-  if (software) {
-    UpdateSteady(layout, screen);
-  } else {
-    baked_.assign(layout.Entries().size(), 0);
-    baseIndex_ = -1;
-  }
+  layerOf_.assign(layout.Entries().size(), kLive);
+  if (software) UpdateSteady(layout, screen);
+  shower_.EmitAll(layout, dt, frame_);
   full = full || invalid_;
   invalid_ = false;
   std::vector<SDL_Rect> passes;
@@ -511,7 +483,6 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       total += static_cast<double>(on.w) * on.h;
     }
     if (passes.empty()) {
-      shower_.EmitAll(layout, dt_, frame_);
       drawn_.clear();
       drewWhole_ = false;
       return false;
@@ -522,7 +493,6 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
     full = !partial_ || total > 0.6 * screen.w * screen.h;
   }
   ++(full ? wholeDraws : partDraws);
-  shower_.EmitAll(layout, dt_, frame_);
   if (full) {
     passes.assign(1, screen);
     // The bars around the logical screen; its own pixels are all written below.
@@ -554,8 +524,7 @@ bool SceneRenderer::Draw(const SceneLayout& layout, float dt, bool full) {
       draw_.Fill(pass, kGround);
     }
     for (size_t i = 0; i < entries.size(); ++i)
-      if (!baked_[i] && static_cast<int>(i) != baseIndex_ && (page.empty() || !page[i]) && !HiddenInPass(layout, i))
-        DrawEntry(entries[i]);
+      if (layerOf_[i] == kLive && (page.empty() || !page[i]) && !HiddenInPass(layout, i)) DrawEntry(entries[i]);
     DrawParticles(nullptr);  // those whose emitter is gone
   }
   draw_.EndPass();

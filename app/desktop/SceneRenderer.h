@@ -14,21 +14,20 @@
 
 namespace desktop {
 
-// Draws the laid-out scene: images (colour, picture, rounded corners), text labels (DejaVu
-// Sans, wrapped inside the object's width), sliders, scroll clips, and the money the
-// particle effects throw. On the software path (no renderer) it composes the window's own
-// pixels from layers and draws again only what changed; on the accelerated path SDL's
-// renderer draws the whole frame whenever anything changed.
+// Draws the laid-out scene: images, labels, sliders and switches, and the falling money. On the
+// software path (no renderer) it composes the window's own pixels from layers and draws again
+// only what changed; on the accelerated path SDL's renderer draws the whole frame whenever
+// anything changed.
 class SceneRenderer {
  public:
   // Software when renderer is null: the frame is the window's framebuffer.
   SceneRenderer(SDL_Window* window, SDL_Renderer* renderer);
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
-  ~SceneRenderer();
+  ~SceneRenderer() { SDL_FreeSurface(own_); }
 
   // Opens the fonts; false with a one-line reason.
-  bool Init(std::string& error);
+  bool Init(std::string& error) { return store_.Init(error); }
   // Reads every picture the scene names now; false with "FILE: cannot read the picture (...)"
   // for a picture file that exists but cannot be read. A missing picture is no fault.
   bool CheckScenePictures(const platform::Scene& scene, std::string& error);
@@ -43,14 +42,13 @@ class SceneRenderer {
   // The output pixels the last draw touched, and whether it drew the whole window.
   const std::vector<SDL_Rect>& DrawnRects() const { return drawn_; }
   bool DrewWhole() const { return drewWhole_; }
-  // The window keeps its pixels from one present to the next on the GPU renderer too (a
-  // browser's canvas that keeps its drawing buffer): from now on only what changed is drawn.
+  // The GPU renderer's window keeps its pixels between presents too (a browser's canvas that
+  // keeps its drawing buffer): from now on only what changed is drawn.
   void DrawOnlyChanges() {
     partial_ = true;
     invalid_ = true;
   }
-  // Software path: shows what was drawn since the last time (the whole window, or only the
-  // rectangles drawn).
+  // Shows the frame: on the software path the whole window, or only the rectangles drawn.
   void Show(bool whole);
   // The frame as drawn, as 0xAARRGGBB pixels (the alpha opaque), into a surface of the
   // window's pixel size; false with SDL's reason.
@@ -60,25 +58,22 @@ class SceneRenderer {
   // Frees every stored picture (after a device reset textures are lost).
   void DropCaches();
 
-  // A label as the window sets it: the text as drawn (with the line breaks and the ellipsis of
-  // its fit rule), the font size in logical pixels, and where the text lies in the object's
-  // own axes (logical pixels from its centre, y up). Empty when the label draws nothing.
+  // A label as the window sets it: as stored (its text with the line breaks and ellipsis of its
+  // fit rule), its font size in logical pixels, and where it lies in the object's own axes
+  // (logical pixels from its centre, y up). Empty when the label draws nothing.
   struct SetLabel {
-    std::string text;
-    double fontSize = 0;
-    bool cut = false;
-    double left = 0, bottom = 0, right = 0, top = 0;
     const Stored* stored = nullptr;
+    double fontSize = 0;
+    double left = 0, bottom = 0, right = 0, top = 0;
   };
   std::optional<SetLabel> SetText(const Placed& p);
 
   // Off: every object is drawn in every pass, none kept in the steady layer or left out
   // under a cover (tests compare the frames with and without).
   bool useBackdrop = true;
-  // The entries of the next layout the page shows itself (as elements over or under the
-  // canvas), by index: left out of the drawing and of the change tracking, so their moves draw
-  // nothing here. With a clear ground the screen's own colour is left to the page too: the
-  // canvas is cleared to transparent where nothing is drawn.
+  // The entries of the next layout the page shows itself (elements over or under the canvas), by
+  // index: neither drawn nor tracked here, so their moves draw nothing. With a clear ground the
+  // page shows the screen's colour too: the canvas is cleared to transparent where nothing is drawn.
   std::vector<char> byPage;
   bool clearGround = false;
   const MoneyShower& Shower() const { return shower_; }
@@ -87,26 +82,21 @@ class SceneRenderer {
   // Counters for tests and the benchmark.
   long labelRenders = 0;
   long wholeDraws = 0, partDraws = 0;
-  size_t StoredCount() const { return store_.Count(); }
-  size_t LiveParticleCount() const { return shower_.Particles().size(); }
 
  private:
   void DrawEntry(const Placed& p);
   void DrawImage(const Placed& p);
   void DrawSlider(const Placed& p);
-  void DrawSwitch(const Placed& p);
   void DrawLabel(const Placed& p);
   // Draws the particles of one emitter, or with null those whose emitter was not drawn.
   void DrawParticles(const platform::GameObject* from);
-  std::optional<LabelAsk> AskOf(const Placed& p) const;
-  // The window's pixels as a frame (or the frame's own pixels where the window's cannot be
-  // drawn into); false without any.
+  // The window's pixels as a frame, or own_'s where the window's cannot be drawn into; false without.
   bool WindowFrame(Frame& out);
-  // Software: the objects that have not changed for a while (the background, the
-  // playfield's art, steady labels) drawn once into a layer of their own, kept as runs.
+  // Software: the objects unchanged for a while (the playfield's art, steady labels) drawn
+  // once into a layer of their own, kept as runs.
   void UpdateSteady(const SceneLayout& layout, const SDL_Rect& screen);
-  // The entry of the picture that lies under everything and may move under the steady layer,
-  // or -1 (its pixels are then in base_).
+  // The entry of the picture under everything, which may move under the steady layer (its pixels
+  // then in base_), or -1.
   int MovingPicture(const SceneLayout& layout);
   // Writes the pass's pixels of the moving picture with the steady layer over it.
   void Composite(const SDL_Rect& pass);
@@ -125,7 +115,6 @@ class SceneRenderer {
   ChangeTracker changes_;
   Covers covers_;
   long frame_ = 0;
-  float dt_ = 0;
   bool invalid_ = true;
   bool partial_ = false;  // draw only what changed (the window keeps the last frame): software, or asked
   Box dirty_;             // the logical rectangle drawn this pass: the logical screen, or a changed part
@@ -134,8 +123,7 @@ class SceneRenderer {
   Frame frame0_;                // the window's pixels this frame
   SDL_Surface* own_ = nullptr;  // where the window's cannot be drawn into: copied at Show
   // The steady layer: each row cut into runs that hide nothing, hide all or lie partly over
-  // what is under them, and the premultiplied pixels of the runs that show anything, kept in
-  // overlay_ one after another.
+  // what is under them; the pixels of the runs that show anything follow one another in overlay_.
   struct Run {
     int from, to;
     enum Kind : uint8_t { kClear, kSolid, kMixed } kind;
@@ -146,11 +134,10 @@ class SceneRenderer {
   std::vector<int> rowRuns_;  // the first run of each row, and one past the last row's
   std::vector<Uint32> overlay_;
   std::vector<const platform::GameObject*> bakedObjects_;  // drawn in it
-  std::vector<char> baked_;                                // per entry of this frame's layout
   std::vector<const Stored*> bakedLabels_;                 // kept while it stands
   bool drawingSteady_ = false;
-  int layerW_ = 0, layerH_ = 0;
-  int baseIndex_ = -1;
+  enum Layer : char { kLive, kSteady, kMoving };
+  std::vector<Layer> layerOf_;  // the layer each entry of this frame's layout is drawn in
   const Stored* base_ = nullptr;
   int baseX_ = 0, baseY_ = 0;
   // In output pixels: how far inside a cover's box a box must lie to count as hidden.

@@ -187,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE const char* zandorix_state() {
     s["wholeDraws"] = app->Renderer().wholeDraws;
     s["partDraws"] = app->Renderer().partDraws;
     s["presents"] = app->presents;
-    s["particles"] = app->Renderer().LiveParticleCount();
+    s["particles"] = app->Renderer().Shower().Particles().size();
     s["advertShown"] = app->Covered();
     // What the page shows itself: the backdrop behind the canvas, the objects lifted over it.
     if (layers) s["layers"] = nlohmann::json::parse(layers->StateJson(app->Layout()));

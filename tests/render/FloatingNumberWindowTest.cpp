@@ -38,9 +38,9 @@ class FloatingNumberWindow : public WindowTest, public testing::WithParamInterfa
     const desktop::Placed& p = layout.Entries()[at];
     auto set = app.Renderer().SetText(p);
     if (!set) return d;
-    d.text = set->text;
+    d.text = set->stored->setText;
     d.fontSize = set->fontSize;
-    d.cut = set->cut;
+    d.cut = set->stored->cut;
     double wy;
     p.ToWorld(set->left, 0, d.left, wy);
     p.ToWorld(set->right, 0, d.right, wy);

@@ -134,14 +134,14 @@ class LayoutWindow : public WindowTest {
         char size[96];
         std::snprintf(size, sizeof size, "%.0f x %.0f in a box of %.0f x %.0f", set->right - set->left,
                       set->top - set->bottom, o->width, o->height);
-        Fault(where + PathOf(o) + " " + Quoted(set->text) + " leaves its box (" + size + ")");
+        Fault(where + PathOf(o) + " " + Quoted(set->stored->setText) + " leaves its box (" + size + ")");
       }
       if (std::getenv("ZANDORIX_LAYOUT_DEBUG"))
-        std::printf("%s%s %s%s rot %.0f\n", where.c_str(), PathOf(o).c_str(), Quoted(set->text).c_str(),
+        std::printf("%s%s %s%s rot %.0f\n", where.c_str(), PathOf(o).c_str(), Quoted(set->stored->setText).c_str(),
                     At(visible).c_str(), p.rotation);
       if (!OnItsShape(p, *set))
-        Fault(where + PathOf(o) + " " + Quoted(set->text) + " reaches the edge of " + PathOf(o->Parent()));
-      seen.push_back(Seen{i, o, set->text, visible});
+        Fault(where + PathOf(o) + " " + Quoted(set->stored->setText) + " reaches the edge of " + PathOf(o->Parent()));
+      seen.push_back(Seen{i, o, set->stored->setText, visible});
     }
     // Nor does a text run over a bar it is not the caption of.
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -299,7 +299,7 @@ TEST_F(LayoutWindow, BelowAThousandTheFullAmountTakesTheEmptyReadoutsPlace) {
   EXPECT_EQ(Text("MoneyText"), "");
   auto set = app.Renderer().SetText(app.Layout().Entries()[app.Layout().IndexOf(&full)]);
   ASSERT_TRUE(set);
-  EXPECT_EQ(set->text, "500$");
+  EXPECT_EQ(set->stored->setText, "500$");
   EXPECT_EQ(full.Position().y, panel.Position().y) << "centred in the panel";
   EXPECT_GT(set->fontSize, 80) << "at the readout's size";
   Check("500 $");

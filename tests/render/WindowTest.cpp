@@ -69,7 +69,7 @@ TEST_F(WindowTest, CircleDrawnWithTheMousePaysMoneyAndRewritesTheMoneyLabels) {
   Frames(20);
   std::string shortBefore = Text("MoneyText"), fullBefore = Text("MoneyFullText");
   DrawCircleOnPlayfield(false);
-  EXPECT_GT(app.Renderer().LiveParticleCount(), 0u) << "the money shower plays after a circle";
+  EXPECT_GT(app.Renderer().Shower().Particles().size(), 0u) << "the money shower plays after a circle";
   ReleaseCircleOnPlayfield();
   Frames(3);
 
@@ -100,7 +100,7 @@ TEST_F(WindowTest, SettingsButtonOpensThePopupAndALanguageButtonSwitchesTheTexts
 
   // Russian labels are drawn: the frame still renders every label.
   Capture();
-  EXPECT_GT(app.Renderer().StoredCount(), 5u);
+  EXPECT_GT(app.Renderer().Store().Count(), 5u);
 }
 
 TEST_F(WindowTest, AnOpenPopupBlocksTheGameBeneath) {
